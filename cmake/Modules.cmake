@@ -1,0 +1,47 @@
+# Small helpers that keep the per-folder CMake files short.
+
+# Adds each named folder that has a CMakeLists.txt of its own.
+function(mvtx_add_subdirs)
+  foreach(dir IN LISTS ARGN)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# mvtx_library(NAME DIR [DEPS ...]): a static library of every .cpp in DIR
+# (one level, not recursive), with the repository root as include path.
+function(mvtx_library name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# mvtx_test(NAME DIR [DEPS ...]): one GoogleTest executable of every .cpp in
+# DIR, registered with CTest test by test. The tests run from a scratch
+# folder of their own so that files they make never land in the tree.
+function(mvtx_test name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    MVTX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    MVTX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${dir}"
+    MVTX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  set(work ${CMAKE_BINARY_DIR}/testrun/${name})
+  file(MAKE_DIRECTORY ${work})
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${work}
+    PROPERTIES ENVIRONMENT "MORVNTX_SCREEN=headless;XDG_CONFIG_HOME=${work}/config;XDG_RUNTIME_DIR=${work}/run"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,56 @@
+// faults.cpp -- the table behind FailNextCalls.
+#include "win16/standin/faults.h"
+
+#include <map>
+#include <string>
+
+namespace {
+
+struct FaultPlan {
+    int skip = 0;    // successful calls still to let through
+    int count = 0;   // failing calls after them
+    int calls = 0;   // calls seen
+};
+
+std::map<std::string, FaultPlan>& Plans() {
+    static std::map<std::string, FaultPlan> plans;
+    return plans;
+}
+
+}  // namespace
+
+void FailNextCalls(const char* function, int count, int skip) {
+    FaultPlan& p = Plans()[function];
+    p.calls = 0;
+    p.skip = skip < 0 ? 0 : skip;
+    p.count = count < 0 ? 0 : count;
+}
+
+bool ShouldFailCall(const char* function) {
+    auto& plans = Plans();
+    if (plans.empty()) {
+        return false;
+    }
+    auto it = plans.find(function);
+    if (it == plans.end()) {
+        return false;
+    }
+    FaultPlan& p = it->second;
+    ++p.calls;
+    if (p.skip > 0) {
+        --p.skip;
+        return false;
+    }
+    if (p.count > 0) {
+        --p.count;
+        return true;
+    }
+    return false;
+}
+
+int CountCalls(const char* function) {
+    auto it = Plans().find(function);
+    return it == Plans().end() ? 0 : it->second.calls;
+}
+
+void ClearInjectedFaults() { Plans().clear(); }
