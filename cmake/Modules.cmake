@@ -45,3 +45,17 @@ function(mvtx_test name dir)
     PROPERTIES ENVIRONMENT "MORVNTX_SCREEN=headless;XDG_CONFIG_HOME=${work}/config;XDG_RUNTIME_DIR=${work}/run"
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# mvtx_bench(NAME DIR [DEPS ...]): one Google Benchmark executable of every
+# .cpp in bench/DIR. Built by the test command, never run by it.
+function(mvtx_bench name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE MVTX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+endfunction()
