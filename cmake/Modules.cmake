@@ -9,6 +9,20 @@ function(mvtx_add_subdirs)
   endforeach()
 endfunction()
 
+# Dependencies named by target may not exist yet (a module still to be
+# written): they are linked only when they do.
+function(mvtx_optional_deps out)
+  set(result)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "::")
+      list(APPEND result ${dep})
+    else()
+      list(APPEND result "$<TARGET_NAME_IF_EXISTS:${dep}>")
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 # mvtx_library(NAME DIR [DEPS ...]): a static library of every .cpp in DIR
 # (one level, not recursive), with the repository root as include path.
 function(mvtx_library name dir)
@@ -19,7 +33,8 @@ function(mvtx_library name dir)
   endif()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  mvtx_optional_deps(deps ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${deps})
 endfunction()
 
 # mvtx_test(NAME DIR [DEPS ...]): one GoogleTest executable of every .cpp in
@@ -33,7 +48,8 @@ function(mvtx_test name dir)
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  mvtx_optional_deps(deps ${ARG_DEPS})
+  target_link_libraries(${name} PRIVATE ${deps} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     MVTX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     MVTX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${dir}"
@@ -56,6 +72,7 @@ function(mvtx_bench name dir)
   endif()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  mvtx_optional_deps(deps ${ARG_DEPS})
+  target_link_libraries(${name} PRIVATE ${deps} benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(${name} PRIVATE MVTX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()
