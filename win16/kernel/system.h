@@ -30,6 +30,10 @@ void FreeProcInstance(FARPROC proc);
 // The program's own instance handle (its resources are found through it).
 HINSTANCE GetProgramInstance();
 
+// The full path of the running executable (a Linux path, Windows-1252),
+// as Windows gives the program's own .EXE; the count of characters copied.
+int GetModuleFileName(HINSTANCE instance, LPSTR buffer, int size);
+
 // --- the clock ----------------------------------------------------------
 struct LocalDateTime {
     int year;    // four digits

@@ -1,6 +1,7 @@
 // faults.cpp -- the table behind FailNextCalls.
 #include "win16/standin/faults.h"
 
+#include <cerrno>
 #include <map>
 #include <string>
 
@@ -10,7 +11,11 @@ struct FaultPlan {
     int skip = 0;    // successful calls still to let through
     int count = 0;   // failing calls after them
     int calls = 0;   // calls seen
+    int errnoValue = EIO;
 };
+
+CallObserver gObserver = nullptr;
+long gObservedCalls = 0;
 
 std::map<std::string, FaultPlan>& Plans() {
     static std::map<std::string, FaultPlan> plans;
@@ -20,13 +25,31 @@ std::map<std::string, FaultPlan>& Plans() {
 }  // namespace
 
 void FailNextCalls(const char* function, int count, int skip) {
+    FailNextCallsWithErrno(function, count, skip, EIO);
+}
+
+void FailNextCallsWithErrno(const char* function, int count, int skip, int errnoValue) {
     FaultPlan& p = Plans()[function];
     p.calls = 0;
     p.skip = skip < 0 ? 0 : skip;
     p.count = count < 0 ? 0 : count;
+    p.errnoValue = errnoValue;
+}
+
+int InjectedErrno(const char* function) {
+    auto it = Plans().find(function);
+    return it == Plans().end() ? EIO : it->second.errnoValue;
+}
+
+void SetCallObserver(CallObserver observer) {
+    gObserver = observer;
+    gObservedCalls = 0;
 }
 
 bool ShouldFailCall(const char* function) {
+    if (gObserver != nullptr) {
+        gObserver(function, ++gObservedCalls);
+    }
     auto& plans = Plans();
     if (plans.empty()) {
         return false;

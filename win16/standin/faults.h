@@ -25,5 +25,17 @@ bool ShouldFailCall(const char* function);
 // counted, so that the fast path stays a single test.
 int CountCalls(const char* function);
 
-// Drops every pending request and every count.
+// The errno that the failing call reports (for calls that keep one, such
+// as the file calls): EIO unless the plan named another.
+void FailNextCallsWithErrno(const char* function, int count, int skip, int errnoValue);
+int InjectedErrno(const char* function);
+
+// An observer sees every call that asks ShouldFailCall, planned or not,
+// with the count of such calls so far (1 for the first). A crash test sets
+// one in a forked child and ends the child after call k, which stops the
+// world exactly there. nullptr removes it.
+typedef void (*CallObserver)(const char* function, long callNumber);
+void SetCallObserver(CallObserver observer);
+
+// Drops every pending request and every count (not the observer).
 void ClearInjectedFaults();

@@ -1,6 +1,7 @@
 // Tests of the shared handle space and of fault injection.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "win16/standin/faults.h"
@@ -59,4 +60,23 @@ TEST(FaultInjection, SkipThenFailThenSucceed) {
     EXPECT_FALSE(ShouldFailCall("OpenFile")) << "other names are untouched";
     ClearInjectedFaults();
     EXPECT_EQ(CountCalls("GlobalAlloc"), 0);
+}
+
+namespace {
+std::vector<std::string> gSeen;
+void Observe(const char* function, long n) { gSeen.push_back(std::string(function) + "#" + std::to_string(n)); }
+}  // namespace
+
+TEST(FaultInjection, ObserverSeesEveryCallAndErrnoIsKept) {
+    ClearInjectedFaults();
+    gSeen.clear();
+    SetCallObserver(Observe);
+    FailNextCallsWithErrno("_lwrite", 1, 0, 28);
+    EXPECT_TRUE(ShouldFailCall("_lwrite"));
+    EXPECT_EQ(InjectedErrno("_lwrite"), 28);
+    EXPECT_FALSE(ShouldFailCall("_llseek"));
+    SetCallObserver(nullptr);
+    EXPECT_FALSE(ShouldFailCall("_lwrite"));
+    EXPECT_EQ(gSeen, (std::vector<std::string>{"_lwrite#1", "_llseek#2"}));
+    ClearInjectedFaults();
 }
