@@ -54,7 +54,8 @@ LONG _llseek(HFILE file, LONG offset, int origin);   // origin 0, 1, 2
 HFILE _lclose(HFILE file);                           // 0 on success
 
 // --- stand-in additions -------------------------------------------------
-// DOS error number of the last failed file call (0 after a success).
+// DOS error number of the last failed file call (0 after a success; a
+// short _lwrite answers its count and keeps the reason it stopped).
 UINT LastFileErrorCode();
 // errno of the last failed file call, for messages that name the cause.
 int LastFileErrno();
