@@ -76,3 +76,33 @@ function(mvtx_bench name dir)
   target_link_libraries(${name} PRIVATE ${deps} benchmark::benchmark benchmark::benchmark_main)
   target_compile_definitions(${name} PRIVATE MVTX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 endfunction()
+
+# mvtx_program_resources(NAME SYMBOL sym [REGISTER] SCRIPTS a.rc ...):
+# compiles resource scripts with tools/progrc into
+# ${CMAKE_BINARY_DIR}/generated/NAME.cpp, a ProgramResourceTable named sym
+# (win16/kernel/progres.h), and makes it the OBJECT library NAME. With
+# REGISTER, linking NAME makes the table the program's resources; without,
+# a test installs it with SetProgramResources(&sym). The scripts and every
+# image they name are dependencies.
+function(mvtx_program_resources name)
+  cmake_parse_arguments(ARG "REGISTER" "SYMBOL" "SCRIPTS" ${ARGN})
+  set(out ${CMAKE_BINARY_DIR}/generated/${name}.cpp)
+  set(flags)
+  if(ARG_REGISTER)
+    set(flags --register)
+  endif()
+  set(scripts)
+  foreach(script IN LISTS ARG_SCRIPTS)
+    get_filename_component(script ${script} ABSOLUTE)
+    list(APPEND scripts ${script})
+  endforeach()
+  add_custom_command(OUTPUT ${out}
+    COMMAND progrc --symbol ${ARG_SYMBOL} ${flags} --depfile ${out}.d -o ${out} ${scripts}
+    DEPENDS progrc ${scripts}
+    DEPFILE ${out}.d
+    COMMENT "Compiling the resource script into ${name}.cpp"
+    VERBATIM)
+  add_library(${name} OBJECT ${out})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC win16_kernel)
+endfunction()

@@ -1,0 +1,512 @@
+// localheap.cpp -- KERNEL local heaps whose bytes lie in their segment.
+//
+// A heap covers bytes [start, end) of a global block. Its first 16 bytes
+// are the heap's bookkeeping; the rest is the arena. Every block takes a
+// 4-byte header (its size and flags, written into the segment) followed by
+// its data rounded up to 4 bytes, so a heap is full exactly where the sum
+// of those spans says. The data live in the segment itself: GlobalSize and
+// the memory budget stay honest, and a segment that moves takes its heap
+// with it (the heap keeps offsets, never addresses).
+//
+//   segment:  ... | start: bookkeeping 16 | hdr 4 | data | hdr 4 | data | ... | end ...
+//
+// Reproduced: moveable blocks that are not locked slide down when the heap
+// is compacted, which happens when an allocation finds no gap large
+// enough although the heap has the room; fixed and locked blocks never
+// move. Lock counts are kept for moveable blocks only. LocalFree refuses a
+// locked block. A zero-byte moveable block is born discarded; unlocked
+// discardable blocks are discarded when the heap is otherwise full.
+// Handles are numbers of their heap (multiples of 4), never 0, and a freed
+// number is not reused at once.
+//
+// The bookkeeping is kept beside the heap, in this file's tables, not
+// parsed from the segment's bytes: a program that scribbles over its heap
+// is caught by AddressSanitizer or by the tests, not emulated.
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <map>
+#include <vector>
+
+#include "win16/kernel/globalblock.h"
+#include "win16/kernel/localheap.h"
+#include "win16/kernel/memory.h"
+#include "win16/standin/faults.h"
+#include "win16/standin/handles.h"
+
+namespace {
+
+constexpr uint32_t kBookkeeping = 16;
+constexpr uint32_t kHeader = 4;
+constexpr DWORD kDefaultSegmentSize = 64000;
+constexpr uint32_t kFirstHandle = 4;
+constexpr uint32_t kLastHandle = 0xFFFC;
+constexpr uint8_t kFreshByte = 0xCD;
+
+struct LocalBlock {
+    uint32_t offset = 0;  // of its header within the segment
+    uint32_t size = 0;    // as asked for
+    bool moveable = false;
+    bool discardable = false;
+    bool discarded = false;
+    int lockCount = 0;
+};
+
+struct LocalHeap {
+    uint32_t start = 0;  // bookkeeping begins here
+    uint32_t end = 0;    // one past the last byte
+    std::map<HLOCAL, LocalBlock> blocks;
+    std::map<uint32_t, HLOCAL> byOffset;  // blocks that hold room, in order
+    uint32_t used = 0;                    // sum of the spans in byOffset
+    uint32_t discardableUsed = 0;         // the part of `used` that may be discarded
+    uint32_t nextHandle = kFirstHandle;
+};
+
+struct LocalHeaps {
+    std::map<HGLOBAL, LocalHeap> heaps;
+    UINT current = 0;        // 0: the program's own segment
+    HGLOBAL ownSegment = 0;  // made on first use
+};
+
+// Never destroyed, so that a block freed by a destructor at exit still
+// finds its tables.
+LocalHeaps& Heaps() {
+    static LocalHeaps* heaps = new LocalHeaps;
+    return *heaps;
+}
+
+uint32_t SpanOf(uint32_t size) { return ((size + 3) & ~3u) + kHeader; }
+
+uint32_t ArenaStart(const LocalHeap& heap) { return heap.start + kBookkeeping; }
+
+// The heap and its segment's bytes for a call; false when the current
+// segment has no heap or has shrunk below it.
+struct HeapAccess {
+    LocalHeap* heap = nullptr;
+    uint8_t* base = nullptr;
+};
+
+bool InitHeap(HGLOBAL segment, UINT start, UINT end);
+
+HGLOBAL CurrentSegment() {
+    LocalHeaps& all = Heaps();
+    if (all.current != 0) {
+        return all.current;
+    }
+    if (all.ownSegment == 0) {
+        HGLOBAL made = AllocGlobalBlockUnchecked(GMEM_MOVEABLE | GMEM_ZEROINIT, kDefaultSegmentSize);
+        if (made == 0) {
+            return 0;
+        }
+        InitHeap(made, 0, kDefaultSegmentSize);
+        all.ownSegment = made;
+    }
+    return all.ownSegment;
+}
+
+bool Access(HeapAccess* a) {
+    HGLOBAL segment = CurrentSegment();
+    auto it = Heaps().heaps.find(segment);
+    if (segment == 0 || it == Heaps().heaps.end()) {
+        return false;
+    }
+    a->heap = &it->second;
+    a->base = GlobalBlockBytes(segment);
+    return a->base != nullptr && GlobalSize(segment) >= a->heap->end;
+}
+
+LocalBlock* FindLocal(const HeapAccess& a, HLOCAL h) {
+    auto it = a.heap->blocks.find(h);
+    return it == a.heap->blocks.end() ? nullptr : &it->second;
+}
+
+void WriteHeader(const HeapAccess& a, const LocalBlock& b) {
+    uint8_t* p = a.base + b.offset;
+    p[0] = (uint8_t)(b.size & 0xFF);
+    p[1] = (uint8_t)(b.size >> 8);
+    p[2] = (uint8_t)((b.moveable ? LMEM_MOVEABLE : 0) | (b.discardable ? 0x80 : 0));
+    p[3] = 0;
+}
+
+uint8_t* DataOf(const HeapAccess& a, const LocalBlock& b) { return a.base + b.offset + kHeader; }
+
+// Slides every block that may move (moveable, unlocked) down towards the
+// start of the arena, keeping their order; pinned blocks stay.
+void Compact(const HeapAccess& a) {
+    LocalHeap& heap = *a.heap;
+    std::map<uint32_t, HLOCAL> moved;
+    uint32_t to = ArenaStart(heap);
+    for (auto [offset, h] : heap.byOffset) {
+        LocalBlock& b = heap.blocks[h];
+        uint32_t span = SpanOf(b.size);
+        if (b.moveable && b.lockCount == 0 && offset > to) {
+            std::memmove(a.base + to, a.base + offset, span);
+            b.offset = to;
+        }
+        to = b.offset + span;
+        moved[b.offset] = h;
+    }
+    heap.byOffset.swap(moved);
+}
+
+// A gap of at least `span` bytes: behind the last block when there is room
+// (so that filling a heap costs no walk), else the first that is large
+// enough; false when there is none.
+bool FindGap(const LocalHeap& heap, uint32_t span, uint32_t* offset) {
+    uint32_t tail = ArenaStart(heap);
+    if (!heap.byOffset.empty()) {
+        auto last = std::prev(heap.byOffset.end());
+        tail = last->first + SpanOf(heap.blocks.at(last->second).size);
+    }
+    if (heap.end >= tail && heap.end - tail >= span) {
+        *offset = tail;
+        return true;
+    }
+    uint32_t from = ArenaStart(heap);
+    for (auto [at, h] : heap.byOffset) {
+        if (at - from >= span) {
+            *offset = from;
+            return true;
+        }
+        from = at + SpanOf(heap.blocks.at(h).size);
+    }
+    if (heap.end >= from && heap.end - from >= span) {
+        *offset = from;
+        return true;
+    }
+    return false;
+}
+
+uint32_t LargestGap(const LocalHeap& heap) {
+    uint32_t from = ArenaStart(heap);
+    uint32_t largest = 0;
+    for (auto [at, h] : heap.byOffset) {
+        largest = std::max(largest, at - from);
+        from = at + SpanOf(heap.blocks.at(h).size);
+    }
+    return std::max(largest, heap.end > from ? heap.end - from : 0);
+}
+
+// Adds (sign 1) or takes away (sign -1) a placed block's room.
+void Account(LocalHeap& heap, const LocalBlock& b, int sign) {
+    uint32_t span = SpanOf(b.size);
+    heap.used += sign > 0 ? span : -span;
+    if (b.discardable) {
+        heap.discardableUsed += sign > 0 ? span : -span;
+    }
+}
+
+void Unplace(LocalHeap& heap, LocalBlock& b) {
+    heap.byOffset.erase(b.offset);
+    Account(heap, b, -1);
+}
+
+void DiscardLocal(LocalHeap& heap, LocalBlock& b) {
+    Unplace(heap, b);
+    b.size = 0;
+    b.discarded = true;
+}
+
+// `keep` (a block being moved, which holds no room meanwhile) is spared.
+void DiscardUnlocked(const HeapAccess& a, HLOCAL keep) {
+    for (auto& [h, b] : a.heap->blocks) {
+        if (h != keep && b.discardable && !b.discarded && b.lockCount == 0) {
+            DiscardLocal(*a.heap, b);
+        }
+    }
+}
+
+// Finds room for `span` bytes: a gap as it is, else after compacting,
+// else after discarding what may be discarded.
+bool FindRoom(const HeapAccess& a, uint32_t span, uint32_t* offset, HLOCAL keep = 0) {
+    LocalHeap& heap = *a.heap;
+    uint32_t arena = heap.end - ArenaStart(heap);
+    if (arena - heap.used + heap.discardableUsed < span) {
+        return false;  // not even discarding everything would make the room
+    }
+    if (FindGap(heap, span, offset)) {
+        return true;
+    }
+    if (arena - heap.used >= span) {
+        Compact(a);
+        if (FindGap(heap, span, offset)) {
+            return true;
+        }
+    }
+    DiscardUnlocked(a, keep);
+    Compact(a);
+    return FindGap(heap, span, offset);
+}
+
+void Place(const HeapAccess& a, HLOCAL h, LocalBlock& b, uint32_t offset) {
+    b.offset = offset;
+    a.heap->byOffset[offset] = h;
+    Account(*a.heap, b, 1);
+    WriteHeader(a, b);
+}
+
+HLOCAL NewLocalHandle(LocalHeap& heap) {
+    for (uint32_t tried = 0; tried <= (kLastHandle - kFirstHandle) / 4; ++tried) {
+        uint32_t h = heap.nextHandle;
+        heap.nextHandle = h + 4 > kLastHandle ? kFirstHandle : h + 4;
+        if (heap.blocks.find((HLOCAL)h) == heap.blocks.end()) {
+            return (HLOCAL)h;
+        }
+    }
+    return 0;
+}
+
+void FillFresh(uint8_t* p, uint32_t n, UINT flags) {
+    std::memset(p, (flags & LMEM_ZEROINIT) ? 0 : kFreshByte, n);
+}
+
+bool Fits16Bits(UINT bytes) { return SpanOf(bytes) <= 0xFFFF; }
+
+// Gives block `b` room for `bytes` elsewhere in the heap, keeping the
+// first `keep` bytes of its data. Its old room is free meanwhile, so that
+// a compaction may use it; when there is no room the block goes back.
+bool Relocate(const HeapAccess& a, HLOCAL h, LocalBlock& b, uint32_t bytes, uint32_t keep, UINT flags) {
+    std::vector<uint8_t> saved(DataOf(a, b), DataOf(a, b) + keep);
+    uint32_t oldSize = b.size;
+    Unplace(*a.heap, b);
+    uint32_t offset = 0;
+    bool found = FindRoom(a, SpanOf(bytes), &offset, h);
+    b.size = found ? bytes : oldSize;
+    if (!found) {
+        FindRoom(a, SpanOf(oldSize), &offset, h);  // its own room is there at least
+    }
+    Place(a, h, b, offset);
+    std::memcpy(DataOf(a, b), saved.data(), keep);
+    if (found) {
+        FillFresh(DataOf(a, b) + keep, bytes - keep, flags);
+    }
+    return found;
+}
+
+HLOCAL Grow(const HeapAccess& a, HLOCAL h, LocalBlock& b, UINT bytes, UINT flags) {
+    LocalHeap& heap = *a.heap;
+    auto next = heap.byOffset.upper_bound(b.offset);
+    uint32_t roomEnd = next == heap.byOffset.end() ? heap.end : next->first;
+    if (roomEnd - b.offset >= SpanOf(bytes)) {
+        uint32_t oldSize = b.size;
+        Account(heap, b, -1);
+        b.size = bytes;
+        Account(heap, b, 1);
+        WriteHeader(a, b);
+        FillFresh(DataOf(a, b) + oldSize, bytes - oldSize, flags);
+        return h;
+    }
+    bool mayMove = b.lockCount == 0 && (b.moveable || (flags & LMEM_MOVEABLE));
+    if (!mayMove) {
+        return 0;
+    }
+    return Relocate(a, h, b, bytes, b.size, flags) ? h : 0;
+}
+
+}  // namespace
+
+void ForgetLocalHeap(HGLOBAL segment) {
+    LocalHeaps& all = Heaps();
+    all.heaps.erase(segment);
+    if (segment == all.ownSegment) {
+        all.ownSegment = 0;
+    }
+}
+
+namespace {
+
+bool InitHeap(HGLOBAL segment, UINT start, UINT end) {
+    uint8_t* base = GlobalBlockBytes(segment);
+    if (base == nullptr || end > GlobalSize(segment) || end <= start || (uint32_t)(end - start) < kBookkeeping) {
+        return false;
+    }
+    LocalHeap heap;
+    heap.start = start;
+    heap.end = end;
+    std::memset(base + start, 0, kBookkeeping);
+    base[start] = (uint8_t)(end & 0xFF);  // the heap records where it ends
+    base[start + 1] = (uint8_t)(end >> 8);
+    Heaps().heaps[segment] = heap;
+    return true;
+}
+
+}  // namespace
+
+BOOL LocalInit(UINT segment, UINT start, UINT end) {
+    if (ShouldFailCall("LocalInit")) {
+        return FALSE;
+    }
+    return InitHeap(segment == 0 ? CurrentSegment() : segment, start, end) ? TRUE : FALSE;
+}
+
+HLOCAL LocalAlloc(UINT flags, UINT bytes) {
+    HeapAccess a;
+    if (ShouldFailCall("LocalAlloc") || !Access(&a) || !Fits16Bits(bytes)) {
+        return 0;
+    }
+    LocalBlock b;
+    b.moveable = (flags & LMEM_MOVEABLE) != 0;
+    b.discardable = b.moveable && (flags & LMEM_DISCARDABLE) != 0;
+    uint32_t offset = 0;
+    if (bytes == 0 && b.moveable) {
+        b.discarded = true;  // a zero-byte moveable block is born discarded
+    } else if (!FindRoom(a, SpanOf(bytes), &offset)) {
+        return 0;
+    }
+    HLOCAL h = NewLocalHandle(*a.heap);
+    if (h == 0) {
+        return 0;
+    }
+    b.size = bytes;
+    LocalBlock& placed = a.heap->blocks[h] = b;
+    if (!placed.discarded) {
+        Place(a, h, placed, offset);
+        FillFresh(DataOf(a, placed), bytes, flags);
+    }
+    return h;
+}
+
+HLOCAL LocalReAlloc(HLOCAL block, UINT bytes, UINT flags) {
+    HeapAccess a;
+    if (ShouldFailCall("LocalReAlloc") || !Access(&a)) {
+        return 0;
+    }
+    LocalBlock* b = FindLocal(a, block);
+    if (b == nullptr || !Fits16Bits(bytes)) {
+        return 0;
+    }
+    if (flags & LMEM_MODIFY) {
+        if (!b->discarded) {
+            Account(*a.heap, *b, -1);
+        }
+        b->discardable = b->moveable && (flags & LMEM_DISCARDABLE) != 0;
+        if (!b->discarded) {
+            Account(*a.heap, *b, 1);
+            WriteHeader(a, *b);
+        }
+        return block;
+    }
+    if (bytes == 0 && (flags & LMEM_MOVEABLE) && b->moveable) {
+        if (b->lockCount != 0) {
+            return 0;
+        }
+        if (!b->discarded) {
+            DiscardLocal(*a.heap, *b);
+        }
+        return block;
+    }
+    if (b->discarded) {
+        uint32_t offset = 0;
+        if (!FindRoom(a, SpanOf(bytes), &offset)) {
+            return 0;
+        }
+        b->size = bytes;
+        b->discarded = false;
+        Place(a, block, *b, offset);
+        FillFresh(DataOf(a, *b), bytes, flags);
+        return block;
+    }
+    if (bytes > b->size) {
+        return Grow(a, block, *b, bytes, flags);
+    }
+    Account(*a.heap, *b, -1);
+    b->size = bytes;
+    Account(*a.heap, *b, 1);
+    WriteHeader(a, *b);
+    return block;
+}
+
+HLOCAL LocalFree(HLOCAL block) {
+    HeapAccess a;
+    if (!Access(&a)) {
+        return block;
+    }
+    LocalBlock* b = FindLocal(a, block);
+    if (b == nullptr || b->lockCount != 0) {
+        return block;  // a locked block cannot be freed
+    }
+    if (!b->discarded) {
+        Unplace(*a.heap, *b);
+    }
+    a.heap->blocks.erase(block);
+    return 0;
+}
+
+void* LocalLock(HLOCAL block) {
+    HeapAccess a;
+    if (!Access(&a)) {
+        return nullptr;
+    }
+    LocalBlock* b = FindLocal(a, block);
+    if (b == nullptr || b->discarded) {
+        return nullptr;
+    }
+    if (b->moveable) {
+        ++b->lockCount;
+    }
+    return DataOf(a, *b);
+}
+
+BOOL LocalUnlock(HLOCAL block) {
+    HeapAccess a;
+    if (!Access(&a)) {
+        return FALSE;
+    }
+    LocalBlock* b = FindLocal(a, block);
+    if (b == nullptr || b->lockCount == 0) {
+        return FALSE;
+    }
+    --b->lockCount;
+    return b->lockCount != 0;
+}
+
+UINT LocalSize(HLOCAL block) {
+    HeapAccess a;
+    if (!Access(&a)) {
+        return 0;
+    }
+    LocalBlock* b = FindLocal(a, block);
+    return b == nullptr ? 0 : (UINT)b->size;
+}
+
+UINT LocalFlags(HLOCAL block) {
+    HeapAccess a;
+    if (!Access(&a)) {
+        return 0;
+    }
+    LocalBlock* b = FindLocal(a, block);
+    if (b == nullptr) {
+        return 0;
+    }
+    UINT flags = (UINT)(b->lockCount > 0xFF ? 0xFF : b->lockCount);
+    if (b->discardable) {
+        flags |= LMEM_DISCARDABLE;
+    }
+    if (b->discarded) {
+        flags |= LMEM_DISCARDED;
+    }
+    return flags;
+}
+
+UINT LocalCompact(UINT minFree) {
+    HeapAccess a;
+    if (!Access(&a)) {
+        return 0;
+    }
+    Compact(a);
+    uint32_t gap = LargestGap(*a.heap);
+    if (gap < SpanOf(minFree)) {
+        DiscardUnlocked(a, 0);
+        Compact(a);
+        gap = LargestGap(*a.heap);
+    }
+    // The largest block that an allocation could get: the gap less a
+    // header, in whole 4-byte units.
+    return gap < kHeader ? 0 : (UINT)((gap - kHeader) & ~3u);
+}
+
+UINT SwitchLocalHeap(UINT segment) {
+    UINT previous = Heaps().current;
+    Heaps().current = segment;
+    return previous;
+}
