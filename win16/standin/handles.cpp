@@ -19,9 +19,12 @@ struct HandleTable {
     uint32_t used = 0;
 };
 
+// Never destroyed: objects that are still held when the program ends stay
+// reachable through it, instead of being reported as leaks after the
+// table's own destructor ran.
 HandleTable& Table() {
-    static HandleTable table;
-    return table;
+    static HandleTable* table = new HandleTable;
+    return *table;
 }
 
 }  // namespace
