@@ -39,17 +39,18 @@ endfunction()
 
 # mvtx_test(NAME DIR [DEPS ...]): one GoogleTest executable of every .cpp in
 # DIR, registered with CTest test by test. The tests run from a scratch
-# folder of their own so that files they make never land in the tree.
+# folder of their own so that files they make never land in the tree, and
+# each test process moves into a new folder inside it (testmain.cpp).
 function(mvtx_test name dir)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources})
+  add_executable(${name} ${sources} ${CMAKE_SOURCE_DIR}/tests/support/testmain.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   mvtx_optional_deps(deps ${ARG_DEPS})
-  target_link_libraries(${name} PRIVATE ${deps} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${deps} GTest::gtest)
   target_compile_definitions(${name} PRIVATE
     MVTX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     MVTX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${dir}"

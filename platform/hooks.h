@@ -15,7 +15,43 @@ struct PlatformHooks {
     // Frees caches (selection lists, idle table directories, clean cached
     // records, at last the memory reserve) until about `bytesWanted` bytes
     // are free. True when anything was freed. Empty: nothing freed.
+    // It must leave alone a Handle for which HandleIsPinned is true (a
+    // resize or copy is reading it).
     bool (*PurgeMemory)(uint32_t bytesWanted);
+
+    // Walks the loaded tables 1 to 22, and each one's directory entries in
+    // order, calling `visit` with the address of the cache reference of
+    // every entry that is clean, has a cached copy and is not checked out,
+    // until `visit` answers true; answers whether it did. `visit` frees the
+    // copy and clears the reference. Empty: no table is loaded, so no
+    // record can be evicted.
+    bool (*ForEachEvictableRecord)(bool (*visit)(uint32_t* cacheRef, void* context),
+                                   void* context);
+
+    // Closes the open data file's handle without saving anything (the
+    // result goes to LastFileError; the handle is cleared when the close
+    // succeeds). Called on the way out of a fatal error. Empty: no data
+    // file is open.
+    void (*CloseDataFileHandle)();
+
+    // Flags every open window that shows selection list `list` (-1: every
+    // list) for refresh; called when a list change is posted. Empty: no
+    // window is open, so there is nothing to flag.
+    void (*MarkWindowsForDataType)(int16_t list);
+
+    // The fiscal period (1-13) of `date` with its year index (1 = the
+    // current financial year, 0 the one before, 2 the next) in *yearIndex
+    // and the period also in *period; a date flagged as period 13 is in
+    // period 13. Empty: no data file is open, so the financial year is the
+    // calendar year, the period is the month and the year index is the
+    // calendar year itself (which orders the same way).
+    int16_t (*DateToPeriod)(uint32_t date, bool isPeriod13, int16_t* yearIndex,
+                            int16_t* period);
+
+    // The user's date order (0-5) and date separator, as the international
+    // settings hold them. Empty: the UK's day, month, year (1) and "/".
+    int16_t (*GetDateOrder)();
+    const char* (*GetDateSeparator)();
 };
 
 extern PlatformHooks gPlatformHooks;

@@ -22,6 +22,8 @@
 #include <cstring>
 #include <vector>
 
+#include "win16/gdi/metafile.h"
+#include "win16/gdi/metarec.h"
 #include "win16/gdi/object.h"
 #include "win16/gdi/raster.h"
 
@@ -113,6 +115,7 @@ BOOL BltFrom(DC* dest, int x, int y, int width, int height, DC* source, int xSou
 }  // namespace
 
 BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
+    RecordMetaWords(hdc, META_PATBLT, {long(rop & 0xFFFF), long(rop >> 16), height, width, y, x});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr || RopUsesSource(Rop3Of(rop))) {
         return FALSE;
@@ -121,6 +124,7 @@ BOOL PatBlt(HDC hdc, int x, int y, int width, int height, DWORD rop) {
 }
 
 BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSource, int ySource, DWORD rop) {
+    RecordMetaBlt(dest, x, y, width, height, source, xSource, ySource, -1, -1, rop);
     DC* d = DcFromHandle(dest);
     if (d == nullptr) {
         return FALSE;
@@ -134,6 +138,7 @@ BOOL BitBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSour
 
 BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC source, int xSource, int ySource,
                 int widthSource, int heightSource, DWORD rop) {
+    RecordMetaBlt(dest, x, y, width, height, source, xSource, ySource, widthSource, heightSource, rop);
     DC* d = DcFromHandle(dest);
     if (d == nullptr) {
         return FALSE;

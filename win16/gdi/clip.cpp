@@ -14,6 +14,8 @@
 // COMPLEXREGION, ERROR for a bad handle.
 #include <algorithm>
 
+#include "win16/gdi/metafile.h"
+#include "win16/gdi/metarec.h"
 #include "win16/gdi/dc.h"
 
 namespace {
@@ -51,6 +53,7 @@ void UpdateDcClip(DC* dc) {
 }
 
 int SelectClipRgn(HDC hdc, HRGN rgn) {
+    RecordMetaRegion(hdc, META_SELECTCLIPREGION, rgn, 0, 0, 0);
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return ERROR;
@@ -71,6 +74,7 @@ int SelectClipRgn(HDC hdc, HRGN rgn) {
 }
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
+    RecordMetaWords(hdc, META_INTERSECTCLIPRECT, {bottom, right, top, left});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return ERROR;
@@ -82,6 +86,7 @@ int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
+    RecordMetaWords(hdc, META_EXCLUDECLIPRECT, {bottom, right, top, left});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return ERROR;
@@ -93,6 +98,7 @@ int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 int OffsetClipRgn(HDC hdc, int dx, int dy) {
+    RecordMetaWords(hdc, META_OFFSETCLIPRGN, {dy, dx});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return ERROR;

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <strings.h>
 
+#include "win16/gdi/metafile.h"
+#include "win16/gdi/metarec.h"
 #include "win16/gdi/dc.h"
 #include "win16/gdi/fontobj.h"
 #include "win16/gdi/object.h"
@@ -326,6 +328,7 @@ BOOL DeleteDC(HDC hdc) {
 }
 
 int SaveDC(HDC hdc) {
+    RecordMetaWords(hdc, META_SAVEDC, {});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr || ShouldFailCall("SaveDC")) {
         return 0;
@@ -336,6 +339,7 @@ int SaveDC(HDC hdc) {
 }
 
 BOOL RestoreDC(HDC hdc, int savedDC) {
+    RecordMetaWords(hdc, META_RESTOREDC, {savedDC});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return FALSE;
@@ -408,6 +412,7 @@ DWORD GetDCOrg(HDC hdc) {
 // --- attributes ---------------------------------------------------------
 
 int SetBkMode(HDC hdc, int mode) {
+    RecordMetaWords(hdc, META_SETBKMODE, {mode});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr || (mode != OPAQUE && mode != TRANSPARENT)) {
         return 0;
@@ -423,6 +428,7 @@ int GetBkMode(HDC hdc) {
 }
 
 COLORREF SetBkColor(HDC hdc, COLORREF colour) {
+    RecordMetaWords(hdc, META_SETBKCOLOR, {long(colour & 0xFFFF), long((colour >> 16) & 0xFF)});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return CLR_INVALID;
@@ -438,6 +444,7 @@ COLORREF GetBkColor(HDC hdc) {
 }
 
 COLORREF SetTextColor(HDC hdc, COLORREF colour) {
+    RecordMetaWords(hdc, META_SETTEXTCOLOR, {long(colour & 0xFFFF), long((colour >> 16) & 0xFF)});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return CLR_INVALID;
@@ -453,6 +460,7 @@ COLORREF GetTextColor(HDC hdc) {
 }
 
 int SetROP2(HDC hdc, int rop2) {
+    RecordMetaWords(hdc, META_SETROP2, {rop2});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr || rop2 < R2_BLACK || rop2 > R2_WHITE) {
         return 0;
@@ -468,6 +476,7 @@ int GetROP2(HDC hdc) {
 }
 
 int SetPolyFillMode(HDC hdc, int mode) {
+    RecordMetaWords(hdc, META_SETPOLYFILLMODE, {mode});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr || (mode != ALTERNATE && mode != WINDING)) {
         return 0;
@@ -483,6 +492,7 @@ int GetPolyFillMode(HDC hdc) {
 }
 
 int SetStretchBltMode(HDC hdc, int mode) {
+    RecordMetaWords(hdc, META_SETSTRETCHBLTMODE, {mode});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr || mode < BLACKONWHITE || mode > COLORONCOLOR) {
         return 0;
@@ -524,6 +534,7 @@ DWORD GetBrushOrg(HDC hdc) {
 }
 
 DWORD SetMapperFlags(HDC hdc, DWORD flags) {
+    RecordMetaWords(hdc, META_SETMAPPERFLAGS, {long(flags & 0xFFFF), long(flags >> 16)});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return static_cast<DWORD>(-1);  // GDI_ERROR

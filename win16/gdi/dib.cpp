@@ -27,6 +27,8 @@
 #include <cstring>
 #include <vector>
 
+#include "win16/gdi/metafile.h"
+#include "win16/gdi/metarec.h"
 #include "win16/gdi/object.h"
 #include "win16/gdi/raster.h"
 
@@ -140,6 +142,7 @@ DcSource SourceOf(const std::vector<uint32_t>& pixels, int width, int height) {
 
 int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, int width, int height, int xSource, int ySource,
                       UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info, UINT colourUse) {
+    RecordMetaSetDIBitsToDevice(hdc, xDest, yDest, width, height, xSource, ySource, startScan, scanLines, bits, info, colourUse);
     DC* dc = DcFromHandle(hdc);
     DibLayout d;
     if (dc == nullptr || bits == nullptr || !ReadDibLayout(info, colourUse, &d) || width < 0 || height < 0) {
@@ -173,6 +176,7 @@ int SetDIBitsToDevice(HDC hdc, int xDest, int yDest, int width, int height, int 
 int StretchDIBits(HDC hdc, int xDest, int yDest, int widthDest, int heightDest, int xSource, int ySource,
                   int widthSource, int heightSource, const void* bits, const BITMAPINFO* info, UINT colourUse,
                   DWORD rop) {
+    RecordMetaStretchDIBits(hdc, xDest, yDest, widthDest, heightDest, xSource, ySource, widthSource, heightSource, bits, info, colourUse, rop);
     DC* dc = DcFromHandle(hdc);
     DibLayout d;
     if (dc == nullptr || bits == nullptr || !ReadDibLayout(info, colourUse, &d)) {

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "win16/gdi/metafile.h"
+#include "win16/gdi/metarec.h"
 #include "win16/gdi/object.h"
 #include "win16/gdi/raster.h"
 
@@ -113,6 +115,7 @@ RECT DeviceRectOf(const DC* dc, const RECT* rect) {
 }  // namespace
 
 DWORD MoveTo(HDC hdc, int x, int y) {
+    RecordMetaWords(hdc, META_MOVETO, {y, x});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return 0;
@@ -131,6 +134,7 @@ DWORD GetCurrentPosition(HDC hdc) {
 }
 
 BOOL LineTo(HDC hdc, int x, int y) {
+    RecordMetaWords(hdc, META_LINETO, {y, x});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return FALSE;
@@ -141,14 +145,17 @@ BOOL LineTo(HDC hdc, int x, int y) {
 }
 
 BOOL Polyline(HDC hdc, const POINT* points, int count) {
+    RecordMetaPoints(hdc, META_POLYLINE, points, count);
     return PointFigure(hdc, DcShapeKind::Polyline, points, count);
 }
 
 BOOL Polygon(HDC hdc, const POINT* points, int count) {
+    RecordMetaPoints(hdc, META_POLYGON, points, count);
     return PointFigure(hdc, DcShapeKind::Polygon, points, count);
 }
 
 BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
+    RecordMetaWords(hdc, META_RECTANGLE, {bottom, right, top, left});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return FALSE;
@@ -157,6 +164,7 @@ BOOL Rectangle(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height) {
+    RecordMetaWords(hdc, META_ROUNDRECT, {height, width, bottom, right, top, left});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return FALSE;
@@ -167,6 +175,7 @@ BOOL RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int
 }
 
 BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
+    RecordMetaWords(hdc, META_ELLIPSE, {bottom, right, top, left});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return FALSE;
@@ -175,18 +184,22 @@ BOOL Ellipse(HDC hdc, int left, int top, int right, int bottom) {
 }
 
 BOOL Arc(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) {
+    RecordMetaWords(hdc, META_ARC, {yEnd, xEnd, yStart, xStart, bottom, right, top, left});
     return RadialFigure(hdc, DcShapeKind::Arc, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
 }
 
 BOOL Pie(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) {
+    RecordMetaWords(hdc, META_PIE, {yEnd, xEnd, yStart, xStart, bottom, right, top, left});
     return RadialFigure(hdc, DcShapeKind::Pie, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
 }
 
 BOOL Chord(HDC hdc, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) {
+    RecordMetaWords(hdc, META_CHORD, {yEnd, xEnd, yStart, xStart, bottom, right, top, left});
     return RadialFigure(hdc, DcShapeKind::Chord, left, top, right, bottom, xStart, yStart, xEnd, yEnd);
 }
 
 int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    RecordMetaFillRect(hdc, rect, brush, false);
     DC* dc = DcFromHandle(hdc);
     DcPaint paint;
     if (dc == nullptr || rect == nullptr || !MakeBrushPaint(dc, brush, &paint)) {
@@ -197,6 +210,7 @@ int FillRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 }
 
 int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
+    RecordMetaFillRect(hdc, rect, brush, true);
     DC* dc = DcFromHandle(hdc);
     DcPaint paint;
     if (dc == nullptr || rect == nullptr || !MakeBrushPaint(dc, brush, &paint)) {
@@ -218,6 +232,7 @@ int FrameRect(HDC hdc, const RECT* rect, HBRUSH brush) {
 }
 
 void InvertRect(HDC hdc, const RECT* rect) {
+    if (rect) RecordMetaWords(hdc, META_PATBLT, {long(DSTINVERT & 0xFFFF), long(DSTINVERT >> 16), rect->bottom - rect->top, rect->right - rect->left, rect->top, rect->left});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr || rect == nullptr) {
         return;
@@ -252,6 +267,7 @@ void DrawFocusRect(HDC hdc, const RECT* rect) {
 }
 
 COLORREF SetPixel(HDC hdc, int x, int y, COLORREF colour) {
+    RecordMetaWords(hdc, META_SETPIXEL, {long(colour & 0xFFFF), long((colour >> 16) & 0xFF), y, x});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return CLR_INVALID;
@@ -270,6 +286,7 @@ COLORREF GetPixel(HDC hdc, int x, int y) {
 }
 
 BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush) {
+    RecordMetaRegion(hdc, META_FILLREGION, rgn, brush, 0, 0);
     DC* dc = DcFromHandle(hdc);
     Region* region = RegionFromHandle(rgn);
     DcPaint paint;
@@ -283,6 +300,7 @@ BOOL FillRgn(HDC hdc, HRGN rgn, HBRUSH brush) {
 }
 
 BOOL PaintRgn(HDC hdc, HRGN rgn) {
+    RecordMetaRegion(hdc, META_PAINTREGION, rgn, 0, 0, 0);
     DC* dc = DcFromHandle(hdc);
     Region* region = RegionFromHandle(rgn);
     if (dc == nullptr || region == nullptr) {
@@ -299,6 +317,7 @@ BOOL PaintRgn(HDC hdc, HRGN rgn) {
 }
 
 BOOL InvertRgn(HDC hdc, HRGN rgn) {
+    RecordMetaRegion(hdc, META_INVERTREGION, rgn, 0, 0, 0);
     DC* dc = DcFromHandle(hdc);
     Region* region = RegionFromHandle(rgn);
     if (dc == nullptr || region == nullptr) {
@@ -313,6 +332,7 @@ BOOL InvertRgn(HDC hdc, HRGN rgn) {
 }
 
 BOOL FrameRgn(HDC hdc, HRGN rgn, HBRUSH brush, int width, int height) {
+    RecordMetaRegion(hdc, META_FRAMEREGION, rgn, brush, width, height);
     DC* dc = DcFromHandle(hdc);
     Region* region = RegionFromHandle(rgn);
     DcPaint paint;

@@ -499,3 +499,4 @@ void ResetSysColors();
 #if __has_include("win16/gdi/text.h")
 #include "win16/gdi/text.h"
 #endif
+#include "win16/gdi/metafile.h"

@@ -11,6 +11,8 @@
 // a zero extent is refused.
 #include <cstdlib>
 
+#include "win16/gdi/metafile.h"
+#include "win16/gdi/metarec.h"
 #include "win16/gdi/dc.h"
 
 namespace {
@@ -114,6 +116,7 @@ bool DcMappingIsIdentityScale(const DC* dc) {
 // --- the Windows calls --------------------------------------------------
 
 int SetMapMode(HDC hdc, int mode) {
+    RecordMetaWords(hdc, META_SETMAPMODE, {mode});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr || mode < MM_TEXT || mode > MM_ANISOTROPIC) {
         return 0;
@@ -146,6 +149,7 @@ int GetMapMode(HDC hdc) {
 }
 
 DWORD SetWindowOrg(HDC hdc, int x, int y) {
+    RecordMetaWords(hdc, META_SETWINDOWORG, {y, x});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return 0;
@@ -156,6 +160,7 @@ DWORD SetWindowOrg(HDC hdc, int x, int y) {
 }
 
 DWORD SetViewportOrg(HDC hdc, int x, int y) {
+    RecordMetaWords(hdc, META_SETVIEWPORTORG, {y, x});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return 0;
@@ -166,6 +171,7 @@ DWORD SetViewportOrg(HDC hdc, int x, int y) {
 }
 
 DWORD SetWindowExt(HDC hdc, int x, int y) {
+    RecordMetaWords(hdc, META_SETWINDOWEXT, {y, x});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return 0;
@@ -183,6 +189,7 @@ DWORD SetWindowExt(HDC hdc, int x, int y) {
 }
 
 DWORD SetViewportExt(HDC hdc, int x, int y) {
+    RecordMetaWords(hdc, META_SETVIEWPORTEXT, {y, x});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return 0;
@@ -220,6 +227,7 @@ DWORD GetViewportExt(HDC hdc) {
 }
 
 DWORD OffsetWindowOrg(HDC hdc, int dx, int dy) {
+    RecordMetaWords(hdc, META_OFFSETWINDOWORG, {dy, dx});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return 0;
@@ -231,6 +239,7 @@ DWORD OffsetWindowOrg(HDC hdc, int dx, int dy) {
 }
 
 DWORD OffsetViewportOrg(HDC hdc, int dx, int dy) {
+    RecordMetaWords(hdc, META_OFFSETVIEWPORTORG, {dy, dx});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return 0;

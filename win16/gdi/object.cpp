@@ -15,6 +15,8 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "win16/gdi/metafile.h"
+#include "win16/gdi/metarec.h"
 #include "win16/gdi/fontobj.h"
 #include "win16/gdi/object.h"
 #include "win16/standin/faults.h"
@@ -161,6 +163,7 @@ HGDIOBJ GetStockObject(int index) {
 }
 
 HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
+    RecordMetaSelectObject(hdc, object);
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr || object == 0) {
         return 0;
@@ -207,6 +210,7 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
 }
 
 BOOL DeleteObject(HGDIOBJ object) {
+    RecordMetaDeleteObject(object);
     if (object == 0 || (StandInHandleFlags(object) & kHandleStock) != 0) {
         return FALSE;
     }

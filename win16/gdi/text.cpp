@@ -18,6 +18,8 @@
 // (the first ones take the remainder); lpDx replacing the advances.
 // Left out: the justification error term Windows carries from one
 // TextOut to the next, ETO_GRAYED.
+#include "win16/gdi/metafile.h"
+#include "win16/gdi/metarec.h"
 #include "win16/gdi/text.h"
 
 #include <cairo.h>
@@ -249,6 +251,7 @@ void LayOutTextRun(const DC* dc, const char* text, int count, const int* dx, Tex
 }
 
 BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
+    RecordMetaTextOut(hdc, x, y, text, count);
     DC* dc = DcFromHandle(hdc);
     if (ShouldFailCall("TextOut") || !dc || count < 0 || (count > 0 && !text))
         return FALSE;
@@ -257,6 +260,7 @@ BOOL TextOut(HDC hdc, int x, int y, LPCSTR text, int count) {
 
 BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR text, UINT count,
                 LPINT dx) {
+    RecordMetaExtTextOut(hdc, x, y, options, rect, text, count, dx);
     DC* dc = DcFromHandle(hdc);
     if (ShouldFailCall("ExtTextOut") || !dc || (count > 0 && !text) || count > 0x7FFF)
         return FALSE;
@@ -264,6 +268,7 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCSTR te
 }
 
 UINT SetTextAlign(HDC hdc, UINT align) {
+    RecordMetaWords(hdc, META_SETTEXTALIGN, {long(align)});
     DC* dc = DcFromHandle(hdc);
     if (!dc)
         return 0;
@@ -278,6 +283,7 @@ UINT GetTextAlign(HDC hdc) {
 }
 
 int SetTextCharacterExtra(HDC hdc, int extra) {
+    RecordMetaWords(hdc, META_SETTEXTCHAREXTRA, {extra});
     DC* dc = DcFromHandle(hdc);
     if (!dc)
         return 0x80000000;
@@ -292,6 +298,7 @@ int GetTextCharacterExtra(HDC hdc) {
 }
 
 int SetTextJustification(HDC hdc, int breakExtra, int breakCount) {
+    RecordMetaWords(hdc, META_SETTEXTJUSTIFICATION, {breakCount, breakExtra});
     DC* dc = DcFromHandle(hdc);
     if (!dc)
         return 0;

@@ -10,7 +10,7 @@ namespace {
 struct FaultPlan {
     int skip = 0;    // successful calls still to let through
     int count = 0;   // failing calls after them
-    int calls = 0;   // calls seen
+    long calls = 0;  // calls seen
     int errnoValue = EIO;
 };
 

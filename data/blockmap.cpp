@@ -1,0 +1,212 @@
+// blockmap.cpp -- the block map: loading it with every check, writing it.
+//
+// A file that opens satisfies, besides its header's own fields:
+//   - RecordCount[f] >= 0; every table has its header record (count >= 1)
+//     and at most 32,760 records; file 23 is empty; each directory file is
+//     large enough for its table's entries;
+//   - the file is exactly 1 + M + D blocks long (M map blocks, D data
+//     blocks), within the format's 32,768 blocks, and the map's M blocks
+//     hold its M + D entries;
+//   - every map entry lies in 1 .. blocks - 1 and no block is named twice,
+//     so every block but the header belongs to exactly one list;
+//   - every block's header names its owner and its index in the owner's
+//     list.
+// Nothing of the file is trusted before these hold; every loop below is
+// bounded by counts checked first.
+#include "data/blockmap.h"
+
+#include <cstring>
+
+#include "data/datafile.h"
+
+namespace {
+
+constexpr int32_t kChunkBlocks = 63;  // a read of the file manager stays below 64 KB
+
+// Sizes every list from the counts in the header (BlockBuffer).
+bool SizeListsFromHeader(int32_t* dataBlocks) {
+    int32_t d = 0;
+    for (int f = 0; f < kLogicalFileCount; ++f) {
+        int16_t count = GetInt16LE(BlockBuffer + kHeaderRecordCounts + 2 * f);
+        if (count < 0) return false;
+        if (f >= 1 && f <= kTableCount && (count < 1 || count > 32761)) return false;
+        if (f == kReservedFile && count != 0) return false;
+        if (f >= kFirstDirectoryFile) {
+            int16_t entries = GetInt16LE(BlockBuffer + kHeaderRecordCounts + 2 * (f - 23)) - 1;
+            if (entries > 0 && (int32_t)count * 255 < entries) return false;
+        }
+        LogicalFile& lf = LogicalFiles[f];
+        lf.recordCount = count;
+        lf.position = 0;
+        lf.size = (int32_t)count * RecordSize[f];
+        int32_t blocks = BlocksFor(lf.size, BytesPerBlockOf(f));
+        lf.allocated = blocks * BytesPerBlockOf(f);
+        NewClearedHandleHuge(&lf.blockList, blocks * 2, kAllowHuge);
+        if (f > 0) d += blocks;
+    }
+    *dataBlocks = d;
+    return LogicalFiles[0].recordCount >= 1;
+}
+
+// Reads the map blocks one after another; map block k is entry k of the
+// map, which lies in a block already read (k div 510 < k for k >= 1).
+bool ReadMapEntries(int16_t* entries, int32_t total, int32_t blocks, DamageReason* reason) {
+    int32_t mapBlocks = LogicalFiles[0].recordCount;
+    int16_t first = GetInt16LE(BlockBuffer + kHeaderFirstMapBlock);
+    if (first < 1 || first >= blocks) return false;
+    uint8_t bytes[kBlockSize];
+    for (int32_t k = 0; k < mapBlocks; ++k) {
+        int32_t block = k == 0 ? first : entries[k];
+        if (block < 1 || block >= blocks) return false;
+        if (!RetryFileOperation([&] { ReadBlock(block, bytes); })) {
+            *reason = kDamageFileError;
+            return false;
+        }
+        if (GetInt16LE(bytes) != 0 || GetInt16LE(bytes + 2) != k) {
+            *reason = kDamageBlockHeader;
+            return false;
+        }
+        for (int32_t i = 0; i < kMapEntriesPerBlock && k * kMapEntriesPerBlock + i < total; ++i) {
+            entries[k * kMapEntriesPerBlock + i] = GetInt16LE(bytes + 4 + 2 * i);
+        }
+    }
+    return entries[0] == first;
+}
+
+// Copies the entries into the lists, checking range and uniqueness.
+bool FillLists(const int16_t* entries, int32_t blocks, uint8_t* seen) {
+    int32_t at = 0;
+    for (int f = 0; f < kLogicalFileCount; ++f) {
+        int32_t n = BlockCountOf(f);
+        int16_t* list = BlockListOf(f);
+        for (int32_t k = 0; k < n; ++k, ++at) {
+            int16_t b = entries[at];
+            if (b < 1 || b >= blocks || seen[b >> 3] & (1 << (b & 7))) return false;
+            seen[b >> 3] |= (uint8_t)(1 << (b & 7));
+            list[k] = b;
+        }
+    }
+    return true;
+}
+
+// Reads the whole file in large pieces and compares every block header
+// with the owner and index that the lists give it.
+bool CheckBlockHeaders(int32_t blocks, DamageReason* reason) {
+    Handle owners = NewHandleHuge(blocks * 4, kAllowHuge);
+    int16_t* expect = (int16_t*)owners;
+    for (int f = 0; f < kLogicalFileCount; ++f) {
+        for (int32_t k = 0; k < BlockCountOf(f); ++k) {
+            int16_t b = BlockListOf(f)[k];
+            expect[2 * b] = (int16_t)f;
+            expect[2 * b + 1] = (int16_t)k;
+        }
+    }
+    Handle chunk = NewHandle(kChunkBlocks * kBlockSize);
+    bool ok = true;
+    for (int32_t start = 1; ok && start < blocks; start += kChunkBlocks) {
+        int32_t n = blocks - start < kChunkBlocks ? blocks - start : kChunkBlocks;
+        bool read = RetryFileOperation([&] {
+            FileOperationCode = FileOpRead;
+            int32_t count = n * kBlockSize;
+            LastFileError = (FSSetFPos(StreamTarget(), FromStart, start * kBlockSize) != 0 ||
+                             FSRead(StreamTarget(), &count, chunk) != 0)
+                                ? kStreamFileFailed
+                                : 0;
+        });
+        if (!read) {
+            *reason = kDamageFileError;
+            ok = false;
+            break;
+        }
+        const uint8_t* bytes = (const uint8_t*)chunk;
+        for (int32_t i = 0; i < n; ++i) {
+            int32_t b = start + i;
+            if (GetInt16LE(bytes + i * kBlockSize) != expect[2 * b] ||
+                GetInt16LE(bytes + i * kBlockSize + 2) != expect[2 * b + 1]) {
+                *reason = kDamageBlockHeader;
+                ok = false;
+                break;
+            }
+        }
+    }
+    DisposHandle(chunk);
+    DisposHandle(owners);
+    return ok;
+}
+
+}  // namespace
+
+bool LoadBlockMap(DamageReason* reason) {
+    int32_t dataBlocks = 0;
+    if (!SizeListsFromHeader(&dataBlocks)) {
+        *reason = kDamageCounts;
+        return false;
+    }
+    int32_t mapBlocks = LogicalFiles[0].recordCount;
+    int32_t total = mapBlocks + dataBlocks;  // entries of the map
+    int32_t blocks = 1 + total;
+    if (blocks > kMaxBlocks || total > mapBlocks * kMapEntriesPerBlock) {
+        *reason = kDamageCounts;
+        return false;
+    }
+    int32_t length = 0;
+    bool measured = RetryFileOperation([&] {
+        FileOperationCode = FileOpRead;
+        LastFileError = FSGetEOF(StreamTarget(), &length) != 0 ? kStreamFileFailed : 0;
+    });
+    if (!measured) {
+        *reason = kDamageFileError;
+        return false;
+    }
+    if (length != blocks * kBlockSize) {
+        *reason = kDamageLength;
+        return false;
+    }
+    Handle entries = NewHandleHuge(total * 2, kAllowHuge);
+    Handle seen = nullptr;
+    NewClearedHandleHuge(&seen, blocks / 8 + 1, kAllowHuge);
+    *reason = kDamageMap;
+    bool ok = ReadMapEntries((int16_t*)entries, total, blocks, reason) &&
+              FillLists((const int16_t*)entries, blocks, (uint8_t*)seen);
+    DisposHandle(seen);
+    DisposHandle(entries);
+    if (ok) ok = CheckBlockHeaders(blocks, reason);
+    if (ok) *reason = kDamageNone;
+    return ok;
+}
+
+bool WriteBlockMap() {
+    int32_t mapBlocks = BlockCountOf(0);
+    uint8_t bytes[kBlockSize];
+    int32_t k = 0;     // map block being filled
+    int32_t used = 0;  // entries in it
+    auto flush = [&]() {
+        int32_t block = BlockListOf(0)[k];
+        PutInt16LE(bytes, 0);
+        PutInt16LE(bytes + 2, (int16_t)k);
+        return RetryFileOperation([&] { WriteBlock(block, bytes); });
+    };
+    memset(bytes, 0, sizeof bytes);
+    for (int f = 0; f < kLogicalFileCount; ++f) {
+        for (int32_t i = 0; i < BlockCountOf(f); ++i) {
+            if (used == kMapEntriesPerBlock) {
+                if (!flush()) return false;
+                ++k;
+                used = 0;
+                memset(bytes, 0, sizeof bytes);
+            }
+            if (k >= mapBlocks) return false;  // the caller sized the map
+            PutInt16LE(bytes + 4 + 2 * used, BlockListOf(f)[i]);
+            ++used;
+        }
+    }
+    if (!flush()) return false;
+    LogicalFiles[0].recordCount = (int16_t)mapBlocks;
+    if (!RetryFileOperation([] { ReadBlock(0, BlockBuffer); })) return false;
+    PutInt16LE(BlockBuffer + kHeaderFirstMapBlock, BlockListOf(0)[0]);
+    PutInt32LE(BlockBuffer + kHeaderOpenDate, (int32_t)FileOpenDate);
+    for (int f = 0; f < kLogicalFileCount; ++f) {
+        PutInt16LE(BlockBuffer + kHeaderRecordCounts + 2 * f, LogicalFiles[f].recordCount);
+    }
+    return RetryFileOperation([] { WriteBlock(0, BlockBuffer); });
+}

@@ -1,0 +1,598 @@
+// save.cpp -- writing a data file without ever losing the old one.
+//
+// The old file is copied to a new image beside it; the tables are written
+// into the image in the layout below; the image is flushed, renamed over
+// the old name and the folder flushed. The old file is never written, so a
+// failure at any step (a full disk, an I/O error, Cancel, a kill) leaves it
+// whole, and the in-memory state is put back as it was before the save,
+// changes included.
+//
+//   Dirty -CopyOldFile-> Imaging -WriteTables..WriteBlockMap-> Written
+//         -FlushFileToDisk-> Synced -ReplaceFile, FlushFolderOf-> Clean
+//   On any failure: DiscardImage, RestoreSnapshot, and the state stays Dirty.
+//
+// Inside the image the tables are rewritten so that the file ends compact:
+// every record in slots 1..n of its table, no free block, a new block map:
+//   1. check the changed tables (a damaged file is never saved);
+//   2. size every logical file; extend the image when it must grow;
+//   3. tables that shrink first: give dirty records free slots, move the
+//      records beyond the new end down, cut the file, write the directory;
+//   4. every other changed table: new slots, size, records, directory;
+//   5. move blocks beyond the new end into the holes below; give the map
+//      its blocks; write the map and the header; cut the image to length.
+// SaveState in the image is 1 while it grows, 2 while it is rewritten and
+// 0 at the end, so an image that escaped half-written would be refused.
+//
+// When to save is the framework's choice; what records hold is theirs.
+#include "data/save.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "data/blockmap.h"
+#include "data/datafile.h"
+#include "data/messages.h"
+#include "data/records.h"
+#include "data/tables.h"
+#include "platform/alert.h"
+#include "win16/kernel/filesync.h"
+
+namespace {
+
+// --- the in-memory state a failed save puts back ------------------------
+
+struct Snapshot {
+    LogicalFile files[kLogicalFileCount];  // block lists are copies
+    Handle freeBlocks;
+    Handle slots[23];  // per changed table: {slot, dirty} per entry
+};
+
+Handle CopyOf(Handle h) {
+    if (h == nullptr) return nullptr;
+    Handle copy = h;
+    HandToHandHuge(&copy, kAllowHuge);
+    return copy;
+}
+
+void TakeSnapshot(Snapshot* s, const bool* changed) {
+    for (int f = 0; f < kLogicalFileCount; ++f) {
+        s->files[f] = LogicalFiles[f];
+        s->files[f].blockList = CopyOf(LogicalFiles[f].blockList);
+    }
+    s->freeBlocks = CopyOf(FreeBlockList);
+    for (int t = 0; t <= kTableCount; ++t) {
+        s->slots[t] = nullptr;
+        if (t == 0 || !changed[t] || Tables[t].directory == nullptr) continue;
+        int32_t n = Tables[t].usedCount;
+        s->slots[t] = NewHandleHuge(n * 4 + 4, kAllowHuge);
+        const DirectoryEntry* dir = DirectoryOf(t);
+        int16_t* out = (int16_t*)s->slots[t];
+        for (int32_t i = 0; i < n; ++i) {
+            out[2 * i] = dir[i].slot;
+            out[2 * i + 1] = dir[i].dirty;
+        }
+    }
+}
+
+void RestoreSnapshot(Snapshot* s) {
+    for (int f = 0; f < kLogicalFileCount; ++f) {
+        DisposeAndClear(&LogicalFiles[f].blockList);
+        LogicalFiles[f] = s->files[f];
+        s->files[f].blockList = nullptr;
+    }
+    DisposeAndClear(&FreeBlockList);
+    FreeBlockList = s->freeBlocks;
+    s->freeBlocks = nullptr;
+    for (int t = 1; t <= kTableCount; ++t) {
+        if (s->slots[t] == nullptr) continue;
+        DirectoryEntry* dir = DirectoryOf(t);
+        const int16_t* in = (const int16_t*)s->slots[t];
+        for (int32_t i = 0; i < Tables[t].usedCount; ++i) {
+            dir[i].slot = in[2 * i];
+            dir[i].dirty = (uint8_t)in[2 * i + 1];
+        }
+        DisposeAndClear(&s->slots[t]);
+    }
+}
+
+void DisposeSnapshot(Snapshot* s) {
+    for (LogicalFile& lf : s->files) DisposeAndClear(&lf.blockList);
+    DisposeAndClear(&s->freeBlocks);
+    for (Handle& h : s->slots) DisposeAndClear(&h);
+}
+
+// --- bit sets ------------------------------------------------------------
+
+struct BitSet {
+    Handle bits;
+    int32_t count;
+};
+
+BitSet NewBitSet(int32_t count) {
+    BitSet set{nullptr, count};
+    NewClearedHandleHuge(&set.bits, count / 8 + 1, kAllowHuge);
+    return set;
+}
+
+void SetBitOf(BitSet& set, int32_t n) {
+    if (n >= 0 && n < set.count) set.bits[n >> 3] |= (uint8_t)(1 << (n & 7));
+}
+
+// The first clear bit at or after *from, now set; -1 when there is none,
+// which the sizes computed before make impossible.
+int32_t TakeFreeSlot(int32_t* from, BitSet& set) {
+    for (int32_t n = *from; n < set.count; ++n) {
+        if (!(set.bits[n >> 3] & (1 << (n & 7)))) {
+            SetBitOf(set, n);
+            *from = n;
+            return n;
+        }
+    }
+    return -1;
+}
+
+BitSet BuildSlotBitmap(int table) {
+    int32_t used = Tables[table].usedCount;
+    int32_t count = LogicalFiles[table].recordCount;
+    BitSet set = NewBitSet(count > used + 1 ? count : used + 1);
+    SetBitOf(set, 0);
+    const DirectoryEntry* dir = DirectoryOf(table);
+    for (int32_t i = 0; i < used; ++i) SetBitOf(set, dir[i].slot);
+    return set;
+}
+
+// --- one save ------------------------------------------------------------
+
+enum SaveFailure {
+    kSaveFailedNone = 0,
+    kSaveFailedCancelled,  // AbortFlag: Cancel in the file-error alert
+    kSaveFailedDiskFull,
+    kSaveFailedTooLarge,
+    kSaveFailedInternal,   // a computed size did not hold; nothing written
+};
+
+struct SaveJob {
+    bool changed[23];
+    int32_t newBlocks[kLogicalFileCount];
+    int32_t mapBlocks;   // M
+    int32_t total;       // N
+    int32_t current;     // K
+    HFILE image;
+    char imagePath[280];
+    SaveFailure failure;
+};
+
+bool Step(SaveJob& job, bool ok) {
+    if (ok) return true;
+    if (job.failure == kSaveFailedNone) {
+        job.failure = LastFailureWasDiskFull ? kSaveFailedDiskFull : kSaveFailedCancelled;
+    }
+    return false;
+}
+
+// A file operation of the save: the retry loop, except that a full disk
+// ends the save at once with its own alert (a retry cannot help).
+template <typename Operation>
+bool SaveOperation(SaveJob& job, Operation operation) {
+    if (AbortFlag) return Step(job, false);
+    for (;;) {
+        LastFailureWasDiskFull = 0;
+        operation();
+        if (LastFileError == 0) return true;
+        if (LastFailureWasDiskFull) {
+            job.failure = kSaveFailedDiskFull;
+            return false;
+        }
+        CheckFileError();
+        if (AbortFlag) return Step(job, false);
+    }
+}
+
+// Step 1: every changed table's directory and dirty records.
+void CheckChangedTables(SaveJob& job) {
+    for (int t = 1; t <= kTableCount && !DamagedFlag; ++t) {
+        if (!job.changed[t] || Tables[t].directory == nullptr) continue;
+        const DirectoryEntry* dir = DirectoryOf(t);
+        int32_t used = Tables[t].usedCount;
+        int32_t count = LogicalFiles[t].recordCount;
+        BitSet seen = NewBitSet(count + 1);
+        int16_t before = 0;
+        for (int32_t i = 0; i < used && !DamagedFlag; ++i) {
+            int16_t slot = dir[i].slot;
+            bool seenSlot = slot > 0 && slot <= count && (seen.bits[slot >> 3] & (1 << (slot & 7)));
+            if (dir[i].recordNumber <= before || slot < 0 || slot > count || seenSlot) {
+                MarkFileDamaged(kSaveDamageAlert);
+                break;
+            }
+            SetBitOf(seen, slot);
+            before = dir[i].recordNumber;
+            if (!dir[i].dirty) continue;
+            if (dir[i].cacheRef == 0) FatalError(1107);  // a change would be lost
+            Handle copy = nullptr;
+            CacheRef ref = dir[i].cacheRef;
+            GetCachedRecord(&copy, &ref, RecordSize[t]);
+            dir = DirectoryOf(t);
+            CheckRecordHandle(copy, dir[i].recordNumber, kSaveDamageAlert);
+            DisposHandle(copy);
+        }
+        DisposHandle(seen.bits);
+    }
+}
+
+// Step 3: the new number of blocks of every logical file, the map's and
+// the file's.
+void SizeFiles(SaveJob& job) {
+    int32_t d = 0;
+    job.current = 1;
+    for (int f = 0; f < kLogicalFileCount; ++f) job.current += BlockCountOf(f);
+    job.newBlocks[0] = 0;
+    for (int f = 1; f < kLogicalFileCount; ++f) {
+        int u = f <= kTableCount ? f : f - 23;
+        int32_t blocks;
+        if (f == kReservedFile) {
+            blocks = 0;
+        } else if (job.changed[u]) {
+            int32_t used = Tables[u].usedCount;
+            int32_t bytes = f <= kTableCount ? (used + 1) * RecordSize[f] : used * 4;
+            blocks = BlocksFor(bytes, kPayloadSize);
+        } else {
+            blocks = BlockCountOf(f);
+        }
+        job.newBlocks[f] = blocks;
+        d += blocks;
+    }
+    job.mapBlocks = MapBlocksFor(d);
+    job.total = 1 + job.mapBlocks + d;
+}
+
+bool SetSaveState(SaveJob& job, int16_t state) {
+    return SaveOperation(job, [] { ReadBlock(0, BlockBuffer); }) &&
+           (PutInt16LE(BlockBuffer + kHeaderSaveState, state), true) &&
+           SaveOperation(job, [] { WriteBlock(0, BlockBuffer); });
+}
+
+// Step 4: the image grows by N - K free blocks at its end.
+bool ExtendImage(SaveJob& job) {
+    if (job.total <= job.current) return true;
+    bool ok = SaveOperation(job, [&] {
+        FileOperationCode = FileOpExtend;
+        int32_t count = (job.total - job.current) * kBlockSize;
+        FileResultFlag r = FSAllocate(job.image, &count);
+        LastFailureWasDiskFull = r == FileDiskFull;
+        LastFileError = r == FileSucceeded ? 0 : kStreamFileFailed;
+    });
+    if (!ok || !SetSaveState(job, 1)) return false;
+    for (int32_t b = job.total - 1; b >= job.current; --b) GiveFreeBlock((int16_t)b);
+    for (int32_t b = job.current; b < job.total; ++b) {
+        if (!SaveOperation(job, [&] {
+                FileOperationCode = FileOpWrite;
+                LastFileError = WriteBlockHeader(b, -1, 0);
+            })) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ResizeLogical(SaveJob& job, int file, int32_t size) {
+    return SaveOperation(job, [&] { SetLogicalEOF(file, size); });
+}
+
+// Puts the record in `copy` at `slot` of the table's record file.
+bool WriteRecordAt(SaveJob& job, int table, int16_t slot, Handle copy) {
+    return SaveOperation(job, [&] { ReadFileRecord(table, slot, BlockBuffer); }) &&
+           SaveOperation(job, [&] { WriteFileRecord(table, copy); });
+}
+
+bool WriteTableRecords(SaveJob& job, int table, BitSet& slots) {
+    int32_t from = 0;
+    int32_t used = Tables[table].usedCount;
+    int32_t size = RecordSize[table];
+    Handle copy = NewHandle(size);
+    bool ok = true;
+    for (int32_t i = 0; ok && i < used; ++i) {
+        DirectoryEntry* e = DirectoryOf(table) + i;
+        if (e->dirty) {
+            if (e->cacheRef == 0) FatalError(1107);
+            CacheRef ref = e->cacheRef;
+            GetCachedRecord(&copy, &ref, size);
+            e = DirectoryOf(table) + i;
+            ok = WriteRecordAt(job, table, e->slot, copy);
+            e->dirty = 0;
+        } else if (e->slot > used) {
+            int16_t old = e->slot;
+            ok = SaveOperation(job, [&] { ReadFileRecord(table, old, copy); });
+            int32_t slot = ok ? TakeFreeSlot(&from, slots) : 0;
+            if (ok && slot < 0) {
+                job.failure = kSaveFailedInternal;
+                ok = false;
+            }
+            if (ok) {
+                DirectoryOf(table)[i].slot = (int16_t)slot;
+                ok = WriteRecordAt(job, table, (int16_t)slot, copy);
+            }
+        }
+    }
+    DisposHandle(copy);
+    if (!ok) return false;
+    // The header record goes back whole: the words kept in memory and the
+    // bytes carried through.
+    LogicalFiles[table].recordCount = (int16_t)(used + 1);
+    if (!SaveOperation(job, [&] { ReadFileRecord(table, 0, BlockBuffer); })) return false;
+    memcpy(BlockBuffer, TableHeaderRecord(table), size);
+    return SaveOperation(job, [&] { WriteFileRecord(table, BlockBuffer); });
+}
+
+bool WriteTableDirectory(SaveJob& job, int table) {
+    int file = table + 23;
+    int32_t used = Tables[table].usedCount;
+    if (!ResizeLogical(job, file, BlocksFor(used * 4, kPayloadSize) * kPayloadSize)) return false;
+    const DirectoryEntry* dir = DirectoryOf(table);
+    int32_t records = 0;
+    for (int32_t at = 0; at < used; ++records) {
+        if (!SaveOperation(job, [&] { ReadFileRecord(file, records, BlockBuffer); })) return false;
+        dir = DirectoryOf(table);
+        for (int32_t i = 0; i < 255 && at < used; ++i, ++at) {
+            PutInt16LE(BlockBuffer + 4 * i, dir[at].recordNumber);
+            PutInt16LE(BlockBuffer + 4 * i + 2, dir[at].slot);
+        }
+        if (!SaveOperation(job, [&] { WriteFileRecord(file, BlockBuffer); })) return false;
+    }
+    LogicalFiles[file].recordCount = (int16_t)records;
+    return true;
+}
+
+// Gives free slots to the dirty records that have none, or (when the table
+// shrinks) whose slot lies beyond the new end.
+bool AssignSlots(SaveJob& job, int table, BitSet& slots, bool shrinking) {
+    int32_t from = 0;
+    int32_t used = Tables[table].usedCount;
+    DirectoryEntry* dir = DirectoryOf(table);
+    for (int32_t i = 0; i < used; ++i) {
+        if (!dir[i].dirty) continue;
+        if (dir[i].slot != 0 && !(shrinking && dir[i].slot > used)) continue;
+        int32_t slot = TakeFreeSlot(&from, slots);
+        if (slot < 0) {
+            job.failure = kSaveFailedInternal;
+            return false;
+        }
+        dir[i].slot = (int16_t)slot;
+    }
+    return true;
+}
+
+bool SaveShrinkingTable(SaveJob& job, int t) {
+    BitSet slots = BuildSlotBitmap(t);
+    bool ok = AssignSlots(job, t, slots, true) && WriteTableRecords(job, t, slots);
+    DisposHandle(slots.bits);
+    return ok && ResizeLogical(job, t, (Tables[t].usedCount + 1) * RecordSize[t]) && WriteTableDirectory(job, t);
+}
+
+bool SaveGrowingTable(SaveJob& job, int t) {
+    BitSet slots = BuildSlotBitmap(t);
+    bool ok = AssignSlots(job, t, slots, false) &&
+              ResizeLogical(job, t, (Tables[t].usedCount + 1) * RecordSize[t]) &&
+              WriteTableRecords(job, t, slots);
+    DisposHandle(slots.bits);
+    return ok && WriteTableDirectory(job, t);
+}
+
+bool IsShrinking(int t) { return Tables[t].usedCount + 1 < LogicalFiles[t].recordCount; }
+
+bool SaveTables(SaveJob& job) {
+    for (int t = 1; t <= kTableCount; ++t) {
+        if (job.changed[t] && IsShrinking(t) && !SaveShrinkingTable(job, t)) return false;
+    }
+    for (int t = 1; t <= kTableCount; ++t) {
+        if (job.changed[t] && !IsShrinking(t) && !SaveGrowingTable(job, t)) return false;
+    }
+    return true;
+}
+
+// Steps 8 and 9: blocks at N or beyond move into the lowest free blocks;
+// then the map takes its M blocks from the free ones left.
+bool CompactBlocks(SaveJob& job) {
+    int32_t span = job.total > job.current ? job.total : job.current;
+    BitSet used = NewBitSet(span);
+    SetBitOf(used, 0);
+    for (int f = 1; f < kLogicalFileCount; ++f) {
+        for (int32_t k = 0; k < BlockCountOf(f); ++k) SetBitOf(used, BlockListOf(f)[k]);
+    }
+    int32_t from = 0;
+    bool ok = true;
+    uint8_t bytes[kBlockSize];
+    for (int f = 1; ok && job.current > job.total && f < kLogicalFileCount; ++f) {
+        for (int32_t k = 0; ok && k < BlockCountOf(f); ++k) {
+            int32_t b = BlockListOf(f)[k];
+            if (b < job.total) continue;
+            int32_t n = TakeFreeSlot(&from, used);
+            if (n < 0 || n >= job.total) {
+                job.failure = kSaveFailedInternal;
+                ok = false;
+                break;
+            }
+            ok = SaveOperation(job, [&] { ReadBlock(b, bytes); }) &&
+                 SaveOperation(job, [&] { WriteBlock(n, bytes); });
+            BlockListOf(f)[k] = (int16_t)n;
+        }
+    }
+    LogicalFile& map = LogicalFiles[0];
+    SetHandleSizeHuge(&map.blockList, job.mapBlocks * 2, kAllowHuge);
+    map.allocated = job.mapBlocks * kBlockSize;
+    map.size = map.allocated;
+    map.recordCount = (int16_t)job.mapBlocks;
+    for (int32_t k = 0; ok && k < job.mapBlocks; ++k) {
+        int32_t n = TakeFreeSlot(&from, used);
+        if (n < 0 || n >= job.total) {
+            job.failure = kSaveFailedInternal;
+            ok = false;
+            break;
+        }
+        BlockListOf(0)[k] = (int16_t)n;
+        ok = SaveOperation(job, [&] {
+            FileOperationCode = FileOpWrite;
+            LastFileError = WriteBlockHeader(n, 0, (int16_t)k);
+        });
+    }
+    DisposHandle(used.bits);
+    return ok;
+}
+
+bool WriteImage(SaveJob& job) {
+    if (!ExtendImage(job) || !SetSaveState(job, 2) || !SaveTables(job) || !CompactBlocks(job)) return false;
+    if (!Step(job, WriteBlockMap())) return false;
+    return ResizeLogical(job, 0, job.total * kBlockSize) && SetSaveState(job, 0);
+}
+
+// --- the image file --------------------------------------------------------
+
+// A filesync call inside the save's retry loop.
+template <typename Call>
+bool SyncOperation(SaveJob& job, int16_t operation, Call call) {
+    return SaveOperation(job, [&] {
+        FileOperationCode = operation;
+        bool ok = call();
+        LastFailureWasDiskFull = !ok && (SyncErrno() == ENOSPC || SyncErrno() == EDQUOT);
+        LastFileError = ok ? 0 : kStreamFileFailed;
+    });
+}
+
+bool BeginImage(SaveJob& job) {
+    TempImagePath(job.imagePath, sizeof job.imagePath);
+    job.image = 0;
+    bool ok = SaveOperation(job, [&] {
+        FileOperationCode = FileOpCreate;
+        LastFileError = kStreamFileFailed;
+        if (FSCreate(job.imagePath, 0, 0, 0) != 0) return;
+        if (FSOpen(job.imagePath, 0, &job.image) != 0) {
+            job.image = 0;
+            return;
+        }
+        if (LockFileForWriting(job.image) != kLockTaken) {
+            FSClose(job.image);
+            job.image = 0;
+            return;
+        }
+        LastFileError = 0;
+    });
+    if (!ok) return false;
+    if (!SyncOperation(job, FileOpWrite, [&] { return CopyFileContents(DataFileRef, job.image) != 0; })) return false;
+    SetStreamTarget(job.image);
+    return true;
+}
+
+bool FinishImage(SaveJob& job) {
+    SetStreamTarget(0);
+    return SyncOperation(job, FileOpWrite, [&] { return FlushFileToDisk(job.image) != 0; }) &&
+           SyncOperation(job, FileOpWrite, [&] { return ReplaceFile(job.imagePath, DataFilePath) != 0; });
+}
+
+void DiscardImage(SaveJob& job) {
+    SetStreamTarget(0);
+    if (job.image != 0) FSClose(job.image);
+    job.image = 0;
+    FSDelete(job.imagePath, 0);
+}
+
+// The image is the data file now: its descriptor (and its lock) replace the
+// old one's. The old name already names the new file, so the folder flush
+// only makes the rename itself durable; a failure there is retried but the
+// save has happened.
+void AdoptImage(SaveJob& job) {
+    FSClose(DataFileRef);
+    DataFileRef = job.image;
+    job.image = 0;
+    for (int t = 1; t <= kTableCount; ++t) {
+        if (!job.changed[t]) continue;
+        FreeTableCopies(t);
+        SetTableChanged(t, 0);
+    }
+    SetTableChanged(0, 0);
+    SaveInProgress = 1;
+    RetryFileOperation([] {
+        FileOperationCode = FileOpWrite;
+        LastFileError = FlushFolderOf(DataFilePath) ? 0 : kStreamFileFailed;
+    });
+    SaveInProgress = 0;
+}
+
+void ShowSaveFailure(SaveFailure failure) {
+    switch (failure) {
+    case kSaveFailedDiskFull:
+        CautionAlert(kDiskFullAlert);
+        break;
+    case kSaveFailedTooLarge:
+        MessageAlertParam(DataFilePath, "", "", "", kDataMessagesList, kMsgFileFull);
+        break;
+    default:
+        MessageAlertParam(DataFilePath, "", "", "", kDataMessagesList, kMsgSaveCancelled);
+        break;
+    }
+}
+
+bool RefuseDamagedFile(bool alreadyDamaged) {
+    // A file found damaged now has just shown its alert; one marked damaged
+    // before says so again, so that a refused save is never silent.
+    if (alreadyDamaged) CautionAlert(kSaveDamageAlert);
+    AbortFlag = 1;
+    return false;
+}
+
+}  // namespace
+
+void TempImagePath(char* dst, int size) { snprintf(dst, (size_t)size, "%s.saving", DataFilePath); }
+
+bool SaveDataFile() {
+    if (AbortFlag || !DataFileIsOpen()) {
+        AbortFlag = 1;
+        return false;
+    }
+    SaveJob job{};
+    for (int t = 1; t <= kTableCount; ++t) {
+        job.changed[t] = Tables[t].changed != 0;
+        if (job.changed[t] && !LoadTableForSave(t)) {
+            AbortFlag = 1;
+            return false;
+        }
+    }
+    bool alreadyDamaged = DamagedFlag != 0;
+    CheckChangedTables(job);
+    if (DamagedFlag) return RefuseDamagedFile(alreadyDamaged);
+    SizeFiles(job);
+    if (job.total > kMaxBlocks) {
+        ShowSaveFailure(kSaveFailedTooLarge);
+        AbortFlag = 1;
+        return false;
+    }
+    DisposeAndClear(&FreeBlockList);  // empty between saves
+
+    Snapshot snapshot;
+    TakeSnapshot(&snapshot, job.changed);
+    SaveInProgress = 1;
+    bool ok = BeginImage(job) && WriteImage(job) && FinishImage(job);
+    SaveInProgress = 0;
+    if (!ok) {
+        DiscardImage(job);
+        RestoreSnapshot(&snapshot);
+        DisposeSnapshot(&snapshot);
+        ShowSaveFailure(job.failure);
+        AbortFlag = 1;
+        return false;
+    }
+    DisposeSnapshot(&snapshot);
+    AdoptImage(job);
+    return true;
+}
+
+bool RevertDataFile() {
+    for (int t = 0; t <= kTableCount; ++t) SetTableChanged(t, 0);
+    DiscardAllTables();
+    CloseDataFile();
+    ClearTableHeaders();
+    if (OpenDataFile() != kOpenedDataFile) {
+        QuitFlag = 1;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,161 @@
+// fixture.cpp -- the shared helpers of the data file tests.
+#include "tests/data/fixture.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "data/datafile.h"
+#include "data/records.h"
+#include "data/save.h"
+#include "data/tables.h"
+#include "platform/alert.h"
+#include "platform/globals.h"
+#include "win16/standin/faults.h"
+
+AlertLog gAlerts;
+
+int AlertLog::Count(int16_t alertId) const {
+    int n = 0;
+    for (int16_t id : shown) n += id == alertId;
+    return n;
+}
+
+static int16_t AnswerAlert(int16_t alertId, FARPROC, AlertKind) {
+    gAlerts.shown.push_back(alertId);
+    gAlerts.texts.push_back(std::string(ParamTextStrings[0]) + " | " + ParamTextStrings[1]);
+    if (gAlerts.answers.empty()) return 1;
+    int16_t answer = gAlerts.answers.front();
+    gAlerts.answers.erase(gAlerts.answers.begin());
+    return answer;
+}
+
+void ResetEngineForTest() {
+    SetCallObserver(nullptr);
+    ClearInjectedFaults();
+    if (DataFileIsOpen()) {
+        DiscardAllTables();
+        CloseDataFile();
+    }
+    DiscardAllTables();
+    ForgetLogicalFiles();
+    DataFileRef = 0;
+    ClearTableHeaders();
+    ClearFileDamage();
+    AbortFlag = 0;
+    QuitFlag = 0;
+    UnsavedChangesFlag = 0;
+    gAlerts = AlertLog{};
+    gAlertDialogProcs.RunAlert = AnswerAlert;
+}
+
+std::vector<uint8_t> ReadFileBytes(const std::string& name) {
+    std::vector<uint8_t> bytes;
+    FILE* f = fopen(name.c_str(), "rb");
+    if (f == nullptr) return bytes;
+    uint8_t chunk[65536];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    fclose(f);
+    return bytes;
+}
+
+void WriteFileBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+    FILE* f = fopen(name.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);
+    fclose(f);
+}
+
+void ReplaceFileBytes(const std::string& name, const std::vector<uint8_t>& bytes) {
+    WriteFileBytes(name + ".fresh", bytes);
+    ASSERT_EQ(rename((name + ".fresh").c_str(), name.c_str()), 0);
+}
+
+void OpenAllTables() {
+    for (int t = 2; t <= kTableCount; ++t) OpenTable(t);
+}
+
+void CreateTestDataFile(const std::string& name) {
+    remove(name.c_str());
+    snprintf(DataFilePath, sizeof DataFilePath, "%s", name.c_str());
+    ClearTableHeaders();
+    RetryFileOperation([] { CreateEmptyDataFile(); });
+    ASSERT_TRUE(DataFileIsOpen());
+    memset(BlockBuffer, 0, sizeof BlockBuffer);
+    PutInt16LE(BlockBuffer + kHeaderVersionMajor, 1);
+    memcpy(BlockBuffer + kHeaderSignature, DataFileSignature, 8);
+    PutInt16LE(BlockBuffer + kHeaderEdition, 2);
+    RetryFileOperation([] { WriteBlock(0, BlockBuffer); });
+    for (int t = 1; t <= kTableCount; ++t) SetTableChanged(t, 1);
+    ASSERT_TRUE(SaveDataFile());
+    CloseDataFile();
+    ASSERT_EQ(OpenTestDataFile(name), kOpenedDataFile);
+}
+
+int OpenTestDataFile(const std::string& name) {
+    snprintf(DataFilePath, sizeof DataFilePath, "%s", name.c_str());
+    ClearTableHeaders();
+    int result = OpenDataFile();
+    if (result == kOpenedDataFile) OpenAllTables();
+    return result;
+}
+
+void CloseTestDataFile() {
+    for (int t = 0; t <= kTableCount; ++t) SetTableChanged(t, 0);
+    DiscardAllTables();
+    CloseDataFile();
+}
+
+static void FillRecord(uint8_t* bytes, int table, uint8_t fill) {
+    memset(bytes + 4, fill, RecordSize[table] - 4);
+}
+
+int16_t AddRecord(RecordModel& model, int table, int16_t kind, uint8_t fill) {
+    int16_t recno = 0;
+    EXPECT_TRUE(NewRecord(table, kind, &recno));
+    Handle r = GetRecord(table, recno);
+    FillRecord(r, table, fill);
+    RecordChanged((int16_t)(table * 260 + 1), recno);
+    model[{table, recno}] = std::vector<uint8_t>(r, r + RecordSize[table]);
+    ReleaseRecord(table, recno);
+    return recno;
+}
+
+void ChangeRecord(RecordModel& model, int table, int16_t recno, uint8_t fill) {
+    Handle r = GetRecord(table, recno);
+    FillRecord(r, table, fill);
+    RecordChanged((int16_t)(table * 260 + 1), recno);
+    model[{table, recno}] = std::vector<uint8_t>(r, r + RecordSize[table]);
+    ReleaseRecord(table, recno);
+}
+
+void RemoveRecord(RecordModel& model, int table, int16_t recno) {
+    DeleteRecord(table, recno);
+    model.erase({table, recno});
+}
+
+void ExpectRecordsEqualModel(const RecordModel& model) {
+    size_t seen = 0;
+    for (int t = 1; t <= kTableCount; ++t) {
+        for (int32_t i = 0; i < Tables[t].usedCount; ++i) {
+            int16_t recno = DirectoryOf(t)[i].recordNumber;
+            auto it = model.find({t, recno});
+            if (it == model.end()) {
+                ADD_FAILURE() << "table " << t << " holds record " << recno << " that the model lacks";
+                continue;
+            }
+            ++seen;
+            Handle r = GetRecord(t, recno);
+            EXPECT_EQ(std::vector<uint8_t>(r, r + RecordSize[t]), it->second) << "table " << t << " record " << recno;
+            ReleaseRecord(t, recno);
+        }
+    }
+    EXPECT_EQ(seen, model.size());
+}
+
+::testing::AssertionResult FileVerifies(const std::string& name) {
+    std::vector<uint8_t> bytes = ReadFileBytes(name);
+    VerifyReport report;
+    if (VerifyDataImage(bytes.data(), (int32_t)bytes.size(), &report)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << name << ": " << report.first;
+}

@@ -1,0 +1,454 @@
+// Save and revert: the layout a save leaves, and that any failure of a
+// save (full disk, I/O error, Cancel, a kill at any file operation) leaves
+// the old file whole and the changes in memory.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <random>
+
+#include "data/chains.h"
+#include "data/datafile.h"
+#include "data/records.h"
+#include "data/save.h"
+#include "data/tables.h"
+#include "platform/globals.h"
+#include "tests/data/fixture.h"
+#include "win16/standin/faults.h"
+
+namespace {
+
+class SaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetEngineForTest();
+        CreateTestDataFile("save.dat");
+    }
+    void TearDown() override { ResetEngineForTest(); }
+
+    void SaveAndReopen() {
+        ASSERT_TRUE(SaveDataFile());
+        EXPECT_FALSE(UnsavedChangesFlag);
+        EXPECT_TRUE(FileVerifies("save.dat"));
+        CloseTestDataFile();
+        ASSERT_EQ(OpenTestDataFile("save.dat"), kOpenedDataFile);
+        ExpectRecordsEqualModel(model);
+    }
+    size_t Blocks() { return ReadFileBytes("save.dat").size() / 1024; }
+    RecordModel model;
+};
+
+TEST_F(SaveTest, DeletingTheLastRecordShrinksTheRecordFile) {
+    for (int i = 0; i < 10; ++i) AddRecord(model, kCardsTable, 14, (uint8_t)i);
+    SaveAndReopen();
+    RemoveRecord(model, kCardsTable, 10);
+    SaveAndReopen();
+    EXPECT_EQ(LogicalFiles[kCardsTable].recordCount, 10);
+}
+
+TEST_F(SaveTest, TheRecordInTheLastSlotMovesIntoAHole) {
+    for (int i = 0; i < 10; ++i) AddRecord(model, kCardsTable, 14, (uint8_t)i);
+    SaveAndReopen();
+    bool found;
+    int32_t at = FindRecordEntry(kCardsTable, 10, &found);
+    int16_t slotOfTen = DirectoryOf(kCardsTable)[at].slot;
+    at = FindRecordEntry(kCardsTable, 4, &found);
+    int16_t slotOfFour = DirectoryOf(kCardsTable)[at].slot;
+    ASSERT_EQ(slotOfTen, 10);
+    RemoveRecord(model, kCardsTable, 4);
+    SaveAndReopen();
+    at = FindRecordEntry(kCardsTable, 10, &found);
+    ASSERT_TRUE(found) << "record 10 keeps its number";
+    EXPECT_EQ(DirectoryOf(kCardsTable)[at].slot, slotOfFour);
+}
+
+TEST_F(SaveTest, SaveWithNothingChangedKeepsTheLength) {
+    AddRecord(model, kCardsTable, 14, 1);
+    SaveAndReopen();
+    std::vector<uint8_t> before = ReadFileBytes("save.dat");
+    UnsavedChangesFlag = 1;
+    SaveAndReopen();
+    std::vector<uint8_t> after = ReadFileBytes("save.dat");
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(GetInt16LE(&after[kHeaderSaveState]), 0);
+}
+
+TEST_F(SaveTest, OneMoreBlockOfRecordsExtendsTheFileByOneBlock) {
+    // Table 5 (190-byte records): slots 0..4 fill 950 bytes of one block;
+    // the sixth record crosses into a second block.
+    for (int i = 0; i < 4; ++i) AddRecord(model, kItemsTable, 7, 1);
+    SaveAndReopen();
+    size_t before = Blocks();
+    AddRecord(model, kItemsTable, 7, 2);
+    AddRecord(model, kItemsTable, 7, 3);
+    SaveAndReopen();
+    // One more data block; the directory (6 entries) still takes one.
+    EXPECT_EQ(Blocks(), before + 1);
+}
+
+// 509 data blocks need one map block, 510 two.
+TEST_F(SaveTest, MapGrowsAcrossItsBoundary) {
+    int16_t recno;
+    // The data blocks D of the next save, from its 1 + M + D blocks.
+    auto d = [] {
+        int32_t n = ProjectedFileBlocks(kItemHistoryTable, 0);
+        for (int32_t m = 1;; ++m) {
+            if (MapBlocksFor(n - 1 - m) == m) return n - 1 - m;
+        }
+    };
+    while (d() < 509) {
+        ASSERT_TRUE(NewRecord(kItemHistoryTable, 9, &recno));
+        model[{kItemHistoryTable, recno}] = std::vector<uint8_t>(630, 0);
+        model[{kItemHistoryTable, recno}][0] = 9;
+        PutInt16LE(&model[{kItemHistoryTable, recno}][2], recno);
+    }
+    if (d() == 509) {
+        SaveAndReopen();
+        EXPECT_EQ(LogicalFiles[0].recordCount, 1);
+    }
+    while (d() < 510) {
+        ASSERT_TRUE(NewRecord(kItemHistoryTable, 9, &recno));
+        model[{kItemHistoryTable, recno}] = std::vector<uint8_t>(630, 0);
+        model[{kItemHistoryTable, recno}][0] = 9;
+        PutInt16LE(&model[{kItemHistoryTable, recno}][2], recno);
+    }
+    SaveAndReopen();
+    EXPECT_EQ(LogicalFiles[0].recordCount, d() >= 510 ? 2 : 1);
+}
+
+TEST_F(SaveTest, AfterManyDeletionsTheFileIsCompactAgain) {
+    for (int i = 0; i < 300; ++i) AddRecord(model, kCardsTable, 14, (uint8_t)i);
+    for (int i = 0; i < 40; ++i) AddRecord(model, kJobsTable, 18, (uint8_t)i);
+    SaveAndReopen();
+    for (int i = 1; i <= 300; i += 2) RemoveRecord(model, kCardsTable, (int16_t)i);
+    SaveAndReopen();
+    int32_t data = 0;
+    for (int f = 1; f < kLogicalFileCount; ++f) data += BlockCountOf(f);
+    EXPECT_EQ(Blocks(), (size_t)(1 + MapBlocksFor(data) + data));
+}
+
+TEST_F(SaveTest, RevertThrowsEveryChangeAway) {
+    int16_t a = AddRecord(model, kCardsTable, 14, 1);
+    AddRecord(model, kCardsTable, 14, 2);
+    SaveAndReopen();
+    RecordModel saved = model;
+    ChangeRecord(model, kCardsTable, a, 9);
+    RemoveRecord(model, kCardsTable, 2);
+    AddRecord(model, kJobsTable, 18, 3);
+    ASSERT_TRUE(RevertDataFile());
+    OpenAllTables();
+    EXPECT_FALSE(UnsavedChangesFlag);
+    ExpectRecordsEqualModel(saved);
+    EXPECT_EQ(Tables[kCardsTable].nextRecordNumber, 3);
+}
+
+TEST_F(SaveTest, HeaderWordsAreSavedWithTheirTable) {
+    SetHeaderWord(kAccountsTable, kLinkedAccountTableWords + 2 * 5, 77);
+    SetHeaderLong(kAccountsTable, kBooksStartDateLong, 123456);
+    RecordChanged(1055 + 5, 0);
+    SaveAndReopen();
+    EXPECT_EQ(GetHeaderWord(kAccountsTable, kLinkedAccountTableWords + 2 * 5), 77);
+    EXPECT_EQ(GetHeaderLong(kAccountsTable, kConversionDateLong), 123456);
+}
+
+// Random work over several tables with saves and reverts between, checked
+// against the model after every reopen.
+TEST_F(SaveTest, RandomWorkMatchesTheModel) {
+    std::mt19937 random(20240611);
+    const int tables[] = {kAccountsTable, kItemsTable, kCardsTable, kJobsTable, kItemQuantityTable};
+    RecordModel saved;
+    for (int round = 0; round < 30; ++round) {
+        int steps = 1 + (int)(random() % 80);
+        for (int s = 0; s < steps; ++s) {
+            int t = tables[random() % 5];
+            int used = Tables[t].usedCount;
+            unsigned what = random() % 10;
+            if (used == 0 || what < 5) {
+                AddRecord(model, t, 7, (uint8_t)random());
+            } else {
+                int16_t recno = DirectoryOf(t)[random() % used].recordNumber;
+                if (what < 8) ChangeRecord(model, t, recno, (uint8_t)random());
+                else RemoveRecord(model, t, recno);
+            }
+        }
+        if (random() % 4 == 0) {
+            ASSERT_TRUE(RevertDataFile());
+            OpenAllTables();
+            model = saved;
+            ExpectRecordsEqualModel(model);
+        } else {
+            SaveAndReopen();
+            saved = model;
+        }
+    }
+}
+
+// --- failures of a save ---------------------------------------------------
+
+// A fixture for the failure tests: a saved file with records in several
+// tables, then changes of every kind in memory.
+struct Scenario {
+    const char* name;
+    std::function<void(RecordModel&)> saved;    // the old file's content
+    std::function<void(RecordModel&)> changes;  // what the save must write
+};
+
+// Takes every record of a table into the model as it is now.
+void ModelTable(RecordModel& m, int table) {
+    for (int32_t i = 0; i < Tables[table].usedCount; ++i) {
+        int16_t recno = DirectoryOf(table)[i].recordNumber;
+        Handle r = GetRecord(table, recno);
+        m[{table, recno}] = std::vector<uint8_t>(r, r + RecordSize[table]);
+        ReleaseRecord(table, recno);
+    }
+}
+
+void Cards(RecordModel& m, int n, uint8_t fill) {
+    for (int i = 0; i < n; ++i) AddRecord(m, kCardsTable, 14, fill);
+}
+
+const Scenario kScenarios[] = {
+    {"minimal file", [](RecordModel&) {}, [](RecordModel& m) { AddRecord(m, kJobsTable, 18, 1); }},
+    {"table crossing a block", [](RecordModel& m) { Cards(m, 2, 1); }, [](RecordModel& m) { Cards(m, 2, 2); }},
+    {"nothing changed", [](RecordModel& m) { Cards(m, 3, 1); }, [](RecordModel&) { UnsavedChangesFlag = 1; }},
+    {"shrinking save with relocation",
+     [](RecordModel& m) { Cards(m, 12, 1); },
+     [](RecordModel& m) {
+         for (int i = 1; i <= 9; i += 2) RemoveRecord(m, kCardsTable, (int16_t)i);
+     }},
+    {"mixed save",
+     [](RecordModel& m) {
+         Cards(m, 8, 1);
+         for (int i = 0; i < 5; ++i) AddRecord(m, kItemsTable, 7, 2);
+     },
+     [](RecordModel& m) {
+         RemoveRecord(m, kCardsTable, 2);
+         RemoveRecord(m, kCardsTable, 3);
+         ChangeRecord(m, kCardsTable, 8, 9);
+         for (int i = 0; i < 6; ++i) AddRecord(m, kItemsTable, 7, 3);
+         WriteChainText2(kCardsTable, 1, 0, "a text of more than one piece, to make a chain of three");
+         ModelTable(m, kTextTable);
+     }},
+};
+
+class SaveFailureTest : public ::testing::TestWithParam<Scenario> {
+protected:
+    void SetUp() override {
+        ResetEngineForTest();
+        CreateTestDataFile("fail.dat");
+        GetParam().saved(model);
+        ASSERT_TRUE(SaveDataFile());
+        oldBytes = ReadFileBytes("fail.dat");
+        GetParam().changes(model);
+        for (int t = 1; t <= kTableCount; ++t) changedBefore[t] = Tables[t].changed;
+    }
+    void TearDown() override { ResetEngineForTest(); }
+
+    // The changes are all still there, and a save now writes them.
+    void ExpectChangesKeptAndSaveable() {
+        EXPECT_EQ(ReadFileBytes("fail.dat"), oldBytes) << "the old file is whole";
+        EXPECT_TRUE(UnsavedChangesFlag);
+        EXPECT_FALSE(QuitFlag);
+        for (int t = 1; t <= kTableCount; ++t) EXPECT_EQ(Tables[t].changed, changedBefore[t]) << "table " << t;
+        ClearInjectedFaults();
+        AbortFlag = 0;
+        gAlerts.answers.clear();
+        ASSERT_TRUE(SaveDataFile()) << "the user can save again";
+        EXPECT_TRUE(FileVerifies("fail.dat"));
+        CloseTestDataFile();
+        ASSERT_EQ(OpenTestDataFile("fail.dat"), kOpenedDataFile);
+        ExpectRecordsEqualModel(model);
+    }
+
+    RecordModel model;
+    std::vector<uint8_t> oldBytes;
+    uint8_t changedBefore[23] = {};
+};
+
+// Calls of the whole stand-in made by one save, counted in a child so that
+// the parent's state stays as it is.
+long CountSaveCalls() {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        static long last = 0;
+        ClearInjectedFaults();
+        SetCallObserver([](const char*, long n) { last = n; });
+        SaveDataFile();
+        SetCallObserver(nullptr);
+        ssize_t w = write(fds[1], &last, sizeof last);
+        _exit(w == sizeof last ? 0 : 1);
+    }
+    long calls = -1;
+    ssize_t r = read(fds[0], &calls, sizeof calls);
+    close(fds[0]);
+    close(fds[1]);
+    int status;
+    waitpid(child, &status, 0);
+    return r == sizeof calls ? calls : -1;
+}
+
+int CountOf(const char* function) {
+    pid_t child;
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    child = fork();
+    if (child == 0) {
+        ClearInjectedFaults();
+        FailNextCalls(function, 0);
+        SaveDataFile();
+        int n = CountCalls(function);
+        ssize_t w = write(fds[1], &n, sizeof n);
+        _exit(w == sizeof n ? 0 : 1);
+    }
+    int n = -1;
+    ssize_t r = read(fds[0], &n, sizeof n);
+    close(fds[0]);
+    close(fds[1]);
+    int status;
+    waitpid(child, &status, 0);
+    return r == sizeof n ? n : -1;
+}
+
+// Disk full at every write of a save: the disk-full alert, nothing else
+// changed, and a later save succeeds.
+TEST_P(SaveFailureTest, DiskFullAtEveryWrite) {
+    int writes = CountOf("_lwrite");
+    ASSERT_GT(writes, 0);
+    ReplaceFileBytes("fail.dat", oldBytes);  // the counting save replaced it
+    int sawDiskFull = 0;
+    for (int k = 0; k < writes; ++k) {
+        SCOPED_TRACE("write " + std::to_string(k + 1) + " of " + std::to_string(writes));
+        pid_t child = fork();
+        if (child == 0) {
+            int diskFullAlerts = 0;
+            ClearInjectedFaults();
+            FailNextCallsWithErrno("_lwrite", 1000, k, ENOSPC);
+            gAlerts = AlertLog{};
+            gAlerts.answers = {2};  // Cancel, should the file-error alert come
+            bool saved = SaveDataFile();
+            // A write of data says the disk is full; cutting the image to
+            // its length (a write of 0 bytes) cannot need room, so a failure
+            // there is an ordinary file error.
+            bool alerted = (gAlerts.Count(306) == 1) != (gAlerts.Count(303) == 1);
+            bool ok = !saved && AbortFlag && alerted && ReadFileBytes("fail.dat") == oldBytes &&
+                      UnsavedChangesFlag && !QuitFlag;
+            diskFullAlerts += gAlerts.Count(306);
+            ClearInjectedFaults();
+            AbortFlag = 0;
+            ok = ok && SaveDataFile() && FileVerifies("fail.dat");
+            _exit(ok ? (diskFullAlerts ? 0 : 5) : 3);
+        }
+        int status;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(WEXITSTATUS(status), 3);
+        sawDiskFull += WEXITSTATUS(status) == 0;
+        ReplaceFileBytes("fail.dat", oldBytes);
+    }
+    EXPECT_GE(sawDiskFull, writes - 1) << "every write of data says the disk is full";
+    ExpectChangesKeptAndSaveable();
+}
+
+// An I/O error, answered with Cancel: the old file, the changes and the
+// program stay; answered with Retry: the save goes through.
+TEST_P(SaveFailureTest, IoErrorCancelKeepsEverythingAndRetrySaves) {
+    int writes = CountOf("_lwrite");
+    ASSERT_GT(writes, 0);
+    ReplaceFileBytes("fail.dat", oldBytes);  // the counting save replaced it
+    for (int k = 0; k < writes; k += (writes > 40 ? 7 : 1)) {
+        SCOPED_TRACE("write " + std::to_string(k + 1));
+        ClearInjectedFaults();
+        FailNextCallsWithErrno("_lwrite", 1, k, EIO);
+        gAlerts = AlertLog{};
+        gAlerts.answers = {2};
+        AbortFlag = 0;
+        EXPECT_FALSE(SaveDataFile());
+        EXPECT_EQ(gAlerts.Count(303), 1);
+        EXPECT_EQ(gAlerts.Count(130), 1) << "says the file was not saved";
+        EXPECT_EQ(ReadFileBytes("fail.dat"), oldBytes);
+        EXPECT_TRUE(UnsavedChangesFlag);
+        EXPECT_FALSE(QuitFlag);
+    }
+    ClearInjectedFaults();
+    FailNextCallsWithErrno("_lwrite", 1, writes / 2, EIO);
+    gAlerts = AlertLog{};
+    gAlerts.answers = {1};
+    AbortFlag = 0;
+    EXPECT_TRUE(SaveDataFile());
+    EXPECT_EQ(gAlerts.Count(303), 1);
+    EXPECT_TRUE(FileVerifies("fail.dat"));
+    CloseTestDataFile();
+    ASSERT_EQ(OpenTestDataFile("fail.dat"), kOpenedDataFile);
+    ExpectRecordsEqualModel(model);
+}
+
+// A kill after any call of the stand-in during the save: the file is the
+// old image or the new one, byte for byte, and it verifies and opens.
+TEST_P(SaveFailureTest, KillAtEveryOperationLeavesOldOrNew) {
+    long calls = CountSaveCalls();
+    ASSERT_GT(calls, 0);
+    // The new image, from a save that runs to its end.
+    pid_t child = fork();
+    if (child == 0) _exit(SaveDataFile() ? 0 : 3);
+    int status;
+    waitpid(child, &status, 0);
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    std::vector<uint8_t> newBytes = ReadFileBytes("fail.dat");
+    ASSERT_TRUE(FileVerifies("fail.dat"));
+    int sawOld = 0, sawNew = 0;
+    for (long k = 1; k <= calls; ++k) {
+        SCOPED_TRACE("killed after call " + std::to_string(k) + " of " + std::to_string(calls));
+        ReplaceFileBytes("fail.dat", oldBytes);
+        child = fork();
+        if (child == 0) {
+            static long killAt;
+            killAt = k;
+            ClearInjectedFaults();
+            SetCallObserver([](const char*, long n) {
+                if (n > killAt) _exit(9);
+            });
+            SaveDataFile();
+            _exit(0);
+        }
+        waitpid(child, &status, 0);
+        std::vector<uint8_t> now = ReadFileBytes("fail.dat");
+        bool isOld = now == oldBytes, isNew = now == newBytes;
+        EXPECT_TRUE(isOld || isNew);
+        sawOld += isOld;
+        sawNew += isNew;
+        EXPECT_TRUE(FileVerifies("fail.dat"));
+        // It opens: in a child, as a second program would (once for each of
+        // the two images, the bytes being equal otherwise).
+        if ((isOld && sawOld > 1) || (isNew && sawNew > 1)) continue;
+        child = fork();
+        if (child == 0) {
+            DataFileRef = 0;
+            for (TableState& t : Tables) t = TableState{};
+            ForgetLogicalFiles();
+            ClearTableHeaders();
+            _exit(OpenDataFile() == kOpenedDataFile ? 0 : 4);
+        }
+        waitpid(child, &status, 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    EXPECT_GT(sawOld, 0);
+    EXPECT_GT(sawNew, 0);
+    ReplaceFileBytes("fail.dat", oldBytes);
+    ExpectChangesKeptAndSaveable();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, SaveFailureTest, ::testing::ValuesIn(kScenarios),
+                         [](const ::testing::TestParamInfo<Scenario>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p; ++p) name += isalnum((unsigned char)*p) ? *p : '_';
+                             return name;
+                         });
+
+}  // namespace

@@ -1,0 +1,322 @@
+// Dialog manager conformance: templates, the modal loop, keyboard
+// navigation, default buttons and the item helpers, on the headless screen.
+#include <string>
+#include <vector>
+
+#include "tests/win16/user/usertest.h"
+#include "win16/kernel/memory.h"
+
+namespace {
+
+// Builds a Win16 DLGTEMPLATE the way a program would at run time.
+struct TemplateItem {
+    int x, y, cx, cy;
+    WORD id;
+    DWORD style;
+    BYTE classAtom;  // 0x80 BUTTON ... 0x85 COMBOBOX
+    const char* text;
+};
+
+void Put16(std::vector<uint8_t>* t, unsigned v) {
+    t->push_back((uint8_t)v);
+    t->push_back((uint8_t)(v >> 8));
+}
+
+void PutText(std::vector<uint8_t>* t, const char* s) {
+    for (; *s; ++s) t->push_back((uint8_t)*s);
+    t->push_back(0);
+}
+
+std::vector<uint8_t> BuildTemplate(DWORD style, const char* caption, const std::vector<TemplateItem>& items) {
+    std::vector<uint8_t> t;
+    Put16(&t, style & 0xFFFF);
+    Put16(&t, style >> 16);
+    t.push_back((uint8_t)items.size());
+    Put16(&t, 20);
+    Put16(&t, 20);
+    Put16(&t, 180);
+    Put16(&t, 90);
+    t.push_back(0);  // no menu
+    t.push_back(0);  // dialog class
+    PutText(&t, caption);
+    for (const TemplateItem& i : items) {
+        Put16(&t, (unsigned)i.x);
+        Put16(&t, (unsigned)i.y);
+        Put16(&t, (unsigned)i.cx);
+        Put16(&t, (unsigned)i.cy);
+        Put16(&t, i.id);
+        Put16(&t, i.style & 0xFFFF);
+        Put16(&t, i.style >> 16);
+        t.push_back(i.classAtom);
+        PutText(&t, i.text);
+        t.push_back(0);
+    }
+    return t;
+}
+
+constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+constexpr WORD kPrint = 10, kLeft = 11, kRight = 12;
+
+std::vector<uint8_t> OptionsTemplate() {
+    return BuildTemplate(kDialogStyle, "Options",
+                         {
+                             {10, 10, 80, 12, kPrint, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, 0x80, "&Print"},
+                             {10, 26, 80, 12, kLeft, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0x80, "&Left"},
+                             {10, 40, 80, 12, kRight, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0x80, "&Right"},
+                             {10, 60, 40, 14, IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0x80, "OK"},
+                             {60, 60, 40, 14, IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0x80, "Cancel"},
+                             {120, 10, 50, 10, 20, WS_CHILD | WS_VISIBLE | SS_LEFT, 0x82, "Copies:"},
+                         });
+}
+
+struct DialogLog {
+    std::vector<WPARAM> commands;
+    UINT printCheckedAtEnd = 99;
+    HWND focusAtInit = 0;
+    int focusIdAtInit = 0;
+};
+DialogLog gLog;
+
+BOOL OptionsProc(HWND dlg, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+    case WM_INITDIALOG:
+        gLog.focusAtInit = (HWND)wParam;
+        gLog.focusIdAtInit = GetDlgCtrlID((HWND)wParam);
+        return TRUE;
+    case WM_COMMAND:
+        gLog.commands.push_back(wParam);
+        if (wParam == IDOK || wParam == IDCANCEL) {
+            gLog.printCheckedAtEnd = IsDlgButtonChecked(dlg, kPrint);
+            EndDialog(dlg, (int)wParam);
+        }
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void PushShiftTab() {
+    PushScreenKeyDown(VK_SHIFT);
+    PushScreenKey(VK_TAB);
+    PushScreenKeyUp(VK_SHIFT);
+}
+
+// Takes messages through IsDialogMessage, as a modeless dialog's loop does.
+void PumpDialog(HWND dlg) {
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) {
+        if (!IsDialogMessage(dlg, &m)) {
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    }
+}
+
+class DialogTest : public UserTest {
+protected:
+    void SetUp() override {
+        UserTest::SetUp();
+        gLog = DialogLog{};
+        owner = CreateTestWindow();
+        PumpUntilIdle();
+    }
+    int RunOptions() {
+        std::vector<uint8_t> bytes = OptionsTemplate();
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+        std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
+        GlobalUnlock(h);
+        int r = DialogBoxIndirectParam(0, h, owner, OptionsProc, 0);
+        GlobalFree(h);
+        return r;
+    }
+    HWND CreateOptions() {
+        std::vector<uint8_t> bytes = OptionsTemplate();
+        HWND dlg = CreateDialogIndirectParam(0, bytes.data(), owner, OptionsProc, 0);
+        ShowWindow(dlg, SW_SHOW);
+        PumpDialog(dlg);
+        return dlg;
+    }
+    HWND owner = 0;
+};
+
+// Windows: Tab walks the WS_TABSTOP controls in template order, Shift+Tab
+// walks back; Return presses the focused push button, else the default
+// one; Escape is IDCANCEL; Space toggles the focused check box.
+TEST_F(DialogTest, ModalDialogWalkedWithTabReturnAndEscape) {
+    struct Case {
+        void (*keys)();
+        int result;
+        UINT printChecked;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {[] { PushScreenKey(VK_RETURN); }, IDOK, 0, "Return presses the default button"},
+        {[] { PushScreenKey(VK_ESCAPE); }, IDCANCEL, 0, "Escape is IDCANCEL"},
+        {[] { for (int i = 0; i < 3; ++i) PushScreenKey(VK_TAB); PushScreenKey(VK_RETURN); },
+         IDCANCEL, 0, "Tab reaches Cancel, which becomes the default"},
+        {[] { PushShiftTab(); PushScreenKey(VK_RETURN); }, IDCANCEL, 0, "Shift+Tab wraps back to Cancel"},
+        {[] { PushScreenKey(VK_SPACE); PushScreenKey(VK_RETURN); }, IDOK, 1,
+         "Space checks the focused box; Return still means OK"},
+        {[] { PushScreenKey(VK_TAB); PushScreenKey(VK_RETURN); }, IDOK, 0,
+         "on a radio button Return goes to the default button"},
+        {[] {}, IDCANCEL, 0, "no input at all: the headless box is cancelled"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        gLog = DialogLog{};
+        c.keys();
+        EXPECT_EQ(RunOptions(), c.result);
+        EXPECT_EQ(gLog.printCheckedAtEnd, c.printChecked);
+        EXPECT_TRUE(IsWindowEnabled(owner)) << "the owner is enabled again";
+        ClearScreenEvents();
+    }
+}
+
+// Windows: WM_INITDIALOG's wParam is the first tab stop, and the focus
+// goes there when the procedure answers TRUE; the owner is disabled while
+// the modal dialog runs.
+TEST_F(DialogTest, ModalDialogDisablesOwnerAndFocusesFirstTabStop) {
+    static HWND seenOwner;
+    static BOOL ownerEnabled;
+    static HWND focus;
+    seenOwner = owner;
+    SetHeadlessIdleHook(
+        [](void*) {
+            ownerEnabled = IsWindowEnabled(seenOwner);
+            focus = GetFocus();
+        },
+        nullptr);
+    RunOptions();
+    SetHeadlessIdleHook(nullptr, nullptr);
+    EXPECT_FALSE(ownerEnabled);
+    ASSERT_NE(gLog.focusAtInit, 0);
+    EXPECT_EQ(gLog.focusIdAtInit, kPrint);
+    EXPECT_EQ(focus, gLog.focusAtInit);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+// Windows: the arrow keys move within a WS_GROUP group, wrapping at its
+// ends; an auto radio button checks itself as it gets the focus.
+TEST_F(DialogTest, ArrowKeysMoveWithinRadioGroup) {
+    HWND dlg = CreateOptions();
+    HWND left = GetDlgItem(dlg, kLeft), right = GetDlgItem(dlg, kRight);
+    SendMessage(dlg, WM_NEXTDLGCTL, (WPARAM)left, TRUE);
+    PumpDialog(dlg);
+    CheckRadioButton(dlg, kLeft, kRight, kLeft);
+    PushScreenKey(VK_DOWN);
+    PumpDialog(dlg);
+    EXPECT_EQ(GetFocus(), right);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, kRight), 1u);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, kLeft), 0u);
+    PushScreenKey(VK_DOWN);
+    PumpDialog(dlg);
+    EXPECT_EQ(GetFocus(), left) << "the group wraps round";
+    EXPECT_EQ(IsDlgButtonChecked(dlg, kLeft), 1u);
+    EXPECT_EQ(GetNextDlgGroupItem(dlg, left, TRUE), right);
+    EXPECT_EQ(GetNextDlgTabItem(dlg, left, FALSE), GetDlgItem(dlg, IDOK)) << "one tab stop per group";
+    DestroyWindow(dlg);
+}
+
+// Windows: a mnemonic typed with Alt (or alone, where the focus takes no
+// characters) clicks its button; a static's mnemonic would move on.
+TEST_F(DialogTest, MnemonicsClickTheirButton) {
+    HWND dlg = CreateOptions();
+    SendMessage(dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dlg, IDOK), TRUE);
+    PushScreenChar('p');
+    PumpDialog(dlg);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, kPrint), 1u);
+    EXPECT_EQ(GetFocus(), GetDlgItem(dlg, kPrint));
+    PushScreenKeyDown(VK_MENU);
+    PushScreenChar('r');
+    PushScreenKeyUp(VK_MENU);
+    PumpDialog(dlg);
+    EXPECT_EQ(IsDlgButtonChecked(dlg, kRight), 1u);
+    DestroyWindow(dlg);
+}
+
+// Windows: the focused push button is the default while it has the focus;
+// when the focus leaves the push buttons the dialog's default comes back.
+TEST_F(DialogTest, DefaultButtonFollowsFocus) {
+    HWND dlg = CreateOptions();
+    HWND ok = GetDlgItem(dlg, IDOK), cancel = GetDlgItem(dlg, IDCANCEL);
+    auto isDefault = [](HWND b) { return (SendMessage(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0; };
+    EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID));
+    SendMessage(dlg, WM_NEXTDLGCTL, (WPARAM)cancel, TRUE);
+    EXPECT_TRUE(isDefault(cancel));
+    EXPECT_FALSE(isDefault(ok));
+    SendMessage(dlg, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dlg, kPrint), TRUE);
+    EXPECT_TRUE(isDefault(ok));
+    EXPECT_FALSE(isDefault(cancel));
+    SendMessage(dlg, DM_SETDEFID, IDCANCEL, 0);
+    EXPECT_TRUE(isDefault(cancel));
+    EXPECT_EQ(LOWORD(SendMessage(dlg, DM_GETDEFID, 0, 0)), IDCANCEL);
+    DestroyWindow(dlg);
+}
+
+// Windows: items are placed in dialog units of the dialog's font; with no
+// DS_SETFONT that is the system font of GetDialogBaseUnits.
+TEST_F(DialogTest, DialogUnitsFollowBaseUnits) {
+    HWND dlg = CreateOptions();
+    DWORD units = GetDialogBaseUnits();
+    RECT r{10, 60, 50, 74};
+    MapDialogRect(dlg, &r);
+    EXPECT_EQ(r.left, 10 * LOWORD(units) / 4);
+    EXPECT_EQ(r.top, 60 * HIWORD(units) / 8);
+    RECT item;
+    GetWindowRect(GetDlgItem(dlg, IDOK), &item);
+    POINT p{item.left, item.top};
+    ScreenToClient(dlg, &p);
+    EXPECT_EQ(p.x, r.left);
+    EXPECT_EQ(p.y, r.top);
+    EXPECT_EQ(item.right - item.left, r.right - r.left);
+    DestroyWindow(dlg);
+}
+
+// Windows: GetDlgItemInt takes spaces round an optional "-" (signed only)
+// and digits, and refuses anything else or a value out of 16-bit range.
+TEST_F(DialogTest, GetDlgItemIntParsesLikeWindows) {
+    struct Case {
+        const char* text;
+        BOOL isSigned;
+        BOOL ok;
+        int value;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {"42", FALSE, TRUE, 42, "plain digits"},
+        {" -7 ", TRUE, TRUE, -7, "signed with spaces"},
+        {"-7", FALSE, FALSE, 0, "unsigned refuses a sign"},
+        {"12a", FALSE, FALSE, 0, "trailing letters"},
+        {"65535", FALSE, TRUE, 65535, "largest unsigned"},
+        {"70000", FALSE, FALSE, 0, "too big"},
+        {"-32769", TRUE, FALSE, 0, "below the signed range"},
+        {"", FALSE, FALSE, 0, "empty"},
+    };
+    HWND dlg = CreateOptions();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        SetDlgItemText(dlg, 20, c.text);
+        BOOL ok = 2;
+        int v = c.isSigned ? (int)(short)GetDlgItemInt(dlg, 20, &ok, TRUE) : (int)GetDlgItemInt(dlg, 20, &ok, FALSE);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(v, c.value);
+    }
+    SetDlgItemInt(dlg, 20, (UINT)-12, TRUE);
+    char text[16];
+    GetDlgItemText(dlg, 20, text, sizeof text);
+    EXPECT_STREQ(text, "-12");
+    DestroyWindow(dlg);
+}
+
+// Windows: a template that ends before its last item is refused.
+TEST_F(DialogTest, TruncatedTemplateIsRefused) {
+    std::vector<uint8_t> bytes = OptionsTemplate();
+    bytes.resize(bytes.size() - 5);
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
+    GlobalUnlock(h);
+    EXPECT_EQ(DialogBoxIndirectParam(0, h, owner, OptionsProc, 0), -1);
+    GlobalFree(h);
+    EXPECT_TRUE(IsWindowEnabled(owner));
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// Menu conformance: the menu calls, the menu bar driven by keyboard and
+// mouse, TrackPopupMenu with owner-drawn items, on the headless screen.
+#include <string>
+
+#include "tests/win16/user/usertest.h"
+#include "win16/user/menuint.h"
+
+namespace {
+
+constexpr UINT kNew = 101, kOpen = 102, kExit = 103, kUndo = 201, kCut = 202, kWrap = 301;
+
+HMENU BuildBar() {
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, kNew, "&New");
+    AppendMenu(file, MF_STRING, kOpen, "&Open...\tCtrl+O");
+    AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(file, MF_STRING, kExit, "E&xit");
+    HMENU edit = CreatePopupMenu();
+    AppendMenu(edit, MF_STRING | MF_GRAYED, kUndo, "&Undo\tAlt+BkSp");
+    AppendMenu(edit, MF_STRING, kCut, "Cu&t\tShift+Del");
+    HMENU options = CreatePopupMenu();
+    AppendMenu(options, MF_STRING | MF_CHECKED, kWrap, "&Wrap");
+    AppendMenu(edit, MF_POPUP, (UINT)options, "&Options");
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_POPUP, (UINT)file, "&File");
+    AppendMenu(bar, MF_POPUP, (UINT)edit, "&Edit");
+    return bar;
+}
+
+std::vector<WPARAM> CommandsFor(HWND w) {
+    std::vector<WPARAM> out;
+    for (const LoggedMessage& m : MessageLog()) {
+        if (m.hwnd == w && m.message == WM_COMMAND) out.push_back(m.wParam);
+    }
+    return out;
+}
+
+class MenuTest : public UserTest {
+protected:
+    void SetUp() override {
+        UserTest::SetUp();
+        frame = CreateTestWindow();
+        SetMenu(frame, BuildBar());
+        PumpUntilIdle();
+        ClearLog();
+    }
+    void TearDown() override {
+        SetHeadlessIdleHook(nullptr, nullptr);
+        UserTest::TearDown();
+    }
+    // The screen point in the middle of bar item `index`.
+    POINT BarItemPoint(int index) {
+        Menu* m = MenuFromHandle(GetMenu(frame));
+        POINT o = BarOrigin(frame);
+        const RECT& r = m->items[(size_t)index].rect;
+        return POINT{o.x + (r.left + r.right) / 2, o.y + (r.top + r.bottom) / 2};
+    }
+    HWND frame = 0;
+};
+
+void PushAlt() {
+    PushScreenKeyDown(VK_MENU);
+    PushScreenKeyUp(VK_MENU);
+}
+
+// Windows: Alt selects the first bar item, Right moves along the bar,
+// Down opens the pop-up, Down moves in it, Return chooses, and the choice
+// arrives as WM_COMMAND after WM_INITMENU and WM_INITMENUPOPUP.
+TEST_F(MenuTest, MenuOpenedWithAltAndArrows) {
+    PushAlt();
+    PushScreenKey(VK_RIGHT);
+    PushScreenKey(VK_DOWN);
+    PushScreenKey(VK_DOWN);
+    PushScreenKey(VK_RETURN);
+    PumpUntilIdle();
+    EXPECT_EQ(CommandsFor(frame), std::vector<WPARAM>{kCut});
+    EXPECT_EQ(CountLogged(frame, WM_INITMENU), 1);
+    EXPECT_EQ(CountLogged(frame, WM_INITMENUPOPUP), 1);
+    EXPECT_GE(CountLogged(frame, WM_MENUSELECT), 2);
+}
+
+// Windows: greyed items can be selected but not chosen; Escape closes the
+// pop-up and then the menu.
+TEST_F(MenuTest, GreyedItemIsRefused) {
+    PushAlt();
+    PushScreenChar('e');          // the Edit menu by mnemonic
+    PushScreenKey(VK_RETURN);     // Undo is greyed
+    PushScreenChar('u');          // and by its own mnemonic
+    PushScreenKey(VK_ESCAPE);
+    PushScreenKey(VK_ESCAPE);
+    PumpUntilIdle();
+    EXPECT_TRUE(CommandsFor(frame).empty());
+    EXPECT_TRUE(FindWindow("#32768", nullptr) == 0) << "no pop-up left open";
+}
+
+// Windows: a click on a bar item opens its pop-up; a click on an item
+// chooses it; a cascaded pop-up opens under the pointer.
+TEST_F(MenuTest, MenuOpenedWithMouse) {
+    static int step;
+    step = 0;
+    SetHeadlessIdleHook(
+        [](void*) {
+            HWND popup = FindWindow("#32768", nullptr);
+            if (!popup || step > 0) return;
+            step = 1;
+            Menu* m = MenuFromHandle((HMENU)GetWindowWord(popup, 0));
+            const RECT& r = m->items[1].rect;  // Open...
+            POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+            ClientToScreen(popup, &p);
+            PushScreenMouseMove(p.x, p.y);
+            PushScreenClick(p.x, p.y);
+        },
+        nullptr);
+    POINT file = BarItemPoint(0);
+    PushScreenClick(file.x, file.y);
+    PumpUntilIdle();
+    EXPECT_EQ(step, 1);
+    EXPECT_EQ(CommandsFor(frame), std::vector<WPARAM>{kOpen});
+}
+
+int gMeasured = 0;
+int gDrawn = 0;
+DWORD gDrawnData = 0;
+
+LRESULT OwnerDrawHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MEASUREITEM) {
+        MEASUREITEMSTRUCT* mis = (MEASUREITEMSTRUCT*)lParam;
+        if (mis->CtlType == ODT_MENU) {
+            ++gMeasured;
+            mis->itemWidth = 60;
+            mis->itemHeight = 24;
+        }
+        return TRUE;
+    }
+    if (message == WM_DRAWITEM) {
+        DRAWITEMSTRUCT* dis = (DRAWITEMSTRUCT*)lParam;
+        if (dis->CtlType == ODT_MENU) {
+            ++gDrawn;
+            gDrawnData = dis->itemData;
+            FillRect(dis->hDC, &dis->rcItem, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        }
+        return TRUE;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// Windows: owner-drawn items are measured and drawn by the owner with
+// ODT_MENU and their item data; TrackPopupMenu posts the choice.
+TEST_F(MenuTest, OwnerDrawPopupTracked) {
+    gMeasured = gDrawn = 0;
+    gDrawnData = 0;
+    TestWindowHandler() = OwnerDrawHandler;
+    HMENU colours = CreatePopupMenu();
+    AppendMenu(colours, MF_OWNERDRAW, 401, (LPCSTR)(uintptr_t)0xFF0000);
+    AppendMenu(colours, MF_OWNERDRAW, 402, (LPCSTR)(uintptr_t)0x00FF00);
+    static bool clicked;
+    clicked = false;
+    SetHeadlessIdleHook(
+        [](void*) {
+            HWND popup = FindWindow("#32768", nullptr);
+            if (!popup || clicked) return;
+            clicked = true;
+            POINT p{30, 24 + 12};  // the second item
+            ClientToScreen(popup, &p);
+            PushScreenMouseMove(p.x, p.y);
+            PushScreenClick(p.x, p.y);
+        },
+        nullptr);
+    POINT at = OnScreen(frame, 40, 40);
+    EXPECT_TRUE(TrackPopupMenu(colours, TPM_LEFTBUTTON, at.x, at.y, 0, frame, nullptr));
+    PumpUntilIdle();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(gMeasured, 2);
+    EXPECT_GE(gDrawn, 2);
+    EXPECT_EQ(CommandsFor(frame), std::vector<WPARAM>{402});
+    DestroyMenu(colours);
+}
+
+// Windows: MF_BYCOMMAND finds items inside pop-ups; CheckMenuItem and
+// EnableMenuItem answer the previous state, -1 for no such item;
+// GetMenuState of a pop-up has its item count in the high byte.
+TEST_F(MenuTest, ItemStatesByCommandAndPosition) {
+    HMENU bar = GetMenu(frame);
+    EXPECT_EQ(CheckMenuItem(bar, kWrap, MF_BYCOMMAND | MF_UNCHECKED), MF_CHECKED) << "found two levels down";
+    EXPECT_EQ(GetMenuState(bar, kWrap, MF_BYCOMMAND) & MF_CHECKED, 0u);
+    EXPECT_EQ(EnableMenuItem(bar, kUndo, MF_BYCOMMAND | MF_ENABLED), MF_GRAYED);
+    EXPECT_EQ(EnableMenuItem(bar, 999, MF_BYCOMMAND), -1);
+    EXPECT_EQ(GetMenuState(bar, 1, MF_BYPOSITION), (UINT)(MF_POPUP | (3 << 8)));
+    HMENU file = GetSubMenu(bar, 0);
+    EXPECT_EQ(GetMenuItemID(file, 2), 0u) << "a separator";
+    EXPECT_EQ(GetMenuItemID(GetSubMenu(bar, 1), 2), (UINT)-1) << "a pop-up";
+    char text[32];
+    EXPECT_EQ(GetMenuString(bar, kOpen, text, sizeof text, MF_BYCOMMAND), 15);
+    EXPECT_STREQ(text, "&Open...\tCtrl+O");
+    EXPECT_TRUE(InsertMenu(file, kExit, MF_BYCOMMAND | MF_STRING, 104, "&Close"));
+    EXPECT_EQ(GetMenuItemID(file, 3), 104u) << "inserted before Exit";
+    EXPECT_TRUE(ModifyMenu(file, 104, MF_BYCOMMAND | MF_STRING, 105, "&Save"));
+    EXPECT_EQ(GetMenuItemID(file, 3), 105u);
+    HMENU edit = GetSubMenu(bar, 1);
+    HMENU options = GetSubMenu(edit, 2);
+    EXPECT_TRUE(RemoveMenu(edit, 2, MF_BYPOSITION));
+    EXPECT_TRUE(IsMenu(options)) << "RemoveMenu keeps the pop-up";
+    AppendMenu(edit, MF_POPUP, (UINT)options, "&Options");
+    EXPECT_TRUE(DeleteMenu(edit, 2, MF_BYPOSITION));
+    EXPECT_FALSE(IsMenu(options)) << "DeleteMenu destroys it";
+    EXPECT_EQ(GetMenuItemCount(edit), 2);
+}
+
+// Windows: the system menu's commands come as WM_SYSCOMMAND; Alt+Space
+// opens it, and items that do not apply are greyed.
+TEST_F(MenuTest, SystemMenuSendsSysCommand) {
+    PushScreenKeyDown(VK_MENU);
+    PushScreenChar(' ');
+    PushScreenKeyUp(VK_MENU);
+    PushScreenChar('n');  // Minimize
+    PumpUntilIdle();
+    for (const LoggedMessage& m : MessageLog()) if (m.hwnd == frame) printf("msg %x %x %lx\n", m.message, m.wParam, (long)m.lParam);
+    EXPECT_TRUE(IsIconic(frame));
+    HMENU system = GetSystemMenu(frame, FALSE);
+    EXPECT_EQ(GetMenuState(system, SC_MINIMIZE, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED)
+        << "greyed once minimised";
+}
+
+// A template in the Win16 MENU layout loads with its pop-ups and states.
+TEST_F(MenuTest, LoadMenuIndirectReadsTemplate) {
+    const uint8_t bytes[] = {
+        0, 0, 0, 0,                                    // header
+        MF_POPUP, 0, '&', 'F', 'i', 'l', 'e', 0,       // pop-up
+        MF_GRAYED, 0, 7, 0, 'N', 'e', 'w', 0,          // command 7, greyed
+        MF_END, 0, 8, 0, 'E', 'x', 'i', 't', 0,        // last of the pop-up
+        MF_END, 0, 9, 0, 'H', 'e', 'l', 'p', 0,        // last of the bar
+    };
+    HMENU m = LoadMenuIndirect(bytes);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(GetMenuItemCount(m), 2);
+    EXPECT_EQ(GetMenuItemCount(GetSubMenu(m, 0)), 2);
+    EXPECT_EQ(GetMenuState(m, 7, MF_BYCOMMAND), (UINT)MF_GRAYED);
+    EXPECT_EQ(GetMenuItemID(m, 1), 9u);
+    DestroyMenu(m);
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// Conformance tests of painting: update regions, BeginPaint's rectangle
+// and erase flag, children, WM_SETREDRAW, ScrollWindow.
+#include "tests/win16/user/usertest.h"
+
+#include "win16/gdi/gdi.h"
+
+namespace {
+
+class PaintTest : public UserTest {};
+
+RECT gPainted;
+BOOL gErase;
+LRESULT RecordPaint(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        std::memset(&ps, 0xB0, sizeof ps);
+        BeginPaint(hwnd, &ps);
+        gPainted = ps.rcPaint;
+        gErase = ps.fErase;
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    if (message == WM_ERASEBKGND) return 0;  // leaves fErase set
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+struct InvalidCase {
+    std::vector<RECT> invalid;
+    std::vector<RECT> valid;
+    RECT painted;
+    bool paints;
+    const char* why;
+};
+
+// Windows: WM_PAINT comes only for what is still invalid, once, with the
+// bounding rectangle of the update region.
+TEST_F(PaintTest, PaintsOnlyInvalidParts) {
+    const InvalidCase kCases[] = {
+        {{{10, 10, 20, 20}}, {}, {10, 10, 20, 20}, true, "one rectangle"},
+        {{{10, 10, 20, 20}, {30, 5, 40, 15}}, {}, {10, 5, 40, 20}, true, "two join into their box"},
+        {{{10, 10, 20, 20}}, {{10, 10, 20, 20}}, {}, false, "validated again: no paint"},
+        {{{10, 10, 20, 20}}, {{10, 10, 15, 20}}, {15, 10, 20, 20}, true, "half validated"},
+        {{{-50, -50, 5, 5}}, {}, {0, 0, 5, 5}, true, "cut to the client area"},
+    };
+    HWND w = CreateTestWindow(WS_POPUP | WS_VISIBLE, {0, 0, 200, 100});
+    PumpUntilIdle();
+    TestWindowHandler() = RecordPaint;
+    for (const InvalidCase& c : kCases) {
+        SCOPED_TRACE(c.why);
+        for (const RECT& r : c.invalid) InvalidateRect(w, &r, FALSE);
+        for (const RECT& r : c.valid) ValidateRect(w, &r);
+        ClearLog();
+        PumpUntilIdle();
+        ASSERT_EQ(CountLogged(w, WM_PAINT), c.paints ? 1 : 0);
+        if (c.paints) {
+            EXPECT_TRUE(EqualRect(&gPainted, &c.painted))
+                << gPainted.left << "," << gPainted.top << "," << gPainted.right << "," << gPainted.bottom;
+        }
+        RECT u;
+        EXPECT_FALSE(GetUpdateRect(w, &u, FALSE)) << "BeginPaint validated everything";
+    }
+}
+
+// Windows: the erase flag of InvalidateRect brings WM_ERASEBKGND from
+// BeginPaint; fErase is set when the window did not erase.
+TEST_F(PaintTest, EraseFlag) {
+    HWND w = CreateTestWindow(WS_POPUP | WS_VISIBLE, {0, 0, 200, 100});
+    PumpUntilIdle();
+    TestWindowHandler() = RecordPaint;
+    RECT r{0, 0, 10, 10};
+    InvalidateRect(w, &r, FALSE);
+    ClearLog();
+    PumpUntilIdle();
+    EXPECT_EQ(CountLogged(w, WM_ERASEBKGND), 0);
+    EXPECT_FALSE(gErase);
+    InvalidateRect(w, &r, TRUE);
+    ClearLog();
+    PumpUntilIdle();
+    EXPECT_EQ(CountLogged(w, WM_ERASEBKGND), 1);
+    EXPECT_TRUE(gErase);
+}
+
+// Windows: invalidating a parent without WS_CLIPCHILDREN invalidates the
+// children under the area too; with it, only the parent. The parent
+// paints first.
+TEST_F(PaintTest, ChildrenUnderInvalidParent) {
+    for (DWORD clip : {0ul, (unsigned long)WS_CLIPCHILDREN}) {
+        SCOPED_TRACE(clip);
+        HWND parent = CreateTestWindow(WS_POPUP | WS_VISIBLE | clip, {0, 0, 200, 100});
+        HWND child = CreateTestChild(parent, WS_CHILD | WS_VISIBLE, {10, 10, 50, 50});
+        HWND away = CreateTestChild(parent, WS_CHILD | WS_VISIBLE, {100, 10, 150, 50}, 2);
+        PumpUntilIdle();
+        RECT r{0, 0, 60, 60};
+        InvalidateRect(parent, &r, TRUE);
+        ClearLog();
+        PumpUntilIdle();
+        std::vector<HWND> painted;
+        for (const LoggedMessage& m : MessageLog()) {
+            if (m.message == WM_PAINT) painted.push_back(m.hwnd);
+        }
+        std::vector<HWND> want{parent};
+        if (!clip) want.push_back(child);
+        EXPECT_EQ(painted, want);
+        (void)away;
+        DestroyWindow(parent);
+    }
+}
+
+// Windows: a hidden window never gets WM_PAINT; showing it paints it.
+// WM_SETREDRAW(FALSE) stops painting (the window reads as hidden) until
+// WM_SETREDRAW(TRUE).
+TEST_F(PaintTest, HiddenAndRedrawOff) {
+    HWND w = CreateTestWindow(WS_POPUP, {0, 0, 200, 100});
+    InvalidateRect(w, nullptr, TRUE);
+    ClearLog();
+    PumpUntilIdle();
+    EXPECT_EQ(CountLogged(w, WM_PAINT), 0);
+    ShowWindow(w, SW_SHOW);
+    PumpUntilIdle();
+    EXPECT_EQ(CountLogged(w, WM_PAINT), 1);
+    SendMessage(w, WM_SETREDRAW, FALSE, 0);
+    InvalidateRect(w, nullptr, TRUE);
+    ClearLog();
+    PumpUntilIdle();
+    EXPECT_EQ(CountLogged(w, WM_PAINT), 0);
+    SendMessage(w, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(w, nullptr, TRUE);
+    PumpUntilIdle();
+    EXPECT_EQ(CountLogged(w, WM_PAINT), 1);
+}
+
+// Windows: UpdateWindow sends WM_PAINT at once, past the queue.
+TEST_F(PaintTest, UpdateWindowPaintsNow) {
+    HWND w = CreateTestWindow(WS_POPUP | WS_VISIBLE, {0, 0, 200, 100});
+    PumpUntilIdle();
+    PostMessage(w, WM_USER, 0, 0);
+    InvalidateRect(w, nullptr, FALSE);
+    ClearLog();
+    UpdateWindow(w);
+    EXPECT_EQ(LoggedFor(w), (std::vector<UINT>{WM_PAINT}));
+    UpdateWindow(w);
+    EXPECT_EQ(CountLogged(w, WM_PAINT), 1) << "nothing left to paint";
+}
+
+COLORREF ScreenPixel(int x, int y) {
+    HDC hdc = GetDC(0);
+    COLORREF c = GetPixel(hdc, x, y);
+    ReleaseDC(0, hdc);
+    return c;
+}
+
+// Windows: ScrollWindow moves the client pixels and invalidates what it
+// uncovers, with erasing.
+TEST_F(PaintTest, ScrollWindowMovesPixels) {
+    HWND w = CreateTestWindow(WS_POPUP | WS_VISIBLE, {0, 0, 100, 100});
+    PumpUntilIdle();
+    HDC hdc = GetDC(w);
+    RECT bar{0, 40, 100, 50};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(hdc, &bar, red);
+    ReleaseDC(w, hdc);
+    DeleteObject(red);
+    ASSERT_EQ(ScreenPixel(50, 45), RGB(255, 0, 0));
+    ScrollWindow(w, 0, -20, nullptr, nullptr);
+    EXPECT_EQ(ScreenPixel(50, 25), RGB(255, 0, 0)) << "the bar moved up";
+    EXPECT_EQ(ScreenPixel(50, 45), GetSysColor(COLOR_WINDOW)) << "what was under it moved too";
+    RECT u;
+    ASSERT_TRUE(GetUpdateRect(w, &u, FALSE));
+    EXPECT_EQ(u.top, 80);
+    EXPECT_EQ(u.bottom, 100);
+    EXPECT_EQ(u.left, 0);
+    EXPECT_EQ(u.right, 100);
+}
+
+// Windows: hiding a window invalidates what it covered in the windows
+// below; the frame of a resized window is painted again.
+TEST_F(PaintTest, UncoveredPartsRepaint) {
+    HWND below = CreateTestWindow(WS_POPUP | WS_VISIBLE, {0, 0, 300, 200});
+    HWND above = CreateTestWindow(WS_POPUP | WS_VISIBLE, {50, 50, 100, 100});
+    PumpUntilIdle();
+    TestWindowHandler() = RecordPaint;
+    ShowWindow(above, SW_HIDE);
+    ClearLog();
+    PumpUntilIdle();
+    ASSERT_EQ(CountLogged(below, WM_PAINT), 1);
+    EXPECT_EQ(gPainted.left, 50);
+    EXPECT_EQ(gPainted.bottom, 100);
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+// Conformance tests of the message queue: posting, the full queue,
+// filters, the order of sources, re-entrant sends, WM_QUIT.
+#include "tests/win16/user/usertest.h"
+
+namespace {
+
+class QueueTest : public UserTest {};
+
+// Windows 3.1: the queue holds 8 messages unless SetMessageQueue asks
+// for more; PostMessage fails when it is full, and a new queue drops what
+// was waiting.
+TEST_F(QueueTest, FullQueueRefusesPost) {
+    HWND w = CreateTestWindow();
+    for (int i = 0; i < 8; ++i) EXPECT_TRUE(PostMessage(w, WM_USER, (WPARAM)i, 0)) << i;
+    EXPECT_FALSE(PostMessage(w, WM_USER, 8, 0));
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, w, WM_USER, WM_USER, PM_REMOVE));
+    EXPECT_EQ(m.wParam, 0) << "first in, first out";
+    EXPECT_TRUE(PostMessage(w, WM_USER, 9, 0)) << "room again after one was taken";
+
+    EXPECT_TRUE(SetMessageQueue(20));
+    EXPECT_FALSE(PeekMessage(&m, w, WM_USER, WM_USER, PM_NOREMOVE)) << "the old queue's messages are gone";
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(PostMessage(w, WM_USER, (WPARAM)i, 0)) << i;
+    EXPECT_FALSE(PostMessage(w, WM_USER, 20, 0));
+    EXPECT_FALSE(SetMessageQueue(0));
+    EXPECT_FALSE(PostMessage(0x7777, WM_USER, 0, 0)) << "no such window";
+}
+
+// Windows: a window filter takes the window's and its children's
+// messages; a range takes only those inside it; PM_NOREMOVE leaves the
+// message where it was.
+TEST_F(QueueTest, FiltersAndRanges) {
+    HWND a = CreateTestWindow();
+    HWND child = CreateTestChild(a);
+    HWND b = CreateTestWindow();
+    PumpUntilIdle();
+    PostMessage(b, WM_USER + 1, 0, 0);
+    PostMessage(child, WM_USER + 2, 0, 0);
+    PostMessage(a, WM_USER + 3, 0, 0);
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, a, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(m.message, WM_USER + 2u);
+    ASSERT_TRUE(PeekMessage(&m, a, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.hwnd, child);
+    ASSERT_TRUE(PeekMessage(&m, 0, WM_USER + 3, WM_USER + 3, PM_REMOVE));
+    EXPECT_EQ(m.hwnd, a);
+    ASSERT_TRUE(GetMessage(&m, 0, 0, 0));
+    EXPECT_EQ(m.hwnd, b);
+    EXPECT_FALSE(PeekMessage(&m, 0, WM_USER, WM_USER + 10, PM_REMOVE));
+}
+
+// Windows: WM_PAINT comes only when nothing else waits, whatever order
+// things happened in.
+TEST_F(QueueTest, PaintComesLast) {
+    HWND w = CreateTestWindow();
+    PumpUntilIdle();
+    InvalidateRect(w, nullptr, TRUE);
+    PostMessage(w, WM_USER, 1, 0);
+    PostMessage(w, WM_USER, 2, 0);
+    MSG m;
+    std::vector<UINT> order;
+    while (PeekMessage(&m, w, 0, 0, PM_REMOVE)) {
+        order.push_back(m.message);
+        DispatchMessage(&m);
+    }
+    EXPECT_EQ(order, (std::vector<UINT>{WM_USER, WM_USER, WM_PAINT}));
+}
+
+// Windows: PostQuitMessage makes GetMessage answer FALSE with the exit
+// code, once the posted messages before it are taken.
+TEST_F(QueueTest, QuitEndsTheLoop) {
+    HWND w = CreateTestWindow();
+    PumpUntilIdle();
+    PostMessage(w, WM_USER, 0, 0);
+    PostQuitMessage(3);
+    MSG m;
+    EXPECT_TRUE(GetMessage(&m, 0, 0, 0));
+    EXPECT_EQ(m.message, (UINT)WM_USER);
+    EXPECT_FALSE(GetMessage(&m, 0, 0, 0));
+    EXPECT_EQ(m.message, (UINT)WM_QUIT);
+    EXPECT_EQ(m.wParam, 3);
+}
+
+int gDepth = 0;
+LRESULT Recurse(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER) {
+        ++gDepth;
+        return wParam == 0 ? 100 : 1 + SendMessage(hwnd, WM_USER, wParam - 1, 0);
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// Windows: SendMessage calls the procedure at once and nests.
+TEST_F(QueueTest, SendIsDirectAndReentrant) {
+    HWND w = CreateTestWindow();
+    TestWindowHandler() = Recurse;
+    gDepth = 0;
+    EXPECT_EQ(SendMessage(w, WM_USER, 5, 0), 105);
+    EXPECT_EQ(gDepth, 6);
+    EXPECT_EQ(SendMessage(0x7777, WM_USER, 0, 0), 0) << "no such window";
+}
+
+bool gDone = false;
+bool IsDone(void*) { return gDone; }
+LRESULT EndOnUser(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_USER + 5) gDone = true;
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+// The modal loop the dialogs and menus run dispatches until told to stop,
+// and hands WM_QUIT back to the outer loop.
+TEST_F(QueueTest, ModalLoop) {
+    HWND w = CreateTestWindow();
+    TestWindowHandler() = EndOnUser;
+    gDone = false;
+    PostMessage(w, WM_USER, 0, 0);
+    PostMessage(w, WM_USER + 5, 0, 0);
+    ModalLoop loop{nullptr, IsDone, nullptr, w, 0, w};
+    EXPECT_TRUE(RunModalLoop(loop));
+    EXPECT_EQ(CountLogged(w, WM_USER), 1);
+    EXPECT_GE(CountLogged(w, WM_ENTERIDLE), 0);
+
+    gDone = false;
+    PostQuitMessage(7);
+    EXPECT_FALSE(RunModalLoop(loop));
+    MSG m;
+    EXPECT_FALSE(GetMessage(&m, 0, 0, 0)) << "WM_QUIT is put back";
+    EXPECT_EQ(m.wParam, 7);
+}
+
+// A procedure that does not call BeginPaint is not sent WM_PAINT for
+// ever: DispatchMessage validates it.
+LRESULT IgnorePaint(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) return 0;
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+TEST_F(QueueTest, IgnoredPaintIsValidated) {
+    HWND w = CreateTestWindow();
+    PumpUntilIdle();
+    TestWindowHandler() = IgnorePaint;
+    InvalidateRect(w, nullptr, FALSE);
+    ClearLog();
+    EXPECT_TRUE(PumpUntilIdle(1000));
+    EXPECT_EQ(CountLogged(w, WM_PAINT), 1);
+}
+
+}  // namespace

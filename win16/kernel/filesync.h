@@ -1,0 +1,33 @@
+// filesync.h -- stand-in additions for replacing a file safely.
+//
+// Windows 3.x has no call that forces data onto the disk, renames over an
+// existing file or locks a file against other programs; the data file's
+// save needs all of them. They work on the HFILEs and DOS names of file.h.
+// Each asks ShouldFailCall with its own name on entry, so that tests can
+// fail or stop at any of them; a failure keeps its errno (SyncErrno).
+#pragma once
+
+#include "win16/types.h"
+
+// Forces the file's data and length onto the disk (fsync).
+BOOL FlushFileToDisk(HFILE file);
+// Forces the folder that holds dosName onto the disk, so that a rename or
+// a new name in it survives a crash.
+BOOL FlushFolderOf(LPCSTR dosName);
+// Renames `from` over `to` in one step: `to` names either its old file or
+// the new one, never neither (rename).
+BOOL ReplaceFile(LPCSTR from, LPCSTR to);
+// Copies the whole content of `from` into `to` (which is cut to it first)
+// and gives `to` the permission bits of `from`. File positions are kept.
+BOOL CopyFileContents(HFILE from, HFILE to);
+
+enum LockResult {
+    kLockTaken = 0,
+    kLockHeldElsewhere,  // another process holds the file
+    kLockFailed,         // the lock call itself failed
+};
+// An exclusive lock (flock) held while the handle stays open; never waits.
+LockResult LockFileForWriting(HFILE file);
+
+// errno of the last failed call above; 0 after a success.
+int SyncErrno();
