@@ -83,6 +83,17 @@ void FatalMemoryMessage(UINT textStringId) {
 }
 
 // --- the guarded calls, in the order of their string ids -------------------
+HMENU CheckedCreatePopupMenu() {
+    return RetryUntilMade(kStrCallCreatePopupMenu, [&] { return CreatePopupMenu(); });
+}
+
+HWND CheckedCreateDialogIndirect(HINSTANCE instance, const void* dialogTemplate, HWND owner,
+                                 DLGPROC proc) {
+    return RetryUntilMade(kStrCallCreateDialogIndirect, [&] {
+        return CreateDialogIndirect(instance, dialogTemplate, owner, proc);
+    });
+}
+
 HFONT CheckedCreateFontIndirect(const LOGFONT* logFont) {
     return RetryUntilMade(kStrCallCreateFontIndirect, [&] { return CreateFontIndirect(logFont); });
 }
@@ -109,6 +120,14 @@ HWND CheckedCreateWindow(LPCSTR className, LPCSTR title, DWORD style, int x, int
 
 HPEN CheckedCreatePen(int style, int width, COLORREF colour) {
     return RetryUntilMade(kStrCallCreatePen, [&] { return CreatePen(style, width, colour); });
+}
+
+HDC CheckedCreateMetaFile(LPCSTR fileName) {
+    return RetryUntilMade(kStrCallCreateMetaFile, [&] { return CreateMetaFile(fileName); });
+}
+
+HMETAFILE CheckedCloseMetaFile(HDC hdc) {
+    return RetryUntilMade(kStrCallCloseMetaFile, [&] { return CloseMetaFile(hdc); });
 }
 
 HBRUSH CheckedCreateSolidBrush(COLORREF colour) {

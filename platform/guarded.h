@@ -91,6 +91,9 @@ int CheckedCombineRgn(HRGN dest, HRGN source1, HRGN source2, int mode);
 HBITMAP CheckedCreateBitmap(int width, int height, UINT planes, UINT bitsPixel, const void* bits);
 HBITMAP CheckedCreateBitmapIndirect(const BITMAP* bitmap);
 HRGN CheckedCreatePolygonRgn(const POINT* points, int count, int fillMode);
-// FIXME: CheckedCreatePopupMenu, CheckedCreateDialogIndirect,
-// CheckedCreateMetaFile and CheckedCloseMetaFile join the table when
-// USER's menus and dialogs and GDI's metafiles exist.
+HMENU CheckedCreatePopupMenu();
+HWND CheckedCreateDialogIndirect(HINSTANCE instance, const void* dialogTemplate, HWND owner,
+                                 DLGPROC proc);
+// fileName: a file, or NULL for a picture in memory.
+HDC CheckedCreateMetaFile(LPCSTR fileName);
+HMETAFILE CheckedCloseMetaFile(HDC hdc);

@@ -107,6 +107,19 @@ const Wrapper kWrappers[] = {
      }},
     {"CreatePolygonRgn", "CreatePolygon",
      [] { return Deleted(CheckedCreatePolygonRgn(kTriangle, 3, ALTERNATE)); }},
+    {"CreatePopupMenu", "CreatePopupMenu",
+     [] {
+         HMENU menu = CheckedCreatePopupMenu();
+         DestroyMenu(menu);
+         return (int)menu;
+     }},
+    {"CreateMetaFile", "CreateMetaFile",
+     [] {
+         HDC dc = CheckedCreateMetaFile(nullptr);
+         HMETAFILE picture = CheckedCloseMetaFile(dc);
+         DeleteMetaFile(picture);
+         return (int)dc;
+     }},
 };
 
 }  // namespace
