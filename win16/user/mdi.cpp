@@ -20,8 +20,6 @@
 // Left out: the client's own scroll bars over children outside it, and
 // "More Windows..." past the ninth child in the window list.
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
 #include "win16/user/mdiint.h"
 

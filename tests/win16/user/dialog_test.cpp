@@ -320,3 +320,81 @@ TEST_F(DialogTest, TruncatedTemplateIsRefused) {
 }
 
 }  // namespace
+
+// The look of a dialog and of an open menu, against golden pictures
+// (a few pixels may differ: font rasterising changes between versions).
+// Set MVTX_UPDATE_GOLDEN=1 to write new pictures.
+#include <cairo.h>
+#include <cstdlib>
+
+namespace {
+
+double DifferingFraction(const char* a, const char* b) {
+    cairo_surface_t* x = cairo_image_surface_create_from_png(a);
+    cairo_surface_t* y = cairo_image_surface_create_from_png(b);
+    double result = 1.0;
+    if (cairo_surface_status(x) == CAIRO_STATUS_SUCCESS && cairo_surface_status(y) == CAIRO_STATUS_SUCCESS &&
+        cairo_image_surface_get_width(x) == cairo_image_surface_get_width(y) &&
+        cairo_image_surface_get_height(x) == cairo_image_surface_get_height(y)) {
+        int w = cairo_image_surface_get_width(x), h = cairo_image_surface_get_height(x);
+        long differ = 0;
+        for (int r = 0; r < h; ++r) {
+            const uint32_t* px = (const uint32_t*)(cairo_image_surface_get_data(x) + r * cairo_image_surface_get_stride(x));
+            const uint32_t* py = (const uint32_t*)(cairo_image_surface_get_data(y) + r * cairo_image_surface_get_stride(y));
+            for (int c = 0; c < w; ++c) differ += (px[c] & 0xFFFFFF) != (py[c] & 0xFFFFFF);
+        }
+        result = (double)differ / ((double)w * h);
+    }
+    cairo_surface_destroy(x);
+    cairo_surface_destroy(y);
+    return result;
+}
+
+void ExpectLooksLike(const char* name) {
+    std::string shot = std::string(name) + ".png";
+    ASSERT_TRUE(WriteScreenPng(shot.c_str()));
+    std::string golden = std::string(MVTX_TEST_DATA_DIR) + "/golden/" + name + ".png";
+    if (std::getenv("MVTX_UPDATE_GOLDEN")) {
+        WriteScreenPng(golden.c_str());
+        return;
+    }
+    EXPECT_LT(DifferingFraction(shot.c_str(), golden.c_str()), 0.01) << "compare " << shot << " with " << golden;
+}
+
+class GoldenTest : public DialogTest {};
+
+TEST_F(GoldenTest, DialogLooksLikeWindows31) {
+    HWND dlg = CreateOptions();
+    CheckRadioButton(dlg, kLeft, kRight, kLeft);
+    PumpDialog(dlg);
+    ExpectLooksLike("dialog");
+    DestroyWindow(dlg);
+}
+
+TEST_F(GoldenTest, OpenMenuLooksLikeWindows31) {
+    HMENU file = CreatePopupMenu();
+    AppendMenu(file, MF_STRING, 1, "&New");
+    AppendMenu(file, MF_STRING | MF_CHECKED, 2, "&Open...\tCtrl+O");
+    AppendMenu(file, MF_STRING | MF_GRAYED, 3, "&Save");
+    AppendMenu(file, MF_SEPARATOR, 0, nullptr);
+    AppendMenu(file, MF_STRING, 4, "E&xit");
+    HMENU bar = CreateMenu();
+    AppendMenu(bar, MF_POPUP, (UINT)file, "&File");
+    AppendMenu(bar, MF_STRING, 5, "&Help");
+    SetMenu(owner, bar);
+    PumpUntilIdle();
+    SetHeadlessIdleHook([](void*) {
+        static bool shot = false;
+        if (shot) return;
+        shot = true;
+        ExpectLooksLike("menu");
+    }, nullptr);
+    PushScreenKeyDown(VK_MENU);
+    PushScreenKeyUp(VK_MENU);
+    PushScreenKey(VK_DOWN);
+    PushScreenKey(VK_DOWN);
+    PumpUntilIdle();
+    SetHeadlessIdleHook(nullptr, nullptr);
+}
+
+}  // namespace

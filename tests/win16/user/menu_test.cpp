@@ -207,18 +207,17 @@ TEST_F(MenuTest, ItemStatesByCommandAndPosition) {
 }
 
 // Windows: the system menu's commands come as WM_SYSCOMMAND; Alt+Space
-// opens it, and items that do not apply are greyed.
+// opens it, and items that do not apply are greyed as it opens.
 TEST_F(MenuTest, SystemMenuSendsSysCommand) {
     PushScreenKeyDown(VK_MENU);
     PushScreenChar(' ');
     PushScreenKeyUp(VK_MENU);
     PushScreenChar('n');  // Minimize
     PumpUntilIdle();
-    for (const LoggedMessage& m : MessageLog()) if (m.hwnd == frame) printf("msg %x %x %lx\n", m.message, m.wParam, (long)m.lParam);
     EXPECT_TRUE(IsIconic(frame));
     HMENU system = GetSystemMenu(frame, FALSE);
-    EXPECT_EQ(GetMenuState(system, SC_MINIMIZE, MF_BYCOMMAND) & MF_GRAYED, MF_GRAYED)
-        << "greyed once minimised";
+    EXPECT_EQ(GetMenuState(system, SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED, (UINT)MF_GRAYED)
+        << "Restore was greyed when the menu opened on a normal window";
 }
 
 // A template in the Win16 MENU layout loads with its pop-ups and states.
