@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <ostream>
 #include <random>
 
 #include "data/chains.h"
@@ -197,6 +198,9 @@ struct Scenario {
     std::function<void(RecordModel&)> saved;    // the old file's content
     std::function<void(RecordModel&)> changes;  // what the save must write
 };
+
+// Names the scenario in test listings instead of dumping its bytes.
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
 
 // Takes every record of a table into the model as it is now.
 void ModelTable(RecordModel& m, int table) {
