@@ -83,8 +83,12 @@ const FieldDescriptor* GetFieldDescriptor(int32_t fieldId);
 // AbortFlag is set.
 int16_t FollowFieldLinks(int16_t recno, int16_t fieldId);
 // The raw value of the field of record |recno| of its own table into out
-// (256 bytes). Record 0, or a record that is not in its table, gives the
-// empty value; the latter also marks the file damaged.
+// (256 bytes): numbers, dates and flags in native order, texts as
+// NUL-terminated strings of at most 255 characters (a CR LF in a string or
+// a one-line chain text becomes a space). Record 0, or a record that is
+// not in its table, gives the empty value; the latter also marks the file
+// damaged. A computed field calls its function with recno unchanged; an id
+// that names no field writes 8 zero bytes (an empty text or number).
 void ReadFieldValue(int16_t recno, int16_t fieldId, void* out);
 // The value a report uses: links followed, computed and label fields
 // included.

@@ -46,15 +46,23 @@ TEST_F(FieldDictionaryTest, EveryStoredFieldLiesInsideItsRecord) {
         ASSERT_LE(table, kTableCount);
         EXPECT_NE(r.type, kFieldLabel);
         EXPECT_NE(r.type, kFieldUnused);
-        if (r.type == kFieldString) EXPECT_GT(r.room, 1) << "a string needs room for its NUL";
-        if (r.type != kFieldString) EXPECT_EQ(r.room, 0);
-        if (r.type == kFieldBit) EXPECT_LT(r.decimals, 16) << "bit arrays here are one word";
+        if (r.type == kFieldString) {
+            EXPECT_GT(r.room, 1) << "a string needs room for its NUL";
+        } else {
+            EXPECT_EQ(r.room, 0);
+        }
+        if (r.type == kFieldBit) {
+            EXPECT_LT(r.decimals, 16) << "bit arrays here are one word";
+        }
         BitSpan s = SpanOf(r);
         EXPECT_GT(s.count, 0);
         EXPECT_GE(r.offset, 0);
         EXPECT_LE(s.first + s.count, RecordSize[table] * 8) << "record size " << RecordSize[table];
-        if (r.type == kFieldChoice) EXPECT_NE(r.list, 0);
-        if (r.type != kFieldChoice) EXPECT_EQ(r.list, 0);
+        if (r.type == kFieldChoice) {
+            EXPECT_NE(r.list, 0);
+        } else {
+            EXPECT_EQ(r.list, 0);
+        }
     }
 }
 
