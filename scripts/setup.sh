@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev libsdl2-dev libfontconfig-dev libfreetype-dev
   fonts-liberation2
+  poppler-utils
 )
 
 missing=()

@@ -8,6 +8,7 @@
 
 #include "win16/types.h"
 #include "win16/kernel/file.h"
+#include "win16/kernel/library.h"
 #include "win16/kernel/localheap.h"
 #include "win16/kernel/memory.h"
 #include "win16/kernel/profile.h"
@@ -22,4 +23,13 @@
 #endif
 #if __has_include("win16/comm/comm.h")
 #include "win16/comm/comm.h"
+#endif
+#if __has_include("win16/commdlg/commdlg.h")
+#include "win16/commdlg/commdlg.h"
+#endif
+#if __has_include("win16/shell/shell.h")
+#include "win16/shell/shell.h"
+#endif
+#if __has_include("win16/help/help.h")
+#include "win16/help/help.h"
 #endif

@@ -14,7 +14,7 @@
 // stack; RestoreDC(hdc, -1) goes back one save, RestoreDC(hdc, n) to the
 // state saved at depth n, dropping every newer one; a level that does not
 // exist fails and changes nothing.
-// FIXME: CreateDC of a printer driver answers 0 until printer DCs exist.
+// Printer drivers' DCs are printer.cpp's (NewPrinterDC).
 #include <cstring>
 #include <strings.h>
 
@@ -23,6 +23,7 @@
 #include "win16/gdi/dc.h"
 #include "win16/gdi/fontobj.h"
 #include "win16/gdi/object.h"
+#include "win16/gdi/printjob.h"
 #include "win16/gdi/raster.h"
 #include "win16/screen/screen.h"
 #include "win16/standin/faults.h"
@@ -269,11 +270,11 @@ int ReleaseDC(HWND window, HDC hdc) {
 }
 
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* initData) {
-    (void)device;
-    (void)port;
-    (void)initData;
-    if (ShouldFailCall("CreateDC") || !IsDisplayName(driver)) {
+    if (ShouldFailCall("CreateDC")) {
         return 0;
+    }
+    if (!IsDisplayName(driver)) {
+        return NewPrinterDC(driver, device, port, initData, false);
     }
     Region all;
     SetRegionRect(&all, RECT{0, 0, GetScreenWidth(), GetScreenHeight()});
@@ -281,11 +282,11 @@ HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* initData) {
 }
 
 HDC CreateIC(LPCSTR driver, LPCSTR device, LPCSTR port, const void* initData) {
-    (void)device;
-    (void)port;
-    (void)initData;
-    if (ShouldFailCall("CreateIC") || !IsDisplayName(driver)) {
+    if (ShouldFailCall("CreateIC")) {
         return 0;
+    }
+    if (!IsDisplayName(driver)) {
+        return NewPrinterDC(driver, device, port, initData, true);
     }
     DC* dc = NewDcObject(DcKind::Info);
     UpdateDcClip(dc);
@@ -323,6 +324,7 @@ BOOL DeleteDC(HDC hdc) {
     if (dc == nullptr || dc->kind == DcKind::Window) {
         return FALSE;
     }
+    DisposePrinterJob(hdc);
     FreeDc(dc);
     return TRUE;
 }

@@ -500,3 +500,4 @@ void ResetSysColors();
 #include "win16/gdi/text.h"
 #endif
 #include "win16/gdi/metafile.h"
+#include "win16/gdi/print.h"

@@ -233,7 +233,7 @@ void PlayDibBlt(HDC hdc, const Params& a, bool stretch) {
         sh = h;
         sw = w;
     }
-    if (a.count == fixed - 1 + (stretch ? 0 : 0) || a.count <= fixed) {
+    if (a.count <= fixed) {
         PatBlt(hdc, x, y, w, h, rop);  // no bitmap: a pattern operation
         return;
     }
@@ -276,8 +276,9 @@ void PlaySetDibToDev(HDC hdc, const Params& a) {
     SetDIBitsToDevice(hdc, x, y, w, h, sx, sy, start, lines, bits, info, DIB_RGB_COLORS);
 }
 
-// Walks the records of a checked metafile, calling `each` until it
-// answers 0. The end record is not handed on.
+// Walks the records of a metafile, calling `each` until it answers 0;
+// true when every record up to the end record was handed on (the end
+// record itself is not).
 template <typename Each>
 bool WalkRecords(const std::vector<uint8_t>& bytes, Each each) {
     size_t at = kHeaderBytes;
@@ -290,7 +291,7 @@ bool WalkRecords(const std::vector<uint8_t>& bytes, Each each) {
             return true;
         }
         if (!each(at, words)) {
-            return true;
+            return false;  // stopped by the callback
         }
         at += static_cast<size_t>(words) * 2;
     }

@@ -7,7 +7,10 @@
 // does nothing unless hdc is an open metafile DC.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "win16/gdi/gdi.h"
 
@@ -43,11 +46,19 @@ void RecordMetaStretchDIBits(HDC hdc, int xDest, int yDest, int widthDest, int h
                              const BITMAPINFO* info, UINT colourUse, DWORD rop);
 
 // --- for the player (metaplay.cpp) ---------------------------------------
-#include <cstdint>
-#include <vector>
 
 // The whole metafile, header first; nullptr when the handle is not one.
 const std::vector<uint8_t>* MetaFileBytes(HMETAFILE metafile);
 // Header and colour-table bytes, and bit bytes for `scanLines` rows, of a
 // DIB; false when the header is not one we read.
 bool MeasureDib(const BITMAPINFO* info, UINT colourUse, long scanLines, size_t* headerBytes, size_t* bitBytes);
+
+// --- for the recorder (metafile.cpp) --------------------------------------
+
+// Where a metafile named `name` lives (a bare name: the private temporary
+// folder); "" when there is no such place.
+std::string MetaFilePath(LPCSTR name, bool* temporary);
+// Writes the whole file, replacing what was there; false on any failure.
+bool WriteMetaFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// A handle for a finished metafile's bytes; 0 when no handle is left.
+HMETAFILE NewMetaFileHandle(std::vector<uint8_t> bytes, std::string path, bool temporary);
