@@ -52,6 +52,40 @@ struct PlatformHooks {
     // settings hold them. Empty: the UK's day, month, year (1) and "/".
     int16_t (*GetDateOrder)();
     const char* (*GetDateSeparator)();
+
+    // Whether the open data file's preferences keep window positions (bit 2
+    // of the first preference byte). Empty: no data file is open, so no
+    // position is used or kept.
+    bool (*KeepWindowPositions)();
+    // The saved client rectangle of `kind` {left, top, right, bottom}, in
+    // MDI-client coordinates and unscaled, into rect[4]; false when there
+    // is none. Empty: none is saved.
+    bool (*GetWindowPlacement)(int16_t kind, int16_t* rect);
+    // Replaces the saved rectangle of `kind` and announces the change to
+    // the data file (field 316); called only when it differs. Empty:
+    // nothing is stored.
+    void (*SetWindowPlacement)(int16_t kind, const int16_t* rect);
+
+    // The open data file's font-name list (a StringList: int16 count, then
+    // the names, each NUL-terminated), read from the file on first use; font
+    // ids index it. The fonts layer searches it and appends to it in memory
+    // only; the data layer owns it and writes it with the next save.
+    // Answers null when no data file is open. Empty: no data file is open.
+    uint8_t** (*GetFontNameList)();
+    // The face name (copied into faceName, at most 31 characters and its
+    // NUL) and point size that the settings file names for standard font
+    // `kind` (0 data, 1 label, 2 system). Empty: the settings file's
+    // defaults, "Helv" 8, "Helv" 8 and "System" 12.
+    void (*GetSettingsFont)(int16_t kind, char* faceName, int16_t* points);
+
+    // The frame window, owner of the file dialogs. Empty: no owner.
+    uint16_t (*FrameWindow)();
+    // Records which window the framework treats as holding the mouse
+    // capture (0 for none), as the file dialogs hand the capture over.
+    // Empty: the framework keeps no such record.
+    void (*SetCaptureWindow)(uint16_t window);
+    // How many modal program windows hold the mouse capture. Empty: none.
+    int (*ModalCaptureCount)();
 };
 
 extern PlatformHooks gPlatformHooks;
