@@ -12,10 +12,8 @@
 //              -> DragFinish frees it (as on Windows, only DragFinish does)
 //
 // The screen's drop events wait in USER (TakeScreenDrop) until
-// DeliverScreenDrops turns them into messages.
-// FIXME: USER's message retrieval does not call DeliverScreenDrops yet (it
-// cannot link the shell); until it gets a hook for it, a drop on the SDL
-// screen waits in USER and reaches nobody.
+// DeliverScreenDrops turns them into messages; the first DragAcceptFiles
+// installs it in USER, which then calls it whenever a drop arrives.
 #include "win16/shell/shell.h"
 
 #include <algorithm>
@@ -63,6 +61,7 @@ HWND TopLevel(HWND window) {
 
 void DragAcceptFiles(HWND window, BOOL accept) {
     if (!IsWindow(window)) return;
+    SetScreenDropHandler(DeliverScreenDrops);
     LPARAM ex = GetWindowLong(window, GWL_EXSTYLE);
     ex = accept ? (ex | WS_EX_ACCEPTFILES) : (ex & ~(LPARAM)WS_EX_ACCEPTFILES);
     SetWindowLong(window, GWL_EXSTYLE, ex);

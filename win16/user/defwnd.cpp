@@ -14,6 +14,11 @@
 
 #include "win16/user/userint.h"
 
+// GDI's brush maker behind CreateSolidBrush, without its fault check: the
+// system colours' brushes are USER's own, there from start-up on Windows,
+// so making one never uses up a failure planned for the program's calls.
+HBRUSH NewBrushObject(const LOGBRUSH& log, uint8_t flags);
+
 namespace {
 
 struct ColourBrush {
@@ -162,7 +167,7 @@ HBRUSH SystemColourBrush(int index) {
     COLORREF c = GetSysColor(index);
     if (!b.brush || b.colour != c) {
         if (b.brush) DeleteObject(b.brush);
-        b.brush = CreateSolidBrush(c);
+        b.brush = NewBrushObject(LOGBRUSH{BS_SOLID, c & 0x00FFFFFFu, 0}, 0);
         b.colour = c;
     }
     return b.brush;

@@ -289,6 +289,26 @@ bool Matches(const MSG& m, HWND filter, UINT first, UINT last) {
 
 // Taking the message: the synchronous state, the double-click memory, the
 // cursor shape and mouse activation. False when the click was eaten.
+// A button going down in a child window tells each parent up the chain
+// (WM_PARENTNOTIFY with the button message and the point in that parent's
+// client coordinates), as Windows does, until a window that has
+// WS_EX_NOPARENTNOTIFY or is not a child.
+void NotifyParentsOfButton(HWND target, UINT message, POINT screen) {
+    if (message != WM_LBUTTONDOWN && message != WM_RBUTTONDOWN && message != WM_MBUTTONDOWN) return;
+    HWND child = target;
+    for (int depth = 0; depth < 64 && IsWindow(child); ++depth) {
+        LPARAM style = GetWindowLong(child, GWL_STYLE);
+        LPARAM ex = GetWindowLong(child, GWL_EXSTYLE);
+        if (!(style & WS_CHILD) || (ex & WS_EX_NOPARENTNOTIFY)) return;
+        HWND parent = GetParent(child);
+        if (parent == 0) return;
+        POINT p = screen;
+        ScreenToClient(parent, &p);
+        SendMessage(parent, WM_PARENTNOTIFY, message, MAKELPARAM(p.x, p.y));
+        child = parent;
+    }
+}
+
 bool Commit(const ScreenEvent& e, Converted* c) {
     Input& in = In();
     if (c->key) {
@@ -326,14 +346,24 @@ bool Commit(const ScreenEvent& e, Converted* c) {
             if (r == MA_ACTIVATEANDEAT || r == 4 /* MA_NOACTIVATEANDEAT */) return false;
             if (!IsWindow(target)) return false;
         }
+        NotifyParentsOfButton(target, c->msg.message, POINT{e.x, e.y});
+        if (!IsWindow(target)) return false;
     }
     return true;
 }
 
 }  // namespace
 
+namespace {
+void (*gDropHandler)() = nullptr;
+bool gDelivering = false;  // the handler takes drops, which drains again
+}  // namespace
+
+void SetScreenDropHandler(void (*deliver)()) { gDropHandler = deliver; }
+
 void DrainScreenInput() {
     ScreenEvent e;
+    bool dropped = false;
     while (GetScreenEvent(&e)) {
         NoteAsync(e);
         switch (e.kind) {
@@ -352,12 +382,18 @@ void DrainScreenInput() {
         }
         case ScreenEventKind::DropFiles:
             In().drops.push_back(e);
+            dropped = true;
             break;
         case ScreenEventKind::ClipboardChanged:
             break;
         default:
             In().raw.push_back(e);
         }
+    }
+    if (dropped && gDropHandler != nullptr && !gDelivering) {
+        gDelivering = true;
+        gDropHandler();
+        gDelivering = false;
     }
 }
 

@@ -10,7 +10,9 @@
 // message waits; a window that owes only its frame gets WM_NCPAINT from
 // GetMessage directly. BeginPaint validates the whole update region and
 // answers a DC clipped to it. Invalidating a window without
-// WS_CLIPCHILDREN invalidates its children under the area too.
+// WS_CLIPCHILDREN invalidates its children under the area too, with their
+// frames wherever the area reaches into them, since the parent's erase
+// and paint cover them and children paint after their parents.
 //
 // Window DCs are GDI screen DCs (NewScreenDC) whose visible region is the
 // window's visible region; a CS_OWNDC window keeps one for its life, a
@@ -194,11 +196,13 @@ void RedrawChildren(Window* w, const Region& area, UINT flags) {
         Region mine = area;
         IntersectRegionRect(&mine, c->window);
         if (RegionIsEmpty(mine) && !(flags & RDW_VALIDATE)) continue;
-        OffsetRegion(&mine, -c->client.left, -c->client.top);
+        // An area that reaches into the child's frame invalidates the
+        // frame too, as the parent's erase and paint will cover it.
+        Region frame = mine;
+        SubtractRegionRect(&frame, c->client);
         UINT childFlags = flags;
-        if (!RegionTouchesRect(area, c->client) && RegionTouchesRect(area, c->window)) {
-            childFlags |= RDW_FRAME;
-        }
+        if (!RegionIsEmpty(frame)) childFlags |= RDW_FRAME;
+        OffsetRegion(&mine, -c->client.left, -c->client.top);
         RedrawOne(c, mine, childFlags);
     }
 }
@@ -296,7 +300,7 @@ void AddUpdate(Window* w, const Region& client, bool erase, bool frame) {
     if (frame) w->frameOwed = true;
 }
 
-static void InvalidateScreenIn(Window* w, const Region& screen, bool erase) {
+void InvalidateScreenIn(Window* w, const Region& screen, bool erase) {
     if (!(w->style & WS_VISIBLE)) return;
     Region vis;
     ComputeVisibleRegion(w, VisibleArea::Window, (w->style & WS_CLIPCHILDREN) != 0, &vis);

@@ -34,6 +34,9 @@ void FitMaximisedToDesktop();
 // paint.cpp
 // Adds a screen region to the update regions of every window it shows.
 void InvalidateScreenRegion(const Region& screen, bool erase);
+// The same for w and the windows inside it only; each window's share
+// reaching beyond its client area owes its frame as well.
+void InvalidateScreenIn(Window* w, const Region& screen, bool erase);
 void AddUpdate(Window* w, const Region& client, bool erase, bool frame);
 // The first window that owes a WM_PAINT (parents before children), or 0.
 HWND FindWindowToPaint(HWND filter);

@@ -235,6 +235,9 @@ void ActivateWindowBy(HWND window, UINT cause);
 // false when none is waiting.
 struct ScreenEvent;
 bool TakeScreenDrop(ScreenEvent* event);
+// The shell's delivery of waiting drops, called whenever USER takes a drop
+// from the screen (USER cannot link the shell, so the shell installs it).
+void SetScreenDropHandler(void (*deliver)());
 bool MouseButtonsSwapped();
 
 // --- cursors and icons (cursor.cpp) -----------------------------------------

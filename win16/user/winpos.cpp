@@ -8,7 +8,9 @@
 // to, repaints a newly shown window's frame and background at once, and
 // sends WM_WINDOWPOSCHANGED, from which DefWindowProc makes WM_MOVE and
 // WM_SIZE. What a change uncovers is invalidated in the windows that show
-// there. Moved pixels are not copied: a moved window repaints.
+// there; what a window newly shows is invalidated, frame included, in it
+// and its children only. Moved pixels are not copied: a moved window
+// repaints.
 #include <algorithm>
 
 #include "win16/screen/screen.h"
@@ -201,7 +203,11 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
                     CombineRegions(&again, again, frame, RGN_OR);
                 }
             }
-            if (!RegionIsEmpty(again)) InvalidateScreenRegion(again, true);
+            // What the window now shows is its own (and its children's) to
+            // paint, frames included; the windows below lost nothing there.
+            // Handing it to the parent too would let the parent's later
+            // erase cover a child frame that was already painted.
+            if (!RegionIsEmpty(again)) InvalidateScreenIn(w, again, true);
         }
     }
     MoveWindowDcs();

@@ -56,8 +56,7 @@ TEST_F(DropTest, ScreenDropReachesAcceptingWindow) {
     EXPECT_NE(GetWindowLong(frame, GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
     POINT onChild = OnScreen(child, 5, 5);
     PushScreenDropFiles({"/home/ann/books/caf\xE9.dat", "/home/ann/notes.txt"}, onChild.x, onChild.y);
-    DeliverScreenDrops();
-    PumpUntilIdle();
+    PumpUntilIdle();  // the message loop takes the drop from the screen
     ASSERT_EQ(gReceived.size(), 1u);
     const Received& r = gReceived[0];
     EXPECT_EQ(r.window, frame) << "the child does not accept files; its parent does";

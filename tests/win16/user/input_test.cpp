@@ -232,3 +232,48 @@ TEST_F(InputTest, MouseActivate) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<LoggedMessage> ParentNotices() {
+    std::vector<LoggedMessage> out;
+    for (const LoggedMessage& m : MessageLog()) {
+        if (m.message == WM_PARENTNOTIFY) out.push_back(m);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Windows: a button going down in a child tells every parent up the chain
+// with WM_PARENTNOTIFY (the button message, the point in that parent's
+// client coordinates), innermost parent first; WS_EX_NOPARENTNOTIFY on a
+// child stops the chain there; a button going up tells nobody.
+TEST_F(InputTest, ButtonDownInAChildNotifiesItsParents) {
+    HWND top = CreateTestWindow(WS_POPUP | WS_VISIBLE, {0, 0, 300, 300});
+    HWND middle = CreateTestChild(top, WS_CHILD | WS_VISIBLE, {20, 20, 220, 220}, 1);
+    HWND inner = CreateTestChild(middle, WS_CHILD | WS_VISIBLE, {10, 10, 110, 110}, 2);
+    PumpUntilIdle();
+    ClearLog();
+    POINT p = OnScreen(inner, 5, 6);
+    PushScreenClick(p.x, p.y);
+    PumpUntilIdle();
+    std::vector<LoggedMessage> n = ParentNotices();
+    ASSERT_EQ(n.size(), 2u);
+    EXPECT_EQ(n[0].hwnd, middle);
+    EXPECT_EQ(n[0].wParam, WM_LBUTTONDOWN);
+    EXPECT_EQ(n[0].lParam, MAKELPARAM(15, 16));
+    EXPECT_EQ(n[1].hwnd, top);
+    EXPECT_EQ(n[1].lParam, MAKELPARAM(35, 36));
+
+    SetWindowLong(middle, GWL_EXSTYLE, WS_EX_NOPARENTNOTIFY);
+    ClearLog();
+    PushScreenButtonDown(p.x, p.y, kScreenButtonRight);
+    PushScreenButtonUp(p.x, p.y, kScreenButtonRight);
+    PumpUntilIdle();
+    n = ParentNotices();
+    ASSERT_EQ(n.size(), 1u) << "the chain stops at the child that asks not to notify";
+    EXPECT_EQ(n[0].hwnd, middle);
+    EXPECT_EQ(n[0].wParam, WM_RBUTTONDOWN);
+    DestroyWindow(top);
+}

@@ -187,4 +187,54 @@ TEST_F(PaintTest, UncoveredPartsRepaint) {
     EXPECT_EQ(gPainted.bottom, 100);
 }
 
+// Windows: a child created visible in a parent already on screen has its
+// whole window rectangle invalid, frame included, and the parent's paint
+// (without WS_CLIPCHILDREN) invalidates the children it covers; so once
+// the queue is pumped a bordered child shows its border and its window
+// scroll bar, whatever order the parent and the child paint in.
+TEST_F(PaintTest, ChildCreatedInVisibleParentShowsItsFrame) {
+    struct FrameCase {
+        const char* cls;
+        DWORD style;
+        DWORD parentClip;
+        const char* why;
+    };
+    const FrameCase kCases[] = {
+        {"EDIT", WS_BORDER, 0, "bordered edit in a parent that paints over its children"},
+        {"LISTBOX", WS_BORDER | WS_VSCROLL, 0, "list box with a window scroll bar"},
+        {"EDIT", WS_BORDER, WS_CLIPCHILDREN, "parent that clips its children"},
+        {kTestClass, WS_BORDER | WS_VSCROLL, 0, "a program's own class"},
+    };
+    for (const FrameCase& c : kCases) {
+        SCOPED_TRACE(c.why);
+        HWND parent = CreateTestWindow(WS_POPUP | WS_VISIBLE | c.parentClip, {0, 0, 300, 200});
+        PumpUntilIdle();
+        const RECT at{40, 30, 200, 130};
+        HWND child = CreateWindow(c.cls, "", WS_CHILD | WS_VISIBLE | c.style, at.left, at.top,
+                                  at.right - at.left, at.bottom - at.top, parent, (HMENU)7, 0, nullptr);
+        ASSERT_TRUE(child);
+        PumpUntilIdle();
+        for (const char* when : {"after creation", "after the whole parent was invalidated"}) {
+            SCOPED_TRACE(when);
+            const COLORREF frame = GetSysColor(COLOR_WINDOWFRAME);
+            const int midX = (at.left + at.right) / 2, midY = (at.top + at.bottom) / 2;
+            EXPECT_EQ(ScreenPixel(at.left, midY), frame) << "left border";
+            EXPECT_EQ(ScreenPixel(midX, at.top), frame) << "top border";
+            EXPECT_EQ(ScreenPixel(at.right - 1, midY), frame) << "right border";
+            EXPECT_EQ(ScreenPixel(midX, at.bottom - 1), frame) << "bottom border";
+            if (c.style & WS_VSCROLL) {
+                // The middle of the scroll bar's down arrow is button face,
+                // never the parent's window colour.
+                int x = at.right - 1 - GetSystemMetrics(SM_CXVSCROLL) / 2;
+                int y = at.bottom - 1 - GetSystemMetrics(SM_CYVSCROLL) / 2 + 4;
+                EXPECT_EQ(ScreenPixel(x, y), GetSysColor(COLOR_BTNFACE)) << "window scroll bar";
+            }
+            InvalidateRect(parent, nullptr, TRUE);
+            PumpUntilIdle();
+        }
+        DestroyWindow(parent);
+        PumpUntilIdle();
+    }
+}
+
 }  // namespace

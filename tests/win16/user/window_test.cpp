@@ -2,6 +2,10 @@
 // the tree queries, window longs and subclassing.
 #include "tests/win16/user/usertest.h"
 
+#include <string>
+
+#include "win16/standin/faults.h"
+
 namespace {
 
 class WindowTest : public UserTest {};
@@ -220,6 +224,85 @@ TEST_F(WindowTest, ShowWindowStates) {
     EXPECT_TRUE(IsIconic(w));
     EXPECT_TRUE(ShowWindow(w, SW_HIDE));
     EXPECT_FALSE(IsWindowVisible(w));
+}
+
+// USER starts on its first call. Start-up makes its desktop and system
+// classes without asking the fault machinery anything, so a failure a
+// test plans for CreateWindow falls on the test's own call, whichever
+// USER call comes first, and the next call succeeds.
+class StartUpTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        ResetUserForTest();  // as in a fresh process: USER not started
+        ClearInjectedFaults();
+    }
+    void TearDown() override {
+        SetCallObserver(nullptr);
+        ClearInjectedFaults();
+        WindowTest::TearDown();
+    }
+};
+
+HWND CreateStatic() { return CreateWindow("STATIC", "Total", WS_POPUP | WS_VISIBLE, 0, 0, 50, 20, 0, 0, 0, nullptr); }
+HWND CreateOwn() { return CreateTestWindow(WS_POPUP | WS_VISIBLE, {0, 0, 50, 20}); }
+
+TEST_F(StartUpTest, PlannedFailureFallsOnTheCallersCreateWindow) {
+    struct StartCase {
+        bool registerFirst;
+        HWND (*create)();
+        const char* why;
+    };
+    const StartCase kCases[] = {
+        {false, CreateStatic, "CreateWindow of a system class is the first USER call"},
+        {true, CreateOwn, "RegisterClass starts USER, then CreateWindow of that class"},
+    };
+    for (const StartCase& c : kCases) {
+        SCOPED_TRACE(c.why);
+        ResetUserForTest();
+        FailNextCalls("CreateWindow", 1);
+        if (c.registerFirst) RegisterTestClasses();
+        EXPECT_EQ(c.create(), 0) << "the planned failure";
+        HWND made = c.create();
+        EXPECT_TRUE(IsWindow(made)) << "the retry";
+        EXPECT_EQ(CountCalls("CreateWindow"), 2) << "start-up made no CreateWindow call of its own";
+        PumpUntilIdle();
+        ClearInjectedFaults();
+    }
+}
+
+std::vector<std::string>& ObservedCalls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+void ObserveCall(const char* function, long) { ObservedCalls().push_back(function); }
+
+// Nor does start-up, or showing the first window (erased with a system
+// colour's brush), use up a failure planned for a GDI call the program
+// makes next: the only calls asked about are the test's own.
+TEST_F(StartUpTest, StartingAsksTheFaultMachineryNothing) {
+    struct ObservedCase {
+        bool registerFirst;
+        HWND (*create)();
+        std::vector<std::string> calls;
+        const char* why;
+    };
+    const ObservedCase kCases[] = {
+        {false, CreateStatic, {"CreateWindow"}, "a system class first"},
+        {true, CreateOwn, {"RegisterClass", "RegisterClass", "CreateWindow"}, "a class with a system brush"},
+    };
+    for (const ObservedCase& c : kCases) {
+        SCOPED_TRACE(c.why);
+        ResetUserForTest();
+        ObservedCalls().clear();
+        SetCallObserver(ObserveCall);
+        if (c.registerFirst) RegisterTestClasses();
+        HWND made = c.create();
+        SetCallObserver(nullptr);
+        EXPECT_TRUE(IsWindow(made));
+        EXPECT_EQ(ObservedCalls(), c.calls);
+    }
 }
 
 }  // namespace
