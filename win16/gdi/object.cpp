@@ -27,7 +27,6 @@ bool DeletePenObject(HPEN pen);
 bool DeleteBrushObject(HBRUSH brush);
 bool DeleteBitmapObject(HBITMAP bitmap);
 HPEN NewPenObject(const LOGPEN& log, uint8_t flags);
-HBRUSH NewBrushObject(const LOGBRUSH& log, uint8_t flags);
 
 namespace {
 

@@ -45,6 +45,11 @@ Bitmap* BitmapFromHandle(HBITMAP bitmap);
 // A new black bitmap object of `width` x `height` (both at least 1); 0
 // when no handle or memory is left.
 HBITMAP NewBitmapObject(int width, int height, int bitsPixel, uint8_t handleFlags = 0);
+// A brush of `log` with the handle flags given, without the fault check of
+// the Create calls: for objects the stand-in makes for itself (stock
+// objects, USER's system-colour brushes), which must never use up a
+// failure that a test planned for the program's own next call.
+HBRUSH NewBrushObject(const LOGBRUSH& log, uint8_t flags);
 // The one 1 x 1 monochrome bitmap that every new memory DC starts with.
 HBITMAP DefaultBitmap();
 

@@ -12,12 +12,12 @@
 // (Alt alone, F10, Alt+key, Alt+F4) and WM_CTLCOLOR's defaults.
 #include <cstring>
 
+#include "win16/gdi/object.h"
 #include "win16/user/userint.h"
 
 // GDI's brush maker behind CreateSolidBrush, without its fault check: the
 // system colours' brushes are USER's own, there from start-up on Windows,
 // so making one never uses up a failure planned for the program's calls.
-HBRUSH NewBrushObject(const LOGBRUSH& log, uint8_t flags);
 
 namespace {
 
