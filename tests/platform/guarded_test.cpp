@@ -107,6 +107,13 @@ const Wrapper kWrappers[] = {
      }},
     {"CreatePolygonRgn", "CreatePolygon",
      [] { return Deleted(CheckedCreatePolygonRgn(kTriangle, 3, ALTERNATE)); }},
+    {"CreateWindow", "CreateWindow",
+     [] {
+         HWND w = CheckedCreateWindow("STATIC", "Total", WS_POPUP, 0, 0, 50, 20, 0, 0,
+                                      GetProgramInstance(), nullptr);
+         DestroyWindow(w);
+         return (int)w;
+     }},
     {"CreatePopupMenu", "CreatePopupMenu",
      [] {
          HMENU menu = CheckedCreatePopupMenu();
@@ -169,15 +176,6 @@ TEST_F(GuardedCall, EmptyRegionIsASuccess) {
     DeleteObject(b);
 }
 
-// FIXME: join CreateWindow to kWrappers once the window system starts in
-// tests; until then only its failure is checked, which starts nothing.
-TEST_F(GuardedCall, CreateWindowThatStillFailsNamesItself) {
-    gPurgeFrees = false;
-    FailNextCalls("CreateWindow", 1);
-    EXPECT_EXIT(CheckedCreateWindow("STATIC", "Total", WS_POPUP, 0, 0, 50, 20, 0, 0,
-                                    GetProgramInstance(), nullptr),
-                ::testing::ExitedWithCode(1), "Error: Call to CreateWindow failed\\.");
-}
 
 TEST_F(GuardedCall, UnknownCallNameKeepsTheLastOne) {
     EXPECT_EXIT(ReportCallFailure(9999), ::testing::ExitedWithCode(1), "Error: Call to API failed\\.");
