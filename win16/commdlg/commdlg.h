@@ -88,3 +88,22 @@ DWORD CommDlgExtendedError();
 #define FILEDLG_FOLDER_TEXT 0x440   // the current folder
 #define FILEDLG_TYPE_COMBO 0x470    // "List Files of Type:"
 #define FILEDLG_DRIVE_COMBO 0x471   // "Drives:": "/" and the home folder
+
+// --- the printer dialogs ------------------------------------------------------
+// Gives GDI the dialogs it cannot draw itself: the printer driver's set-up
+// dialog (paper, orientation, copies) behind DEVICEMODE and ExtDeviceMode,
+// and the file name asked for when a job prints to a port that names no
+// file. Called once at start-up, before the first printer is set up.
+void InstallCommonDialogHooks();
+
+// Asks for the file a print job goes to with the Save As dialog titled
+// "Print To File" (PDF files, default extension PDF). TRUE with the Linux
+// path (UTF-8, ready for open) in `path`; FALSE when the person cancels or
+// the path does not fit in `size` bytes.
+BOOL GetPrintToFileName(LPCSTR documentName, LPSTR path, int size);
+
+// Control ids of the printer set-up dialog, for tests that drive it.
+#define PRINTSETUP_PAPER_COMBO 0x470   // "Paper Size:"
+#define PRINTSETUP_PORTRAIT 0x420      // "Orientation": Portrait
+#define PRINTSETUP_LANDSCAPE 0x421     //                Landscape
+#define PRINTSETUP_COPIES_EDIT 0x482   // "Copies:"

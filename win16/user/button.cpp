@@ -541,6 +541,10 @@ LRESULT ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT: return ButtonSetFont(hwnd, wParam, lParam);
     case WM_GETFONT: return (LRESULT)GetWindowWord(hwnd, kFontWord);
     case WM_GETDLGCODE: return KindOf(hwnd).dialogCode;
+    case WM_NCHITTEST:
+        // A group box lets the mouse through to the controls it frames.
+        if (ButtonType(hwnd) == BS_GROUPBOX) return HTTRANSPARENT;
+        break;
     case BM_GETCHECK: return IsCheckable(ButtonType(hwnd)) ? (ButtonState(hwnd) & kCheckMask) : 0;
     case BM_SETCHECK: return SetCheck(hwnd, wParam);
     case BM_GETSTATE: return ButtonState(hwnd) & kPublicMask;

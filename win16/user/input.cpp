@@ -190,6 +190,14 @@ bool ConvertMouse(const ScreenEvent& e, Converted* c) {
     } else {
         target = WindowFromPoint(p);
         hit = (int)(short)SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+        // A window that answers HTTRANSPARENT hands the mouse to what lies
+        // beneath it (a group box to the controls it frames).
+        for (int depth = 0; hit == HTTRANSPARENT && depth < 64; ++depth) {
+            HWND beneath = WindowBeneath(target, p);
+            if (beneath == 0) break;
+            target = beneath;
+            hit = (int)(short)SendMessage(target, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+        }
         Window* top = TopLevelOf(WindowFromHandle(target));
         if (top && (top->style & WS_DISABLED)) hit = HTERROR;
     }

@@ -56,6 +56,9 @@ extern int gInSendMessage;
 // Takes raw input from the screen into USER's input queue; updates the
 // asynchronous key and button state as it goes.
 void DrainScreenInput();
+// The window below `through` at a screen point, for a window that answers
+// WM_NCHITTEST with HTTRANSPARENT (winpos.cpp); 0 when there is none.
+HWND WindowBeneath(HWND through, POINT point);
 // The first input message that matches, converted (hardware events become
 // messages as they are taken, so focus and capture at that moment decide).
 bool TakeInputMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove);

@@ -445,6 +445,29 @@ static Window* DeepestAt(Window* w, POINT p) {
     return w;
 }
 
+// The window that takes the mouse at `point` when `through` answered
+// HTTRANSPARENT: the deepest window under the point among the siblings
+// below `through`, else its parent. 0 when `through` is top-level.
+HWND WindowBeneath(HWND through, POINT point) {
+    Window* w = WindowFromHandle(through);
+    Window* parent = w ? WindowFromHandle(w->parent) : nullptr;
+    if (!w || !parent || parent == DesktopWindow()) return 0;
+    bool below = false;
+    for (HWND h : parent->children) {
+        if (h == through) {
+            below = true;
+            continue;
+        }
+        Window* c = WindowFromHandle(h);
+        if (!below || !c || !(c->style & WS_VISIBLE)) continue;
+        RECT r = ScreenWindowRect(c);
+        if (!PtInRect(&r, point)) continue;
+        if (c->style & WS_DISABLED) return parent->handle;
+        return DeepestAt(c, point)->handle;
+    }
+    return parent->handle;
+}
+
 HWND WindowFromPoint(POINT point) {
     for (HWND h : TopLevelWindows()) {
         Window* w = WindowFromHandle(h);

@@ -186,6 +186,24 @@ TEST_F(ButtonTest, AutoRadioButtonUnchecksItsGroup) {
     EXPECT_EQ(ParentNotifications(parent), std::vector<WORD>{BN_CLICKED});
 }
 
+// Windows: a group box is transparent to the mouse, so a click on a radio
+// button it frames reaches the button even when the box was made first
+// (and so lies above the buttons in the z-order).
+TEST_F(ButtonTest, GroupBoxLetsClicksThroughToWhatItFrames) {
+    HWND box = Make(BS_GROUPBOX, {5, 5, 150, 80}, 10, "Orientation");
+    HWND portrait = Make(BS_AUTORADIOBUTTON | WS_GROUP, {15, 25, 140, 45}, 11, "Portrait");
+    HWND landscape = Make(BS_AUTORADIOBUTTON, {15, 50, 140, 70}, 12, "Landscape");
+    SendMessage(portrait, BM_SETCHECK, 1, 0);
+    PumpUntilIdle();
+    ClearLog();
+    POINT p = OnScreen(landscape, 6, 6);
+    PushScreenClick(p.x, p.y);
+    PumpUntilIdle();
+    EXPECT_EQ(SendMessage(landscape, BM_GETCHECK, 0, 0), 1);
+    EXPECT_EQ(SendMessage(portrait, BM_GETCHECK, 0, 0), 0);
+    EXPECT_EQ(CountLogged(box, WM_LBUTTONDOWN), 0) << "the box never sees the click";
+}
+
 // Windows: an unchecked radio button that gets the focus other than by a
 // click (a dialog's arrow keys) is clicked: an auto one checks itself.
 TEST_F(ButtonTest, RadioButtonFocusedByKeyboardIsClicked) {
