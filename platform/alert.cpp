@@ -1,10 +1,12 @@
 // alert.cpp -- ParamText, string-list messages in alerts, fatal errors.
 //
 // The alerts themselves (built from 'ALRT' and 'DITL' resources, run
-// modally) belong to the dialog manager, which fills gAlertDialogProcs.
-// This file decides which alert shows which text, what an answer means
-// (item 2 of an ask alert sets AbortFlag) and how a fatal error ends the
-// program.
+// modally) belong to the dialog manager, reached through gAlertDialogProcs
+// so that tests can answer alerts without a screen. This file decides
+// which alert shows which text, what an answer means (item 2 of an ask
+// alert sets AbortFlag, and so does an ask alert that cannot be shown:
+// what the user never agreed to is never done) and how a fatal error ends
+// the program.
 #include "platform/alert.h"
 
 #include <cstdio>
@@ -14,12 +16,45 @@
 #include "platform/globals.h"
 #include "platform/guarded.h"
 #include "platform/hooks.h"
+#include "platform/port.h"
 #include "platform/resource.h"
+#include "platform/wintable.h"
 #include "win16/win16.h"
 
 char ParamTextStrings[4][kParamTextChars + 1];
 uint8_t FatalErrorFlag = 0;
-AlertDialogProcs gAlertDialogProcs = {};
+namespace {
+
+constexpr int16_t kFatalErrorDialog = 129;
+constexpr int16_t kFatalErrorCloseItem = 1;
+constexpr int16_t kFatalErrorDisabledItem = 2;
+
+int16_t RunAlertWithIcon(int16_t alertId, FARPROC filter, AlertKind kind) {
+    // The icons follow the alert kinds: a note informs, a caution warns.
+    DialogIconKind icon = kind == kNoteAlert      ? kInformationIcon
+                          : kind == kCautionAlert ? kExclamationIcon
+                          : kind == kQuestionAlert ? kQuestionIcon
+                                                   : kNoIcon;
+    return RunAlert(alertId, reinterpret_cast<ModalFilter>(reinterpret_cast<void*>(filter)), icon);
+}
+
+bool ShowFatalErrorDialog() {
+    HWND dialog = ShowNewDialog(kFatalErrorDialog, nullptr, 0, 1, true);
+    if (dialog == 0) return false;
+    if (HWND item = GetDlgItem(dialog, kFatalErrorDisabledItem)) EnableWindow(item, FALSE);
+    if (DialogRecord* record = FindDialogRecord(dialog); record != nullptr && record->itemCount >= 2) {
+        record->items[kFatalErrorDisabledItem - 1].enabled = 0;
+    }
+    int16_t item = 0;
+    while (item != kFatalErrorCloseItem && IsWindow(dialog)) RunModalDialog(false, &item);
+    CloseDialogWindow(dialog);
+    return true;
+}
+
+}  // namespace
+
+const AlertDialogProcs kDialogManagerAlertProcs = {RunAlertWithIcon, ShowFatalErrorDialog};
+AlertDialogProcs gAlertDialogProcs = kDialogManagerAlertProcs;
 
 namespace {
 
@@ -84,15 +119,20 @@ void ParamText(const char* s0, const char* s1, const char* s2, const char* s3) {
 
 // --- alerts ----------------------------------------------------------------
 int16_t ShowAlert(AlertKind kind, int16_t alertId) {
-    // FIXME: set the arrow cursor and keep the current drawing port,
-    // CurrentWindowIndex and the cursor around the alert once the cursor,
-    // the ports and the window table exist.
-    // FIXME: until the dialog manager fills RunAlert every alert counts as
-    // missing and answers 0, so callers take neither answer.
     if (gAlertDialogProcs.RunAlert == nullptr) {
         return 0;
     }
-    return gAlertDialogProcs.RunAlert(alertId, nullptr, kind);
+    HCURSOR cursor = GetCursor();
+    PortKey port = CurrentPort;
+    HDC portDC = CurrentDC;
+    int16_t windowIndex = CurrentWindowIndex;
+    SetCursorCached(LoadCursor(0, IDC_ARROW));
+    int16_t item = gAlertDialogProcs.RunAlert(alertId, nullptr, kind);
+    CurrentPort = port;
+    CurrentDC = portDC;
+    CurrentWindowIndex = windowIndex;
+    SetCursorCached(cursor);
+    return item;
 }
 
 int16_t Alert(int16_t alertId) { return ShowAlert(kPlainAlert, alertId); }
@@ -111,6 +151,10 @@ int16_t MessageAlertText(const char* text) {
 int16_t AskAlertText(const char* text, uint8_t variant) {
     ParamText(text, "", "", "");
     int16_t item = Alert((int16_t)(kAskAlert + variant));
+    // An alert that could not be shown was never agreed to.
+    if (item == 0) {
+        item = kDeclineItem;
+    }
     if (item == kDeclineItem) {
         AbortFlag = 1;
     }
@@ -144,10 +188,15 @@ void ReportText(const char* text) {
 }
 
 void NoteText(const char* text) {
-    // FIXME: keep the current drawing port, CurrentWindowIndex and
-    // DialogItemHit around the alert once the ports, the window table and
-    // the dialog manager exist.
+    PortKey port = CurrentPort;
+    HDC portDC = CurrentDC;
+    int16_t windowIndex = CurrentWindowIndex;
+    int16_t itemHit = DialogItemHit;
     ReportText(text);
+    CurrentPort = port;
+    CurrentDC = portDC;
+    CurrentWindowIndex = windowIndex;
+    DialogItemHit = itemHit;
 }
 
 // --- fatal errors ----------------------------------------------------------

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 
+#include "platform/dialog.h"
 #include "win16/types.h"
 
 constexpr int kParamTextChars = 255;
@@ -36,12 +37,14 @@ enum AlertKind : int16_t {
     kQuestionAlert = 3,  // question icon
 };
 
-// The dialog manager's part of the alerts. It fills these when it starts;
-// while an entry is empty the alert or dialog counts as missing.
+// The dialog manager's part of the alerts (kDialogManagerAlertProcs from
+// the start; tests put fakes in). While an entry is empty the alert or
+// dialog counts as missing.
 struct AlertDialogProcs {
     // Builds alert `alertId` from its resources with the icon of `kind`,
     // runs it modally with `filter` (null: none) and closes it; answers the
     // item that ended it, or 0 when the alert resource is missing.
+    // (filter: a ModalFilter, kept as FARPROC for the fakes of the tests.)
     int16_t (*RunAlert)(int16_t alertId, FARPROC filter, AlertKind kind);
     // Shows dialog 129 (item 1 the default button, item 2 disabled, its
     // static text ^0) and runs it until item 1 is hit; false when the
@@ -49,6 +52,7 @@ struct AlertDialogProcs {
     bool (*RunFatalErrorDialog)();
 };
 extern AlertDialogProcs gAlertDialogProcs;
+extern const AlertDialogProcs kDialogManagerAlertProcs;
 
 // Item `index` of 'STR#' strListId into dst (256 bytes) with every ^0 to
 // ^3 replaced by s0 to s3; inserted text is not scanned again; cut at 255
@@ -61,7 +65,8 @@ void SubstituteParamText(const char* text, const char* s0, const char* s1, const
 
 void ParamText(const char* s0, const char* s1, const char* s2, const char* s3);
 
-// Each answers the item that ended the alert, 0 when it is missing.
+// Each answers the item that ended the alert, 0 when it is missing. The
+// cursor, the current port and CurrentWindowIndex are kept around it.
 int16_t ShowAlert(AlertKind kind, int16_t alertId);
 int16_t Alert(int16_t alertId);
 int16_t NoteAlert(int16_t alertId);
@@ -70,7 +75,8 @@ int16_t QuestionAlert(int16_t alertId);
 
 // Alert 130 showing `text`.
 int16_t MessageAlertText(const char* text);
-// Alert 131 + variant showing `text`; item 2 sets AbortFlag.
+// Alert 131 + variant showing `text`; item 2 sets AbortFlag. A missing
+// alert counts as declined: it answers 2 and sets AbortFlag too.
 int16_t AskAlertText(const char* text, uint8_t variant);
 int16_t MessageAlertParam(const char* s0, const char* s1, const char* s2, const char* s3,
                           int16_t strListId, int16_t index);

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "platform/dialog.h"
 #include "platform/globals.h"
 #include "platform/hooks.h"
 #include "win16/commdlg/commdlg.h"
@@ -98,7 +99,7 @@ void RunReplyDialog(DialogKind kind, SFReply* reply) {
     HWND active = GetActiveWindow();
     HWND capture = GetCapture();
     ReleaseCapture();
-    if (gPlatformHooks.SetCaptureWindow) gPlatformHooks.SetCaptureWindow(0);
+    CaptureWindow = 0;
     if (active != 0) SendMessage(active, WM_KILLFOCUS, 0, 0);
 
     int isNew = kind == kSaveDialog
@@ -111,11 +112,10 @@ void RunReplyDialog(DialogKind kind, SFReply* reply) {
     }
 
     if (active != 0 && IsWindow(active)) SetFocus(active);
-    if (gPlatformHooks.SetCaptureWindow) gPlatformHooks.SetCaptureWindow(0);
-    int modal = gPlatformHooks.ModalCaptureCount ? gPlatformHooks.ModalCaptureCount() : 0;
-    if (modal != 0 && capture != 0 && IsWindow(capture)) {
+    CaptureWindow = 0;
+    if (ModalCaptureCount != 0 && capture != 0 && IsWindow(capture)) {
         SetCapture(capture);
-        if (gPlatformHooks.SetCaptureWindow) gPlatformHooks.SetCaptureWindow(capture);
+        CaptureWindow = capture;
     }
 }
 

@@ -80,12 +80,6 @@ struct PlatformHooks {
 
     // The frame window, owner of the file dialogs. Empty: no owner.
     uint16_t (*FrameWindow)();
-    // Records which window the framework treats as holding the mouse
-    // capture (0 for none), as the file dialogs hand the capture over.
-    // Empty: the framework keeps no such record.
-    void (*SetCaptureWindow)(uint16_t window);
-    // How many modal program windows hold the mouse capture. Empty: none.
-    int (*ModalCaptureCount)();
 };
 
 extern PlatformHooks gPlatformHooks;

@@ -10,6 +10,7 @@
 //
 // Each rounding step looks at the first digit dropped: 5 or more carries
 // one into the digit kept (away from zero, the sign being separate).
+#include "platform/fonts.h"
 #include "platform/numbers.h"
 
 #include <cassert>
@@ -341,3 +342,9 @@ Handle MakeArrowPolygon(const RECT* rect, ArrowDirection direction) {
 }
 
 void NoOpWindowHook(HWND window) {}
+
+int16_t GetFontNumberMapped(const char* fontName) {
+    // GetFontNumber itself reads "Geneva" and "Chicago" as the configured
+    // label and system fonts, so the mapping and the look-up are one call.
+    return GetFontNumber(fontName);
+}

@@ -66,3 +66,8 @@ Handle MakeArrowPolygon(const RECT* rect, ArrowDirection direction);
 
 // Does nothing; called after a window is created and before it is shown.
 void NoOpWindowHook(HWND window);
+
+// The font id of a label's font name: "Geneva" stands for the configured
+// label font and "Chicago" for the configured system font; any other name
+// is looked up as it is. -1 when no data file is open.
+int16_t GetFontNumberMapped(const char* fontName);
