@@ -19,6 +19,9 @@
 // Clipboard text is converted between Windows-1252 with CR LF and UTF-8
 // with LF. Dropped files arrive as one DropFiles event per drop, at the
 // pointer's position.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <SDL.h>
 
 #include <string>
@@ -373,7 +376,20 @@ void FitToDisplay(int* width, int* height) {
     if (*height < kMinimumHeight) *height = kMinimumHeight;
 }
 
+// The desktop's own libraries (X11, D-Bus, GL drivers that SDL loads and
+// unloads) keep allocations of their own for the life of the process; under
+// LeakSanitizer they are not counted as the program's.
+#if defined(__SANITIZE_ADDRESS__)
+struct DesktopLibraryAllocations {
+    DesktopLibraryAllocations() { __lsan_disable(); }
+    ~DesktopLibraryAllocations() { __lsan_enable(); }
+};
+#else
+struct DesktopLibraryAllocations {};
+#endif
+
 void CloseSdl() {
+    DesktopLibraryAllocations desktopLibraries;
     if (gSdl.texture) SDL_DestroyTexture(gSdl.texture);
     if (gSdl.renderer) SDL_DestroyRenderer(gSdl.renderer);
     if (gSdl.window) SDL_DestroyWindow(gSdl.window);
@@ -383,6 +399,7 @@ void CloseSdl() {
 }
 
 bool OpenSdl(int* width, int* height) {
+    DesktopLibraryAllocations desktopLibraries;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
