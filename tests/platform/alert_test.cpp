@@ -2,8 +2,6 @@
 // the platform's string lists compiled from their resource source.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -17,6 +15,7 @@
 #include "platform/globals.h"
 #include "platform/hooks.h"
 #include "platform/resource.h"
+#include "tests/platform/platformstrings.h"
 #include "tests/platform/dialogtest.h"
 
 namespace {
@@ -37,19 +36,6 @@ int16_t AnswerAlert(int16_t alertId, FARPROC, AlertKind kind) {
 }
 
 // Compiles the platform's string lists with the resource compiler.
-bool CompileStrings(const fs::path& out) {
-    std::string compiler = std::string(MVTX_BINARY_DIR) + "/tools/rescomp/rescomp";
-    std::string source = std::string(MVTX_SOURCE_DIR) + "/resources/mvtxres/strings-platform.mvr";
-    std::string target = out.string();
-    char* argv[] = {compiler.data(), (char*)"-o", target.data(), source.data(), nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, compiler.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 class AlertTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -62,7 +48,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "mvtx-alert-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
-        ASSERT_TRUE(CompileStrings(folder_ / "STRINGS.RES"));
+        ASSERT_TRUE(CompilePlatformStrings(folder_ / "STRINGS.RES"));
         ASSERT_GE(OpenResFile((folder_ / "STRINGS.RES").c_str()), 0);
     }
     void TearDown() override {

@@ -4,8 +4,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -18,10 +16,10 @@
 #include "platform/alert.h"
 #include "platform/dialler.h"
 #include "platform/resource.h"
+#include "tests/platform/platformstrings.h"
 #include "win16/kernel/profile.h"
 #include "win16/standin/faults.h"
 
-extern char** environ;
 
 namespace {
 
@@ -39,19 +37,6 @@ int16_t RecordAlert(int16_t alertId, FARPROC, AlertKind) {
 }
 
 // Compiles the platform's string lists with the resource compiler.
-bool CompileStrings(const fs::path& out) {
-    std::string compiler = std::string(MVTX_BINARY_DIR) + "/tools/rescomp/rescomp";
-    std::string source = std::string(MVTX_SOURCE_DIR) + "/resources/mvtxres/strings-platform.mvr";
-    std::string target = out.string();
-    char* argv[] = {compiler.data(), (char*)"-o", target.data(), source.data(), nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, compiler.c_str(), nullptr, nullptr, argv, environ) != 0) {
-        return false;
-    }
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // A scratch Windows directory, a pseudo-terminal as COM1 (the test keeps
 // the terminal's device side open too, so that closing the port never
 // hangs it up), the dialler's texts and a recorder for alerts.
@@ -70,7 +55,7 @@ protected:
         if (hadConfig_) oldConfig_ = old;
         setenv("XDG_CONFIG_HOME", (folder_ / "config").c_str(), 1);
 
-        ASSERT_TRUE(CompileStrings(folder_ / "STRINGS.RES"));
+        ASSERT_TRUE(CompilePlatformStrings(folder_ / "STRINGS.RES"));
         ASSERT_GE(OpenResFile((folder_ / "STRINGS.RES").c_str()), 0);
         char prefix[256];
         GetIndString(prefix, kDiallerStrings, 4);
