@@ -362,19 +362,18 @@ void EnableAfterModal(const DisabledWindows& disabled) {
     }
 }
 
-void DialogSetFocus(HWND dialog, HWND control) {
+void ShowDefaultForFocus(HWND dialog, HWND control, HWND oldFocus) {
     if (!control || !IsWindow(control)) return;
     DialogState* s = StateOf(dialog);
     UINT code = DlgCode(control);
-    HWND focus = GetFocus();
-    UINT oldCode = (focus && IsChild(dialog, focus)) ? DlgCode(focus) : 0;
+    UINT oldCode = (oldFocus && oldFocus != control && IsChild(dialog, oldFocus)) ? DlgCode(oldFocus) : 0;
     if (IsPushButton(code)) {
         // The focused push button is the default while it has the focus.
         for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
             if (c != control && (DlgCode(c) & DLGC_DEFPUSHBUTTON)) SendMessage(c, BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
         }
         if (code & DLGC_UNDEFPUSHBUTTON) SendMessage(control, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
-    } else if (IsPushButton(oldCode) || focus == 0 || !IsChild(dialog, focus)) {
+    } else if (IsPushButton(oldCode) || oldFocus == 0 || !IsChild(dialog, oldFocus)) {
         // Leaving the push buttons: the dialog's own default comes back.
         HWND def = (s && s->defId) ? GetDlgItem(dialog, s->defId) : 0;
         for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -382,7 +381,13 @@ void DialogSetFocus(HWND dialog, HWND control) {
         }
         if (def && (DlgCode(def) & DLGC_UNDEFPUSHBUTTON)) SendMessage(def, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
     }
-    if (code & DLGC_HASSETSEL) SendMessage(control, EM_SETSEL, 0, MAKELONG(0, 0x7FFF));
+}
+
+void DialogSetFocus(HWND dialog, HWND control) {
+    if (!control || !IsWindow(control)) return;
+    DialogState* s = StateOf(dialog);
+    ShowDefaultForFocus(dialog, control, GetFocus());
+    if (DlgCode(control) & DLGC_HASSETSEL) SendMessage(control, EM_SETSEL, 0, MAKELONG(0, 0x7FFF));
     if (s) s->focusSave = control;
     SetFocus(control);
 }

@@ -18,7 +18,8 @@
 //                    has that "&" mnemonic; a static (or group box) passes
 //                    the focus to the next tab stop after it, a button is
 //                    clicked
-// DLGC_WANTMESSAGE (DLGC_WANTALLKEYS) hands the control every key.
+// DLGC_WANTMESSAGE (DLGC_WANTALLKEYS) hands the control every key. A
+// click that moves the focus moves the default button's look as well.
 #include <cctype>
 
 #include "win16/user/menuint.h"
@@ -133,6 +134,18 @@ bool KeyDown(HWND dialog, HWND focus, UINT code, WPARAM key) {
     return false;
 }
 
+// A click that moves the focus moves the default push button's look with
+// it, as the keyboard does: pressing Cancel shows Cancel as the default.
+BOOL ClickInDialog(HWND dialog, LPMSG msg) {
+    HWND before = GetFocus();
+    DispatchMessage(msg);
+    HWND after = GetFocus();
+    if (IsWindow(dialog) && after != before && after && IsChild(dialog, after)) {
+        ShowDefaultForFocus(dialog, after, before);
+    }
+    return TRUE;
+}
+
 bool IsNavigationChar(WPARAM ch) { return ch == '\t' || ch == '\r' || ch == 0x1B; }
 
 }  // namespace
@@ -204,6 +217,7 @@ BOOL IsDialogMessage(HWND dialog, LPMSG msg) {
         }
     }
     TranslateMessage(msg);
+    if (m == WM_LBUTTONDOWN || m == WM_LBUTTONDBLCLK) return ClickInDialog(dialog, msg);
     DispatchMessage(msg);
     return TRUE;
 }

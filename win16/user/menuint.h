@@ -118,6 +118,10 @@ int RunModalDialog(HWND dialog, HWND owner, ModalScope scope, int headlessAnswer
 // gets its whole text selected, and the default push button follows the
 // focus between push buttons.
 void DialogSetFocus(HWND dialog, HWND control);
+// The default push button's look after the focus moved from oldFocus to
+// control by other means (a click): a focused push button shows as the
+// default, and leaving the push buttons brings the dialog's own back.
+void ShowDefaultForFocus(HWND dialog, HWND control, HWND oldFocus);
 
 // --- dialog templates (dlgtemplate.cpp) --------------------------------------------
 struct DialogItemTemplate {

@@ -14,7 +14,9 @@
 // selected but never chosen.
 //
 //   keys  Alt or F10 alone selects the first bar item; Alt+key or a key
-//         then picks by mnemonic (WM_MENUCHAR when none matches); Left and
+//         then picks by mnemonic (WM_MENUCHAR when none matches, so that
+//         Alt+Hyphen reaches a maximised MDI child's system menu in the
+//         bar); Alt+Space opens the system menu; Left and
 //         Right move along the bar (to the system menu left of the first
 //         item) or in and out of cascaded pop-ups; Up and Down open a bar
 //         item's pop-up and move in it; Return chooses; Escape closes one
@@ -535,23 +537,46 @@ void TrackMouseHook(HWND window, int hitTest, POINT screen) {
     RunLoop(loop);
 }
 
+// The bar item that a key picks when the loop starts: its mnemonic, else
+// the owner's answer to WM_MENUCHAR (an MDI frame answers item 0, the
+// maximised child's system menu, for '-'); kNoItem when neither picks
+// one, kCloseMenu when the owner asked to close the menu.
+constexpr int kNoItem = -1;
+constexpr int kCloseMenu = -3;
+
+int BarItemOfKey(MenuLoop& loop, UINT key) {
+    BYTE ch = (BYTE)((key >= 'A' && key <= 'Z') ? key + 32 : key);
+    int index = FindMnemonicIn(loop.bar, ch);
+    if (index >= 0) return index;
+    LRESULT r = SendMessage(loop.owner, WM_MENUCHAR, ch, MAKELONG(0, loop.bar->handle));
+    if (HIWORD(r) == 1) return kCloseMenu;
+    if (HIWORD(r) == 2 && LOWORD(r) < loop.bar->items.size()) return LOWORD(r);
+    return kNoItem;
+}
+
 void TrackKeyHook(HWND window, UINT key) {
     if (gLoop) return;
     MenuLoop loop;
     StartBarLoop(window, &loop);
-    bool system = key == ' ' || key == '-' || !loop.bar;
+    // Alt+Space is always the window's own system menu; Alt+Hyphen is a
+    // child's own, and on a window with a bar it is looked up like any
+    // other key, so that a maximised MDI child's menu in the bar opens.
+    bool system = key == ' ' || !loop.bar;
     if (system && !HasSystemMenu(loop)) {
         if (key) MessageBeep(0);
         return;
     }
-    if (key == ' ' || key == '-') {
+    if (key == ' ' || (key == '-' && !loop.bar)) {
         ActivateBar(loop, kSystemIndex);
     } else if (key == 0) {
         SelectBar(loop, loop.bar && !loop.bar->items.empty() ? 0 : kSystemIndex, false);
+    } else if (!loop.bar) {
+        MessageBeep(0);
+        return;
     } else {
-        int index = FindMnemonicIn(loop.bar, (BYTE)((key >= 'A' && key <= 'Z') ? key + 32 : key));
+        int index = BarItemOfKey(loop, key);
         if (index < 0) {
-            MessageBeep(0);
+            if (index == kNoItem) MessageBeep(0);
             return;
         }
         ActivateBar(loop, index);

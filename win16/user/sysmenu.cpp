@@ -5,7 +5,8 @@
 // Size, Minimize, Maximize, a separator and Close ("Alt+F4"; "Ctrl+F4"
 // and Next "Ctrl+F6" for a child window); a window without a sizing frame
 // and without minimise and maximise boxes (a dialog) gets Move and Close
-// only. Its commands reach the window as WM_SYSCOMMAND. Before it opens,
+// only; a child's Next has a separator of its own before it. Its
+// commands reach the window as WM_SYSCOMMAND. Before it opens,
 // the items that do not apply to the window's state are greyed, as
 // Windows does (UpdateSystemMenu). revert TRUE drops the copy.
 #include "win16/user/menuint.h"
@@ -36,7 +37,10 @@ HMENU BuildSystemMenu(const Window* w) {
         AppendMenu(m, MF_STRING, SC_MOVE, "&Move");
     }
     AppendMenu(m, MF_STRING, SC_CLOSE, child ? "&Close\tCtrl+F4" : "&Close\tAlt+F4");
-    if (child) AppendMenu(m, MF_STRING, SC_NEXTWINDOW, "Nex&t\tCtrl+F6");
+    if (child) {
+        AppendMenu(m, MF_SEPARATOR, 0, nullptr);
+        AppendMenu(m, MF_STRING, SC_NEXTWINDOW, "Nex&t\tCtrl+F6");
+    }
     Menu* menu = MenuFromHandle(m);
     menu->systemOf = w->handle;
     return m;

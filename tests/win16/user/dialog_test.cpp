@@ -1,9 +1,16 @@
 // Dialog manager conformance: templates, the modal loop, keyboard
 // navigation, default buttons and the item helpers, on the headless screen.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/win16/user/usertest.h"
+#include "win16/kernel/file.h"
 #include "win16/kernel/memory.h"
 
 namespace {
@@ -249,6 +256,159 @@ TEST_F(DialogTest, DefaultButtonFollowsFocus) {
     SendMessage(dlg, DM_SETDEFID, IDCANCEL, 0);
     EXPECT_TRUE(isDefault(cancel));
     EXPECT_EQ(LOWORD(SendMessage(dlg, DM_GETDEFID, 0, 0)), IDCANCEL);
+    DestroyWindow(dlg);
+}
+
+// Windows: a push button pressed with the mouse takes the default look as
+// soon as it has the focus, before the button comes up; a click on a
+// control that is not a push button gives the look back to the dialog's
+// default. Return then presses what shows as the default.
+TEST_F(DialogTest, ClickedPushButtonTakesTheDefaultLook) {
+    constexpr WORD kHelp = 30;
+    std::vector<uint8_t> bytes = BuildTemplate(
+        kDialogStyle, "Options",
+        {
+            {10, 10, 80, 12, kPrint, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, 0x80, "&Print"},
+            {10, 60, 40, 14, IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0x80, "OK"},
+            {60, 60, 40, 14, kHelp, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0x80, "&Help"},
+        });
+    HWND dlg = CreateDialogIndirectParam(0, bytes.data(), owner, OptionsProc, 0);
+    ShowWindow(dlg, SW_SHOW);
+    PumpDialog(dlg);
+    HWND ok = GetDlgItem(dlg, IDOK), help = GetDlgItem(dlg, kHelp), print = GetDlgItem(dlg, kPrint);
+    auto isDefault = [](HWND b) { return (SendMessage(b, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON) != 0; };
+    POINT h = OnScreen(help, 5, 5);
+    PushScreenButtonDown(h.x, h.y);
+    PumpDialog(dlg);
+    EXPECT_EQ(GetFocus(), help);
+    EXPECT_TRUE(isDefault(help)) << "the look moves at button-down";
+    EXPECT_FALSE(isDefault(ok));
+    PushScreenButtonUp(h.x, h.y);
+    PumpDialog(dlg);
+    EXPECT_EQ(gLog.commands, std::vector<WPARAM>{kHelp});
+    PushScreenKey(VK_RETURN);
+    PumpDialog(dlg);
+    EXPECT_EQ(gLog.commands, (std::vector<WPARAM>{kHelp, kHelp})) << "Return presses the focused button";
+
+    POINT p = OnScreen(print, 3, 3);
+    PushScreenClick(p.x, p.y);
+    PumpDialog(dlg);
+    EXPECT_EQ(GetFocus(), print);
+    EXPECT_TRUE(isDefault(ok)) << "the dialog's default comes back";
+    EXPECT_FALSE(isDefault(help));
+    EXPECT_EQ(SendMessage(dlg, DM_GETDEFID, 0, 0), MAKELONG(IDOK, DC_HASDEFID)) << "the default id never moved";
+    DestroyWindow(dlg);
+}
+
+// A folder of files made for one test, and the current folder put back.
+class DirFolder {
+public:
+    DirFolder() {
+        char name[] = "/tmp/dlgdirXXXXXX";
+        if (mkdtemp(name)) {
+            char real[PATH_MAX];
+            base = realpath(name, real) ? real : name;
+        }
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd)) saved = cwd;
+        for (const char* f : kFiles) Touch(base + "/" + f);
+        mkdir((base + "/Backups").c_str(), 0700);
+        Touch(base + "/Backups/MAY.DAT");
+    }
+    ~DirFolder() {
+        if (!saved.empty()) (void)chdir(saved.c_str());
+        for (const char* f : kFiles) std::remove((base + "/" + f).c_str());
+        std::remove((base + "/Backups/MAY.DAT").c_str());
+        rmdir((base + "/Backups").c_str());
+        rmdir(base.c_str());
+    }
+    static void Touch(const std::string& path) {
+        if (FILE* f = std::fopen(path.c_str(), "w")) std::fclose(f);
+    }
+    static constexpr const char* kFiles[] = {"ACCOUNTS.DAT", "notes.txt"};
+    std::string base, saved;
+};
+
+// Windows: DlgDirList enters the spec's folder, leaves only the file part
+// in the spec, fills the list through LB_DIR and shows the folder in the
+// static; DlgDirSelect gives a folder as "name\" and a drive as "c:"
+// (TRUE), a file as its name (FALSE). A folder that cannot be entered
+// changes nothing.
+TEST_F(DialogTest, DlgDirListAndSelectWalkTheFolders) {
+    constexpr int kList = 40, kPath = 41;
+    DirFolder folder;
+    ASSERT_FALSE(folder.base.empty());
+    HWND dlg = CreateTestWindow(WS_POPUP | WS_VISIBLE, {50, 50, 350, 300}, "Files");
+    HWND list = CreateTestChild(dlg, WS_CHILD | WS_VISIBLE | WS_BORDER, {10, 30, 200, 200}, kList, "LISTBOX");
+    CreateTestChild(dlg, WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, {10, 5, 290, 25}, kPath, "STATIC");
+    auto items = [&] {
+        std::vector<std::string> out;
+        char text[256];
+        for (int i = 0; i < (int)SendMessage(list, LB_GETCOUNT, 0, 0); ++i) {
+            SendMessage(list, LB_GETTEXT, (WPARAM)i, (LPARAM)text);
+            out.push_back(text);
+        }
+        return out;
+    };
+    auto shown = [&] {
+        char text[300];
+        GetDlgItemText(dlg, kPath, text, sizeof text);
+        return std::string(text);
+    };
+
+    char spec[300];
+    std::snprintf(spec, sizeof spec, "%s\\*.dat", folder.base.c_str());
+    ASSERT_TRUE(DlgDirList(dlg, spec, kList, kPath, DDL_DIRECTORY | DDL_DRIVES));
+    EXPECT_STREQ(spec, "*.dat");
+    EXPECT_EQ(items(), (std::vector<std::string>{"ACCOUNTS.DAT", "[..]", "[Backups]", "[-c-]"}));
+    EXPECT_EQ(shown(), folder.base);
+
+    struct SelectCase { int index; const char* want; BOOL isFolder; const char* why; };
+    const SelectCase kCases[] = {
+        {0, "ACCOUNTS.DAT", FALSE, "a file as it stands"},
+        {2, "Backups\\", TRUE, "a folder without brackets, ready for a path"},
+        {3, "c:", TRUE, "a drive as its letter and colon"},
+    };
+    for (const SelectCase& c : kCases) {
+        SCOPED_TRACE(c.why);
+        char out[OFS_MAXPATHNAME];
+        std::memset(out, 0xB0, sizeof out);
+        SendMessage(list, LB_SETCURSEL, (WPARAM)c.index, 0);
+        EXPECT_EQ(DlgDirSelect(dlg, out, kList), c.isFolder);
+        EXPECT_STREQ(out, c.want);
+    }
+
+    // A folder name alone is that folder's *.*.
+    char inside[300] = "Backups";
+    ASSERT_TRUE(DlgDirList(dlg, inside, kList, kPath, DDL_DIRECTORY));
+    EXPECT_STREQ(inside, "*.*");
+    EXPECT_EQ(items(), (std::vector<std::string>{"MAY.DAT", "[..]"}));
+    EXPECT_EQ(shown(), folder.base + "/Backups");
+    // The chosen "..\" joined to a file part goes back up.
+    char up[300] = "..\\*.*";
+    ASSERT_TRUE(DlgDirList(dlg, up, kList, kPath, 0));
+    EXPECT_STREQ(up, "*.*");
+    EXPECT_EQ(items(), (std::vector<std::string>{"ACCOUNTS.DAT", "notes.txt"}));
+    // Where the file part would not fit in the spec, the spec stays.
+    char bare[3] = "..";
+    ASSERT_TRUE(DlgDirList(dlg, bare, 0, kPath, 0));
+    EXPECT_STREQ(bare, "..");
+    EXPECT_EQ(shown(), folder.base.substr(0, folder.base.rfind('/')));
+    char back[300];
+    std::snprintf(back, sizeof back, "%s", folder.base.c_str());
+    ASSERT_TRUE(DlgDirList(dlg, back, kList, kPath, 0));
+    EXPECT_STREQ(back, "*.*");
+
+    char missing[300] = "nowhere\\*.*";
+    EXPECT_FALSE(DlgDirList(dlg, missing, kList, kPath, 0));
+    EXPECT_STREQ(missing, "nowhere\\*.*") << "the spec is left whole";
+    EXPECT_EQ(items().size(), 2u) << "the list is left as it was";
+    EXPECT_EQ(shown(), folder.base);
+
+    char out[OFS_MAXPATHNAME] = "kept";
+    SendMessage(list, LB_SETCURSEL, (WPARAM)-1, 0);
+    EXPECT_FALSE(DlgDirSelect(dlg, out, kList));
+    EXPECT_STREQ(out, "kept") << "no selection leaves the buffer alone";
     DestroyWindow(dlg);
 }
 

@@ -279,9 +279,7 @@ TEST_F(MdiTest, ClickOnCaptionActivatesTheChild) {
 // Windows: a click in an inactive child's client area, even on one of its
 // controls, activates that child (the client hears of the click through
 // WM_PARENTNOTIFY).
-// FIXME: the window manager does not yet send WM_PARENTNOTIFY for button
-// downs; enable this when it does.
-TEST_F(MdiTest, DISABLED_ClickInsideActivatesTheChild) {
+TEST_F(MdiTest, ClickInsideActivatesTheChild) {
     SendMessage(gClient, WM_MDITILE, MDITILE_VERTICAL, 0);
     HWND control = CreateTestChild(child[0]);
     PumpFrame();
@@ -581,11 +579,9 @@ TEST_F(MdiTest, AltHyphenOpensTheChildsSystemMenu) {
 }
 
 // Windows 3.1: while a child is maximised, Alt+Hyphen opens its system
-// menu at the left of the frame's bar.
-// FIXME: the menu loop opens the frame's own system menu for '-' (as for
-// Alt+Space); it should open the bar's first item when that is a
-// maximised child's system menu. Enable this when it does.
-TEST_F(MdiTest, DISABLED_AltHyphenOpensAMaximisedChildsMenuInTheBar) {
+// menu at the left of the frame's bar (the frame's WM_MENUCHAR answers
+// item 0), not the frame's own system menu.
+TEST_F(MdiTest, AltHyphenOpensAMaximisedChildsMenuInTheBar) {
     SendMessage(gClient, WM_MDIMAXIMIZE, child[1], 0);
     PumpFrame();
     ClearLog();

@@ -176,6 +176,85 @@ TEST_F(MenuTest, OwnerDrawPopupTracked) {
     DestroyMenu(colours);
 }
 
+COLORREF ScreenPixel(int x, int y) {
+    HDC hdc = GetDC(0);
+    COLORREF c = GetPixel(hdc, x, y);
+    ReleaseDC(0, hdc);
+    return c;
+}
+
+struct BarDraw {
+    int count = 0;
+    UINT itemId = 0, state = 0;
+    DWORD data = 0;
+    RECT rect{};
+    HWND menu = 0;
+};
+BarDraw gBarDraw;
+
+// Draws an owner-drawn bar item black, or red while it is selected.
+LRESULT OwnerDrawBarHandler(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DRAWITEM && ((DRAWITEMSTRUCT*)lParam)->CtlType == ODT_MENU) {
+        DRAWITEMSTRUCT* dis = (DRAWITEMSTRUCT*)lParam;
+        gBarDraw = {gBarDraw.count + 1, dis->itemID, dis->itemState, dis->itemData, dis->rcItem, dis->hwndItem};
+        HBRUSH ink = CreateSolidBrush((dis->itemState & ODS_SELECTED) ? RGB(255, 0, 0) : RGB(0, 0, 0));
+        RECT r = dis->rcItem;
+        InflateRect(&r, -2, -2);
+        FillRect(dis->hDC, &r, ink);
+        DeleteObject(ink);
+        return TRUE;
+    }
+    return OwnerDrawHandler(hwnd, message, wParam, lParam);
+}
+
+// Windows: an owner-drawn item on the menu bar itself is measured with
+// WM_MEASUREITEM and drawn by the window with WM_DRAWITEM (ODT_MENU), its
+// rcItem in the coordinates of the DC it is given, ODS_SELECTED while the
+// keyboard has it selected.
+TEST_F(MenuTest, OwnerDrawnBarItemIsDrawnByTheWindow) {
+    gMeasured = 0;
+    gBarDraw = BarDraw{};
+    TestWindowHandler() = OwnerDrawBarHandler;
+    HMENU bar = GetMenu(frame);
+    AppendMenu(bar, MF_OWNERDRAW, 501, (LPCSTR)(uintptr_t)0xC0FFEE);
+    DrawMenuBar(frame);
+    PumpUntilIdle();
+    EXPECT_GE(gMeasured, 1);
+    ASSERT_GE(gBarDraw.count, 1);
+    EXPECT_EQ(gBarDraw.itemId, 501u);
+    EXPECT_EQ(gBarDraw.data, 0xC0FFEEu);
+    EXPECT_EQ(gBarDraw.menu, (HWND)bar);
+    EXPECT_EQ(gBarDraw.state & ODS_SELECTED, 0u);
+    EXPECT_EQ(gBarDraw.rect.right - gBarDraw.rect.left, 60) << "the measured width";
+    POINT mid = BarItemPoint(2);
+    EXPECT_EQ(ScreenPixel(mid.x, mid.y), RGB(0, 0, 0)) << "the window's drawing is on the bar";
+
+    // Alt, then Right twice: the owner-drawn item is selected.
+    static int step;
+    step = 0;
+    static COLORREF seen;
+    seen = 0xFFFFFFFF;
+    static POINT at;
+    at = mid;
+    SetHeadlessIdleHook(
+        [](void*) {
+            if (step == 0) {
+                PushScreenKey(VK_RIGHT);
+                PushScreenKey(VK_RIGHT);
+            } else if (step == 1) {
+                seen = ScreenPixel(at.x, at.y);
+                PushScreenKey(VK_ESCAPE);
+                PushScreenKey(VK_ESCAPE);
+            }
+            ++step;
+        },
+        nullptr);
+    PushScreenKey(VK_MENU);
+    PumpUntilIdle();
+    EXPECT_EQ(seen, RGB(255, 0, 0)) << "drawn selected while the keyboard has it";
+    EXPECT_TRUE(CommandsFor(frame).empty());
+}
+
 // Windows: MF_BYCOMMAND finds items inside pop-ups; CheckMenuItem and
 // EnableMenuItem answer the previous state, -1 for no such item;
 // GetMenuState of a pop-up has its item count in the high byte.
@@ -218,6 +297,38 @@ TEST_F(MenuTest, SystemMenuSendsSysCommand) {
     HMENU system = GetSystemMenu(frame, FALSE);
     EXPECT_EQ(GetMenuState(system, SC_RESTORE, MF_BYCOMMAND) & MF_GRAYED, (UINT)MF_GRAYED)
         << "Restore was greyed when the menu opened on a normal window";
+}
+
+// Windows 3.1: a window's system menu holds what its frame allows; a
+// dialog's has Move and Close only; an MDI child's ends in a separator and
+// Next (Ctrl+F6) after Close (Ctrl+F4).
+TEST_F(MenuTest, SystemMenuItemsFollowTheKindOfWindow) {
+    struct SystemCase { DWORD style; bool child; const char* items; const char* why; };
+    const SystemCase kCases[] = {
+        {WS_OVERLAPPEDWINDOW | WS_VISIBLE, false,
+         "&Restore|&Move|&Size|Mi&nimize|Ma&ximize|-|&Close\tAlt+F4|", "an overlapped window"},
+        {WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, false, "&Move|&Close\tAlt+F4|", "a dialog's frame"},
+        {WS_CHILD | WS_OVERLAPPEDWINDOW | WS_VISIBLE, true,
+         "&Restore|&Move|&Size|Mi&nimize|Ma&ximize|-|&Close\tCtrl+F4|-|Nex&t\tCtrl+F6|", "an MDI child"},
+    };
+    for (const SystemCase& c : kCases) {
+        SCOPED_TRACE(c.why);
+        HWND w = c.child ? CreateTestChild(frame, c.style, {10, 10, 210, 160})
+                         : CreateTestWindow(c.style, {50, 50, 300, 200}, "Box");
+        HMENU system = GetSystemMenu(w, FALSE);
+        std::string items;
+        for (int i = 0; i < GetMenuItemCount(system); ++i) {
+            char text[64];
+            if (GetMenuState(system, (UINT)i, MF_BYPOSITION) & MF_SEPARATOR) {
+                items += "-|";
+                continue;
+            }
+            GetMenuString(system, (UINT)i, text, sizeof text, MF_BYPOSITION);
+            items += std::string(text) + "|";
+        }
+        EXPECT_EQ(items, c.items);
+        DestroyWindow(w);
+    }
 }
 
 // A template in the Win16 MENU layout loads with its pop-ups and states.
