@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/golden.h"
 #include "tests/win16/user/usertest.h"
 #include "win16/gdi/gdi.h"
 #include "win16/screen/screen.h"
@@ -490,40 +491,6 @@ TEST_F(ButtonTest, GroupBoxFrameOnly) {
 namespace {
 
 // The screen's pixels inside r, as a cairo image of r's size.
-cairo_surface_t* CopyScreen(const RECT& r) {
-    cairo_surface_t* screen = GetScreenSurface();
-    cairo_surface_flush(screen);
-    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_RGB24, r.right - r.left, r.bottom - r.top);
-    cairo_t* cr = cairo_create(out);
-    cairo_set_source_surface(cr, screen, -r.left, -r.top);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(out);
-    return out;
-}
-
-// How many pixels differ by more than `tolerance` in some channel; -1 when
-// the sizes differ.
-int CountDifferences(cairo_surface_t* a, cairo_surface_t* b, int tolerance) {
-    int w = cairo_image_surface_get_width(a), h = cairo_image_surface_get_height(a);
-    if (w != cairo_image_surface_get_width(b) || h != cairo_image_surface_get_height(b)) return -1;
-    const unsigned char* pa = cairo_image_surface_get_data(a);
-    const unsigned char* pb = cairo_image_surface_get_data(b);
-    int sa = cairo_image_surface_get_stride(a), sb = cairo_image_surface_get_stride(b);
-    int differ = 0;
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                if (std::abs(pa[y * sa + x * 4 + c] - pb[y * sb + x * 4 + c]) > tolerance) {
-                    ++differ;
-                    break;
-                }
-            }
-        }
-    }
-    return differ;
-}
-
 // A row of push buttons (one the default, one pushed, one disabled), check
 // boxes and radio buttons in their states, a group box and a scroll bar, as
 // Windows 3.1 draws them; compared with controls.png in the test's folder
@@ -558,29 +525,7 @@ TEST_F(ButtonTest, GoldenRowOfControls) {
 
     RECT r;
     GetWindowRect(parent, &r);
-    cairo_surface_t* now = CopyScreen(r);
-    std::string golden = std::string(MVTX_TEST_DATA_DIR) + "/controls.png";
-    cairo_surface_t* want = cairo_image_surface_create_from_png(golden.c_str());
-    if (cairo_surface_status(want) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_write_to_png(now, "controls.png");
-        ADD_FAILURE() << "no " << golden << "; this run's picture is controls.png in the test's run folder";
-    } else {
-        cairo_surface_t* want24 = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cairo_image_surface_get_width(want),
-                                                             cairo_image_surface_get_height(want));
-        cairo_t* cr = cairo_create(want24);
-        cairo_set_source_surface(cr, want, 0, 0);
-        cairo_paint(cr);
-        cairo_destroy(cr);
-        cairo_surface_flush(want24);
-        int differ = CountDifferences(now, want24, 40);
-        int total = (r.right - r.left) * (r.bottom - r.top);
-        EXPECT_GE(differ, 0) << "the picture's size changed";
-        EXPECT_LT(differ, total / 100) << "more than 1% of the pixels differ from " << golden;
-        if (differ < 0 || differ >= total / 100) cairo_surface_write_to_png(now, "controls.png");
-        cairo_surface_destroy(want24);
-    }
-    cairo_surface_destroy(want);
-    cairo_surface_destroy(now);
+    ExpectScreenMatchesGolden(r, std::string(MVTX_TEST_DATA_DIR) + "/controls.png");
 }
 
 }  // namespace

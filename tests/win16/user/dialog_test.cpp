@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/golden.h"
 #include "tests/win16/user/usertest.h"
 #include "win16/kernel/file.h"
 #include "win16/kernel/memory.h"
@@ -484,41 +485,11 @@ TEST_F(DialogTest, TruncatedTemplateIsRefused) {
 // The look of a dialog and of an open menu, against golden pictures
 // (a few pixels may differ: font rasterising changes between versions).
 // Set MVTX_UPDATE_GOLDEN=1 to write new pictures.
-#include <cairo.h>
-#include <cstdlib>
-
 namespace {
 
-double DifferingFraction(const char* a, const char* b) {
-    cairo_surface_t* x = cairo_image_surface_create_from_png(a);
-    cairo_surface_t* y = cairo_image_surface_create_from_png(b);
-    double result = 1.0;
-    if (cairo_surface_status(x) == CAIRO_STATUS_SUCCESS && cairo_surface_status(y) == CAIRO_STATUS_SUCCESS &&
-        cairo_image_surface_get_width(x) == cairo_image_surface_get_width(y) &&
-        cairo_image_surface_get_height(x) == cairo_image_surface_get_height(y)) {
-        int w = cairo_image_surface_get_width(x), h = cairo_image_surface_get_height(x);
-        long differ = 0;
-        for (int r = 0; r < h; ++r) {
-            const uint32_t* px = (const uint32_t*)(cairo_image_surface_get_data(x) + r * cairo_image_surface_get_stride(x));
-            const uint32_t* py = (const uint32_t*)(cairo_image_surface_get_data(y) + r * cairo_image_surface_get_stride(y));
-            for (int c = 0; c < w; ++c) differ += (px[c] & 0xFFFFFF) != (py[c] & 0xFFFFFF);
-        }
-        result = (double)differ / ((double)w * h);
-    }
-    cairo_surface_destroy(x);
-    cairo_surface_destroy(y);
-    return result;
-}
-
 void ExpectLooksLike(const char* name) {
-    std::string shot = std::string(name) + ".png";
-    ASSERT_TRUE(WriteScreenPng(shot.c_str()));
-    std::string golden = std::string(MVTX_TEST_DATA_DIR) + "/golden/" + name + ".png";
-    if (std::getenv("MVTX_UPDATE_GOLDEN")) {
-        WriteScreenPng(golden.c_str());
-        return;
-    }
-    EXPECT_LT(DifferingFraction(shot.c_str(), golden.c_str()), 0.01) << "compare " << shot << " with " << golden;
+    RECT whole = {0, 0, GetScreenWidth(), GetScreenHeight()};
+    ExpectScreenMatchesGolden(whole, std::string(MVTX_TEST_DATA_DIR) + "/golden/" + name + ".png", 0);
 }
 
 class GoldenTest : public DialogTest {};
