@@ -11,31 +11,12 @@
 #include <cstring>
 
 #include "win16/kernel/file.h"
+#include "win16/standin/bytereader.h"
 #include "win16/kernel/strings.h"
 
 namespace {
 
-struct Cursor {
-    const uint8_t* bytes;
-    size_t size;
-    size_t at = 0;
-    bool ok = true;
-
-    bool Need(size_t n) {
-        if (!ok || size - at < n) ok = false;
-        return ok;
-    }
-    uint8_t Byte() { return Need(1) ? bytes[at++] : 0; }
-    uint16_t Word() {
-        if (!Need(2)) return 0;
-        uint16_t v = (uint16_t)(bytes[at] | (bytes[at + 1] << 8));
-        at += 2;
-        return v;
-    }
-    uint32_t Long() {
-        uint32_t lo = Word();
-        return lo | ((uint32_t)Word() << 16);
-    }
+struct Cursor : ByteReader {
     // A text of `length` bytes; control characters are a fault.
     std::string Text(size_t length) {
         if (!Need(length)) return {};
@@ -82,7 +63,7 @@ bool ReadBlock(Cursor* c, size_t topicCount, HelpBlock* block) {
 }
 
 bool ReadTopicRecord(const uint8_t* bytes, size_t size, size_t topicCount, HelpTopic* topic) {
-    Cursor c{bytes, size};
+    Cursor c{{bytes, size}};
     topic->name = c.ShortText(0, kHelpMaxName);
     topic->title = c.ShortText(1, kHelpMaxTitle);
     size_t keywords = c.Word();
@@ -126,7 +107,7 @@ HelpFileErr ReadAll(const uint8_t* bytes, size_t size, HelpFile* file) {
     if (size < kHelpHeaderSize || std::memcmp(bytes, kHelpMagic, sizeof kHelpMagic) != 0) {
         return HelpFileErr::NotHelpFile;
     }
-    Cursor c{bytes, size, sizeof kHelpMagic};
+    Cursor c{{bytes, size, sizeof kHelpMagic}};
     if (c.Word() != kHelpVersion) return HelpFileErr::NotHelpFile;
     size_t topicCount = c.Word();
     file->contentsTopic = c.Word();

@@ -18,35 +18,16 @@
 //           1 byte count of creation data, then the data
 // Texts end with a NUL. Every read is checked against the size; a template
 // that ends early is refused, never read past.
+#include "win16/standin/bytereader.h"
 #include "win16/user/menuint.h"
 
 namespace {
 
-struct Reader {
-    const uint8_t* p;
-    size_t size;
-    size_t at = 0;
-    bool ok = true;
-
-    bool Need(size_t n) {
-        if (!ok || size - at < n) ok = false;
-        return ok;
-    }
-    uint8_t Byte() { return Need(1) ? p[at++] : 0; }
-    uint16_t Word() {
-        if (!Need(2)) return 0;
-        uint16_t v = (uint16_t)(p[at] | (p[at + 1] << 8));
-        at += 2;
-        return v;
-    }
-    uint32_t Long() {
-        uint32_t lo = Word();
-        return lo | ((uint32_t)Word() << 16);
-    }
+struct Reader : ByteReader {
     std::string Text() {
         std::string s;
         while (Need(1)) {
-            char c = (char)p[at++];
+            char c = (char)bytes[at++];
             if (c == 0) return s;
             s.push_back(c);
         }
@@ -54,7 +35,7 @@ struct Reader {
     }
     // A name, or 0xFF and a number ("#n").
     std::string NameOrNumber() {
-        if (Need(1) && p[at] == 0xFF) {
+        if (Need(1) && bytes[at] == 0xFF) {
             ++at;
             return "#" + std::to_string(Word());
         }
@@ -69,7 +50,7 @@ const char* const kStandardClasses[] = {"BUTTON", "EDIT", "STATIC", "LISTBOX", "
 bool ParseDialogTemplate(const uint8_t* bytes, size_t size, DialogTemplate* out) {
     *out = DialogTemplate{};
     if (!bytes) return false;
-    Reader r{bytes, size};
+    Reader r{{bytes, size}};
     out->style = r.Long();
     int count = r.Byte();
     out->x = (short)r.Word();
@@ -91,7 +72,7 @@ bool ParseDialogTemplate(const uint8_t* bytes, size_t size, DialogTemplate* out)
         item.cy = (short)r.Word();
         item.id = r.Word();
         item.style = r.Long();
-        if (r.Need(1) && (r.p[r.at] & 0x80)) {
+        if (r.Need(1) && (r.bytes[r.at] & 0x80)) {
             uint8_t atom = r.Byte();
             if (atom > 0x85) return false;
             item.className = kStandardClasses[atom - 0x80];
@@ -101,7 +82,7 @@ bool ParseDialogTemplate(const uint8_t* bytes, size_t size, DialogTemplate* out)
         item.text = r.NameOrNumber();
         item.extraSize = r.Byte();
         if (r.Need(item.extraSize)) {
-            item.extra = item.extraSize ? r.p + r.at : nullptr;
+            item.extra = item.extraSize ? r.bytes + r.at : nullptr;
             r.at += item.extraSize;
         }
         out->items.push_back(item);
