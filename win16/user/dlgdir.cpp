@@ -1,11 +1,11 @@
 // dlgdir.cpp -- DlgDirList and DlgDirSelect: a dialog's list of files,
 // folders and drives, and the choice read back from it.
 //
-// DlgDirList, as Windows does it: a path in the spec changes the current
-// folder first (the process's own, as the DOS current directory was), and
-// the spec's buffer keeps only the file part (where that fits in the
-// spec's own length: Win16 gives no buffer size); a spec without
-// wildcards that names a folder lists that folder's "*.*". The list box is emptied
+// DlgDirList, as Windows does it: a folder in the path pattern changes
+// the current folder first (the process's own, as the DOS current
+// directory was), and the pattern's buffer keeps only the file part (where
+// that fits in the pattern's own length: Win16 gives no buffer size); a
+// pattern without wildcards that names a folder lists that folder's "*.*". The list box is emptied
 // and filled through LB_DIR; the static shows the current folder. A folder
 // that cannot be entered changes nothing and answers 0.
 //
@@ -69,7 +69,7 @@ int DlgDirList(HWND dialog, LPSTR pathSpec, int listBoxId, int staticId, UINT at
         if (!path.empty() && chdir(path.c_str()) != 0) return 0;
     }
     // The buffer's size is not given: the file part goes back only where
-    // it fits in the spec's own length. A bare folder name shorter than
+    // it fits in the path's own length. A bare folder name shorter than
     // "*.*" (such as "..") is left as it was.
     if (pathSpec && pattern.size() <= spec.size() && *pathSpec) {
         std::memcpy(pathSpec, pattern.c_str(), pattern.size() + 1);

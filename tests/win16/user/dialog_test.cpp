@@ -330,8 +330,8 @@ public:
     std::string base, saved;
 };
 
-// Windows: DlgDirList enters the spec's folder, leaves only the file part
-// in the spec, fills the list through LB_DIR and shows the folder in the
+// Windows: DlgDirList enters the path's folder, leaves only the file part
+// in the path, fills the list through LB_DIR and shows the folder in the
 // static; DlgDirSelect gives a folder as "name\" and a drive as "c:"
 // (TRUE), a file as its name (FALSE). A folder that cannot be entered
 // changes nothing.
@@ -390,7 +390,7 @@ TEST_F(DialogTest, DlgDirListAndSelectWalkTheFolders) {
     ASSERT_TRUE(DlgDirList(dlg, up, kList, kPath, 0));
     EXPECT_STREQ(up, "*.*");
     EXPECT_EQ(items(), (std::vector<std::string>{"ACCOUNTS.DAT", "notes.txt"}));
-    // Where the file part would not fit in the spec, the spec stays.
+    // Where the file part would not fit in the path, the path stays.
     char bare[3] = "..";
     ASSERT_TRUE(DlgDirList(dlg, bare, 0, kPath, 0));
     EXPECT_STREQ(bare, "..");
@@ -402,7 +402,7 @@ TEST_F(DialogTest, DlgDirListAndSelectWalkTheFolders) {
 
     char missing[300] = "nowhere\\*.*";
     EXPECT_FALSE(DlgDirList(dlg, missing, kList, kPath, 0));
-    EXPECT_STREQ(missing, "nowhere\\*.*") << "the spec is left whole";
+    EXPECT_STREQ(missing, "nowhere\\*.*") << "the path is left whole";
     EXPECT_EQ(items().size(), 2u) << "the list is left as it was";
     EXPECT_EQ(shown(), folder.base);
 
