@@ -96,4 +96,7 @@ void ActivateScrollBars();
 void ActivateScrollBar(HWND scrollBar);
 void DeactivateControl(HWND control);
 void OffsetControl(int16_t id, int16_t dh, int16_t dv);
+// Moves control `id` to (left, top), hidden during the move, and
+// invalidates its old and new places.
 void MoveControl(int16_t id, int16_t top, int16_t left);
+

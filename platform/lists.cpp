@@ -65,11 +65,11 @@ Axis AxisOf(int16_t listId) {
 // Collects the union of the rectangles a re-layout touched.
 struct Touched {
     RECT area{0, 0, 0, 0};
-    void Add(const ItemRect& r) {
-        RECT rect = ToRECT(r);
-        UnionRect(&area, &area, &rect);
-    }
 };
+void AddTouched(Touched* touched, const ItemRect& r) {
+    RECT rect = ToRECT(r);
+    UnionRect(&touched->area, &touched->area, &rect);
+}
 
 // Moves or grows one rectangle that lies across the band; answers whether
 // it changed.
@@ -95,18 +95,21 @@ void FollowDisplayItem(int16_t index, const Axis& axis, int16_t bandStart, int16
     DisplayItem& item = DisplayItems(e)[index];
     ItemRect before = item.rect;
     if (!FollowBand(&item.rect, axis, bandStart, bandEnd, oldEnd, delta, kMoveOrGrow)) return;
-    touched->Add(before);
-    touched->Add(item.rect);
+    AddTouched(touched, before);
+    AddTouched(touched, item.rect);
     if (item.flags & kItemInRegion) {
         RemoveFromItemRegion(before);
         AddToItemRegion(item.rect);
     }
     if (e->fieldBeingEdited != 0 && item.id == e->fieldBeingEdited && e->editControl != 0) {
-        int16_t dx = int16_t(item.rect.left - before.left), dy = int16_t(item.rect.top - before.top);
+        // The edit control moves and grows with the item it edits.
         RECT edit;
         GetWindowBounds(e->editControl, &edit);
-        MoveWindow(e->editControl, edit.left + dx, edit.top + dy, edit.right - edit.left + (item.rect.right - before.right - dx),
-                   edit.bottom - edit.top + (item.rect.bottom - before.bottom - dy), TRUE);
+        edit.left += item.rect.left - before.left;
+        edit.top += item.rect.top - before.top;
+        edit.right += item.rect.right - before.right;
+        edit.bottom += item.rect.bottom - before.bottom;
+        MoveWindow(e->editControl, edit.left, edit.top, edit.right - edit.left, edit.bottom - edit.top, TRUE);
     }
 }
 
@@ -127,7 +130,7 @@ void FollowRows(int16_t oldVisible, int16_t newVisible, int16_t rowHeight, Touch
             DisplayItem& item = DisplayItems(e)[i];
             RemoveWatch(&DisplayItemWatches, item.changeCode, e->windowKind, i);
             if (item.flags & kItemInRegion) RemoveFromItemRegion(item.rect);
-            touched->Add(item.rect);
+            AddTouched(touched, item.rect);
         }
         e->displayItemCount = keep;
         SetHandleSize(&e->displayItems, int32_t(keep) * int32_t(sizeof(DisplayItem)));
@@ -147,7 +150,7 @@ void FollowRows(int16_t oldVisible, int16_t newVisible, int16_t rowHeight, Touch
         e->displayItemCount = int16_t(i + 1);
         AddWatch(&DisplayItemWatches, item.changeCode, e->windowKind, int16_t(i));
         if (item.flags & kItemInRegion) AddToItemRegion(item.rect);
-        touched->Add(item.rect);
+        AddTouched(touched, item.rect);
     }
 }
 
@@ -251,8 +254,8 @@ void ResizeListWithWindow() {
     list->rect.*axis.end = int16_t(list->rect.*axis.start + visible * rowHeight - 1);
     int16_t delta = int16_t(list->rect.*axis.end - oldEnd);
     if (delta != 0) {
-        touched.Add(before);
-        touched.Add(list->rect);
+        AddTouched(&touched, before);
+        AddTouched(&touched, list->rect);
     }
     HWND bar = GetDlgItem(e->window, list->id);
     if (bar != 0) {
@@ -271,16 +274,16 @@ void ResizeListWithWindow() {
     for (int16_t i = 0; i < e->labelCount; ++i) {
         ItemRect was = Labels(e)[i].rect;
         if (FollowBand(&Labels(e)[i].rect, axis, bandStart, bandEnd, oldEnd, delta, kMoveOnly)) {
-            touched.Add(was);
-            touched.Add(Labels(e)[i].rect);
+            AddTouched(&touched, was);
+            AddTouched(&touched, Labels(e)[i].rect);
         }
     }
     for (int16_t i = 0; i < e->listCount; ++i) {
         if (i == CurrentListIndex) continue;
         ItemRect was = ListEntries(e)[i].rect;
         if (FollowBand(&ListEntries(e)[i].rect, axis, bandStart, bandEnd, oldEnd, delta, kMoveOrGrow)) {
-            touched.Add(was);
-            touched.Add(ListEntries(e)[i].rect);
+            AddTouched(&touched, was);
+            AddTouched(&touched, ListEntries(e)[i].rect);
         }
     }
     for (HWND child = GetWindow(e->window, GW_CHILD); child != 0; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -291,8 +294,8 @@ void ResizeListWithWindow() {
         ItemRect was = rect;
         if (!FollowBand(&rect, axis, bandStart, bandEnd, oldEnd, delta, kMoveOnly)) continue;
         MoveWindow(child, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, TRUE);
-        touched.Add(was);
-        touched.Add(rect);
+        AddTouched(&touched, was);
+        AddTouched(&touched, rect);
     }
 
     // 5. One invalidation for all of it.
@@ -352,3 +355,4 @@ void MoveControl(int16_t id, int16_t top, int16_t left) {
     InvalidateRectOf(e->window, old);
     InvalidateRectOf(e->window, now);
 }
+

@@ -208,7 +208,13 @@ void GetMouse(POINT* point) {
 void Delay(int32_t milliseconds, DWORD* finalTicks) {
     DWORD start = GetTickCount();
     DWORD now = start;
-    while (milliseconds > 0 && DWORD(now - start) < DWORD(milliseconds)) now = GetTickCount();
+    while (milliseconds > 0 && DWORD(now - start) < DWORD(milliseconds)) {
+        // A look at the queue that removes nothing and does not yield; it
+        // lets a clock that moves only when the queue is polled move on.
+        MSG m;
+        PeekMessage(&m, 0, 0, 0, PM_NOREMOVE | PM_NOYIELD);
+        now = GetTickCount();
+    }
     if (finalTicks != nullptr) *finalTicks = now;
 }
 

@@ -37,8 +37,8 @@ uint8_t ClosingUnsavedFlag = 0;
 
 namespace {
 
-// Items of one kind that a window may hold: a block stays under 64 KB.
-constexpr int32_t kMaxItemsPerArray = 60000 / int32_t(sizeof(DisplayItem));
+// The most bytes an item array may take: a block stays under 64 KB.
+constexpr int32_t kMaxItemArrayBytes = 60000;
 
 struct ItemCursor {
     const uint8_t* bytes;
@@ -128,8 +128,8 @@ void StepRect(ItemRect* r, const Repeat& step) {
 // Grows an item array by `more` records of `recordSize` bytes; false
 // (nothing changed) when the array would pass its limit.
 bool GrowArray(Handle* array, int16_t count, int32_t more, int32_t recordSize) {
-    if (int32_t(count) + more > kMaxItemsPerArray) return false;
     int32_t bytes = (int32_t(count) + more) * recordSize;
+    if (bytes > kMaxItemArrayBytes) return false;
     if (*array == nullptr) *array = NewHandle(bytes);
     else SetHandleSize(array, bytes);
     return true;
@@ -143,8 +143,6 @@ void WatchAllItems(WindowEntry* e) {
     }
 }
 
-void ShowNewControl(HWND control) { ShowWindow(control, SW_SHOW); }
-
 // Loads one 'CNTL', 'Dbtn' or 'Cbtn' item of the list.
 bool LoadControlItem(ResType type, int16_t id) {
     WindowEntry* e = CurrentWindowEntry();
@@ -152,7 +150,7 @@ bool LoadControlItem(ResType type, int16_t id) {
     if (control == 0) return false;
     int controlId = GetDlgCtrlID(control);
     if (controlId & 0x2000) SetWindowWord(control, GWW_ID, WORD(controlId & ~0x2000));
-    ShowNewControl(control);
+    ShowWindow(control, SW_SHOW);
     if (TypeIs(type, "Dbtn")) {
         e->defaultButton = control;
         SendMessage(control, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
@@ -184,7 +182,8 @@ HWND MakeWindowScrollBar(int16_t id, const RECT& rect) {
     return bar;
 }
 
-// Undoes step 5 of the open: the modal window's capture.
+// A modal window holds the mouse and draws in the system font; any other
+// window draws in the data font and leaves the mouse free.
 void TakeCaptureFor(HWND window, bool modal) {
     if (modal) {
         SetCapture(window);
