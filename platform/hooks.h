@@ -78,8 +78,15 @@ struct PlatformHooks {
     // defaults, "Helv" 8, "Helv" 8 and "System" 12.
     void (*GetSettingsFont)(int16_t kind, char* faceName, int16_t* points);
 
-    // The frame window, owner of the file dialogs. Empty: no owner.
+    // The frame window, owner of the file dialogs and the window to which
+    // menu changes are posted (its procedure applies them). Empty: no
+    // owner, and no menu change can be posted, so each is dropped.
     uint16_t (*FrameWindow)();
+
+    // The progress window that shows the page being printed (its Cancel
+    // sets AbortFlag), 0 while none is open. Empty: no progress window,
+    // so the page counter is drawn nowhere.
+    uint16_t (*ProgressWindow)();
 };
 
 extern PlatformHooks gPlatformHooks;
