@@ -14,6 +14,7 @@
 #include <cassert>
 #include <cstring>
 
+#include "platform/colours.h"
 #include "platform/dialog.h"
 #include "platform/guarded.h"
 #include "platform/port.h"
@@ -175,9 +176,9 @@ void DrawPopUpField(RECT* rect, const char* text, COLORREF textColour, COLORREF 
 }
 
 void DrawPopUpFieldStd(RECT* rect, const char* text) {
-    // FIXME: the standard field colours of the colour table once it is in
-    // place; black text in a black frame until then.
-    DrawPopUpField(rect, text, RGB(0, 0, 0), RGB(0, 0, 0));
+    // The window text colours of the colour table: the text in entry 3,
+    // the frame in entry 2.
+    DrawPopUpField(rect, text, ColourTable[3], ColourTable[2]);
 }
 
 // --- tracking -------------------------------------------------------------------------
