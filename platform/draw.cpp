@@ -6,6 +6,7 @@
 // that it gives back before returning. Objects made for one call (pattern
 // brushes and their bitmaps, clip regions, memory DCs) are deleted before
 // it returns; objects selected into the DC for a call are selected out.
+#include "platform/colours.h"
 #include "platform/draw.h"
 
 #include <cstdio>
@@ -456,23 +457,10 @@ void DrawBitmap(HBITMAP bitmap, const RECT* rect) {
     GiveBackPortDC(taken);
 }
 
-namespace {
-
-// A colour display offers more than two colours; the program's own colour
-// flag is made the same way at start-up.
-bool IsColourDisplay(HDC dc) {
-    return GetDeviceCaps(dc, NUMCOLORS) > 2;
-}
-
-}  // namespace
-
 bool DrawPictBitmap(int16_t base, int16_t offset, const RECT* rect, BitmapBlend blend) {
     char name[16];
     std::snprintf(name, sizeof name, "PICT%d", base + offset);
-    HWND screen = 0;
-    HDC screenDC = CheckedGetDC(screen);
-    bool colour = IsColourDisplay(screenDC);
-    ReleaseDC(screen, screenDC);
+    bool colour = ColourDisplay;
     HINSTANCE instance = GetProgramInstance();
     HBITMAP bitmap = 0;
     if (colour) {

@@ -12,6 +12,7 @@
 // scaled (resconvert.cpp checked that their counts fit); they are read
 // here field by field through a bounded cursor all the same, and a loader
 // refuses a resource that would give more items than a block can hold.
+#include "platform/colours.h"
 #include "platform/wintable.h"
 
 #include <cassert>
@@ -288,8 +289,12 @@ bool OpenProgramWindow(int16_t kind, int16_t resId) {
         SetPort(window);
         TakeCaptureFor(window, IsModalWindow(window));
         SetBit(OpenKinds, kind);
-        // FIXME: on a colour display the port's fill and fore colours come
-        // from the colour table, which is not built yet.
+        if (ColourDisplay && !IsModalWindow(window)) {
+            const COLORREF white = RGB(255, 255, 255);
+            SetFillColor(&ColourTable[6]);
+            RGBForeColor(&ColourTable[3]);
+            RGBBackColor(&white);
+        }
         if (!BuildWindowContents(resId)) {
             SendMessage(window, WM_SETREDRAW, 1, 0);
             Alert(kAlertWindowNotOpened);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/colours.h"
 #include "platform/draw.h"
 #include "platform/port.h"
 #include "tests/platform/porttest.h"
@@ -263,6 +264,7 @@ TEST_F(Drawing, DrawBitmapCopiesRectPlusOnePixel) {
 
 TEST_F(Drawing, PictBitmapsPreferTheColourVersion) {
     const ProgramResourceTable* old = SetProgramResources(&kPlatformTestResources);
+    ColourDisplay = true;
     struct Case {
         int16_t base, offset;
         COLORREF colour;
@@ -288,6 +290,12 @@ TEST_F(Drawing, PictBitmapsPreferTheColourVersion) {
     RECT r{10, 10, 13, 13};
     EXPECT_TRUE(DrawPictBitmap(5000, 2, &r, kBitmapMasked));
     EXPECT_EQ(Pixel(11, 11), kBlackPixel) << "masked: AND with black stays black";
+
+    ColourDisplay = false;
+    ClearWindow();
+    RECT plain{10, 10, 17, 13};
+    EXPECT_TRUE(DrawPictBitmap(5000, 2, &plain, kBitmapCopy));
+    EXPECT_EQ(Pixel(10, 10), RGB(255, 0, 0)) << "without a colour display: plain PICT5002";
     SetProgramResources(old);
 }
 

@@ -329,7 +329,9 @@ TEST_F(Fonts, ChoosePrinterFontFitsTheColumns) {
         return w;
     };
     EXPECT_LE(digit(points), limit);
-    if (points < 48) EXPECT_GT(digit(points + 2), limit) << "the next size would not fit";
+    if (points < 48) {
+        EXPECT_GT(digit(points + 2), limit) << "the next size would not fit";
+    }
     EXPECT_EQ(CurrentPort, window) << "the previous port is current again";
     int16_t fontId, style, size;
     GetPortFont(printer, &fontId, &style, &size);

@@ -2,6 +2,8 @@
 // list, the order of the table across opens and closes, the current
 // entry, the limits (nine windows, a missing layout), the window's own
 // scroll bars and the fatal look-ups.
+#include "platform/colours.h"
+#include "platform/port.h"
 #include "platform/wintable.h"
 
 #include "tests/platform/windowtest.h"
@@ -147,6 +149,33 @@ TEST_F(WindowTable_, ClosingInTheMiddleKeepsTheOrderOfTheOthers) {
     HWND again = Open(20, kItemsWindow);
     ASSERT_TRUE(again);
     EXPECT_EQ(WindowTable[3].placementSlot, 1);
+}
+
+// On a colour display a window that is not modal draws with the colour
+// table's fill (entry 6) and fore (entry 3) colours on white; on a
+// monochrome one its port keeps black on white.
+TEST_F(WindowTable_, AWindowTakesItsColoursFromTheColourTable) {
+    InitColourTable();
+    struct Case { bool colour; COLORREF fore; const char* why; };
+    const Case kCases[] = {
+        {true, ColourTable[3], "colour display"},
+        {false, RGB(0, 0, 0), "monochrome display"},
+    };
+    int16_t kind = 1;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        ColourDisplay = c.colour;
+        ASSERT_NE(Open(kind++, kItemsWindow), 0);
+        COLORREF fore = 0, back = 0;
+        GetForeColor(&fore);
+        GetBackColor(&back);
+        EXPECT_EQ(fore, c.fore);
+        EXPECT_EQ(back, RGB(255, 255, 255));
+        if (c.colour) {
+            EXPECT_EQ(FindPort(CurrentPort)->fillColor, ColourTable[6]);
+        }
+    }
+    ColourDisplay = false;
 }
 
 TEST_F(WindowTable_, OpeningAKindAgainBringsItsWindowForward) {
