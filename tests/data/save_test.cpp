@@ -360,6 +360,38 @@ TEST_P(SaveFailureTest, DiskFullAtEveryWrite) {
     ExpectChangesKeptAndSaveable();
 }
 
+// A write that stops half-way (the disk filled during it) at every write
+// of a save: the old file stays exactly as it was, the changes stay in
+// memory, and a save after the disk has room goes through.
+TEST_P(SaveFailureTest, ShortWriteAtEveryWriteKeepsTheOldFile) {
+    int writes = CountOf("_lwrite");
+    ASSERT_GT(writes, 0);
+    ReplaceFileBytes("fail.dat", oldBytes);  // the counting save replaced it
+    for (int k = 0; k < writes; ++k) {
+        SCOPED_TRACE("write " + std::to_string(k + 1) + " of " + std::to_string(writes));
+        pid_t child = fork();
+        if (child == 0) {
+            ClearInjectedFaults();
+            ShortenNextCalls("_lwrite", 1000, k, ENOSPC);
+            gAlerts = AlertLog{};
+            gAlerts.answers = {2};  // Cancel, should the file-error alert come
+            bool saved = SaveDataFile();
+            bool ok = !saved && AbortFlag && ReadFileBytes("fail.dat") == oldBytes &&
+                      UnsavedChangesFlag && !QuitFlag;
+            ClearInjectedFaults();
+            AbortFlag = 0;
+            ok = ok && SaveDataFile() && FileVerifies("fail.dat");
+            _exit(ok ? 0 : 3);
+        }
+        int status;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        ReplaceFileBytes("fail.dat", oldBytes);
+    }
+    ExpectChangesKeptAndSaveable();
+}
+
 // An I/O error, answered with Cancel: the old file, the changes and the
 // program stay; answered with Retry: the save goes through.
 TEST_P(SaveFailureTest, IoErrorCancelKeepsEverythingAndRetrySaves) {

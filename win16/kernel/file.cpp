@@ -278,6 +278,15 @@ UINT _lread(HFILE file, void* buffer, UINT bytes) {
 
 UINT _lwrite(HFILE file, const void* buffer, UINT bytes) {
     if (ShouldFailCall("_lwrite")) {
+        // A short write puts the first half of the bytes on disk, then
+        // answers that count with the reason kept, as a filling disk does.
+        int fd = DescriptorOf(file);
+        UINT part = bytes / 2;
+        if (InjectedShortCall("_lwrite") && fd >= 0 && part > 0 && buffer != nullptr &&
+            write(fd, buffer, part) == (ssize_t)part) {
+            KeepErrno(InjectedErrno("_lwrite"));
+            return part;
+        }
         return (UINT)KeepErrno(InjectedErrno("_lwrite"));
     }
     int fd = DescriptorOf(file);

@@ -12,6 +12,7 @@ struct FaultPlan {
     int count = 0;   // failing calls after them
     long calls = 0;  // calls seen
     int errnoValue = EIO;
+    bool shortCall = false;  // the failing call does part of its work first
 };
 
 CallObserver gObserver = nullptr;
@@ -34,6 +35,17 @@ void FailNextCallsWithErrno(const char* function, int count, int skip, int errno
     p.skip = skip < 0 ? 0 : skip;
     p.count = count < 0 ? 0 : count;
     p.errnoValue = errnoValue;
+    p.shortCall = false;
+}
+
+void ShortenNextCalls(const char* function, int count, int skip, int errnoValue) {
+    FailNextCallsWithErrno(function, count, skip, errnoValue);
+    Plans()[function].shortCall = true;
+}
+
+bool InjectedShortCall(const char* function) {
+    auto it = Plans().find(function);
+    return it != Plans().end() && it->second.shortCall;
 }
 
 int InjectedErrno(const char* function) {

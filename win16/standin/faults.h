@@ -30,6 +30,13 @@ int CountCalls(const char* function);
 void FailNextCallsWithErrno(const char* function, int count, int skip, int errnoValue);
 int InjectedErrno(const char* function);
 
+// Like FailNextCallsWithErrno, but a failing call of a function that moves
+// bytes (_lwrite) first does part of its work: a short write, which stops
+// half-way and keeps the errno as its reason, as a disk filling up does.
+void ShortenNextCalls(const char* function, int count, int skip, int errnoValue);
+// True when the plan of `function` asks for short calls.
+bool InjectedShortCall(const char* function);
+
 // An observer sees every call that asks ShouldFailCall, planned or not,
 // with the count of such calls so far (1 for the first). A crash test sets
 // one in a forked child and ends the child after call k, which stops the

@@ -162,6 +162,19 @@ TEST_F(FileCallTest, ShortWriteAnswersItsCountAndKeepsTheReason) {
     EXPECT_EQ(ReadBytes("short.dat"), "0123456789");
 }
 
+// The injected short write does the same on any disk: half the bytes
+// reach the file, the call answers their count and keeps the reason.
+TEST_F(FileCallTest, InjectedShortWriteWritesHalfAndKeepsTheReason) {
+    HFILE f = _lcreat("half.dat", 0);
+    ASSERT_NE(f, HFILE_ERROR);
+    ShortenNextCalls("_lwrite", 1, 0, ENOSPC);
+    EXPECT_EQ(_lwrite(f, "01234567", 8), 4u);
+    EXPECT_EQ(LastFileErrorCode(), 39u) << "disk full";
+    EXPECT_EQ(_lwrite(f, "89", 2), 2u) << "the next write is whole again";
+    _lclose(f);
+    EXPECT_EQ(ReadBytes("half.dat"), "012389");
+}
+
 struct OpenFailureCase {
     const char* name;
     UINT style;
