@@ -170,40 +170,37 @@ DWORD SetViewportOrg(HDC hdc, int x, int y) {
     return old;
 }
 
-DWORD SetWindowExt(HDC hdc, int x, int y) {
-    RecordMetaWords(hdc, META_SETWINDOWEXT, {y, x});
+namespace {
+
+// An extent of the window or the viewport: kept only in the scalable
+// modes, refused when 0 in either direction, and the isotropic rule
+// applied after it changes.
+DWORD SetExtent(HDC hdc, WORD metaFunction, POINT DcState::*extent, int x, int y) {
+    RecordMetaWords(hdc, metaFunction, {y, x});
     DC* dc = DcFromHandle(hdc);
     if (dc == nullptr) {
         return 0;
     }
-    DWORD old = Pack(dc->state.windowExt);
+    DWORD old = Pack(dc->state.*extent);
     if (!Scalable(dc->state)) {
         return old;
     }
     if (x == 0 || y == 0) {
         return 0;
     }
-    dc->state.windowExt = POINT{x, y};
+    dc->state.*extent = POINT{x, y};
     FixIsotropic(&dc->state);
     return old;
 }
 
+}  // namespace
+
+DWORD SetWindowExt(HDC hdc, int x, int y) {
+    return SetExtent(hdc, META_SETWINDOWEXT, &DcState::windowExt, x, y);
+}
+
 DWORD SetViewportExt(HDC hdc, int x, int y) {
-    RecordMetaWords(hdc, META_SETVIEWPORTEXT, {y, x});
-    DC* dc = DcFromHandle(hdc);
-    if (dc == nullptr) {
-        return 0;
-    }
-    DWORD old = Pack(dc->state.viewportExt);
-    if (!Scalable(dc->state)) {
-        return old;
-    }
-    if (x == 0 || y == 0) {
-        return 0;
-    }
-    dc->state.viewportExt = POINT{x, y};
-    FixIsotropic(&dc->state);
-    return old;
+    return SetExtent(hdc, META_SETVIEWPORTEXT, &DcState::viewportExt, x, y);
 }
 
 DWORD GetWindowOrg(HDC hdc) {
