@@ -11,6 +11,7 @@
 #include "data/save.h"
 #include "data/tables.h"
 #include "platform/globals.h"
+#include "tests/data/emptyfile.h"
 #include "win16/kernel/memory.h"
 
 namespace {
@@ -39,17 +40,7 @@ void BuildFile() {
     if (built) return;
     built = true;
     SetMemoryBudget(512u << 20);
-    remove(kPath);
-    snprintf(DataFilePath, sizeof DataFilePath, "%s", kPath);
-    RetryFileOperation([] { CreateEmptyDataFile(); });
-    memset(BlockBuffer, 0, sizeof BlockBuffer);
-    PutInt16LE(BlockBuffer + kHeaderVersionMajor, 1);
-    memcpy(BlockBuffer + kHeaderSignature, DataFileSignature, 8);
-    PutInt16LE(BlockBuffer + kHeaderEdition, 2);
-    RetryFileOperation([] { WriteBlock(0, BlockBuffer); });
-    for (int t = 1; t <= kTableCount; ++t) SetTableChanged(t, 1);
-    SaveDataFile();
-    CloseDataFile();
+    if (!WriteEmptyDataFile(kPath)) abort();
     OpenFile();
     int16_t recno;
     for (int i = 0; i < kRecords; ++i) NewRecord(kBigTable, 12, &recno);

@@ -12,6 +12,7 @@
 #include "data/save.h"
 #include "data/tables.h"
 #include "platform/globals.h"
+#include "tests/data/emptyfile.h"
 #include "platform/numbers.h"
 #include "win16/kernel/memory.h"
 
@@ -43,18 +44,7 @@ void OpenFieldsFile() {
     if (open) return;
     open = true;
     SetMemoryBudget(512u << 20);
-    remove(kFieldsPath);
-    snprintf(DataFilePath, sizeof DataFilePath, "%s", kFieldsPath);
-    ClearTableHeaders();
-    RetryFileOperation([] { CreateEmptyDataFile(); });
-    memset(BlockBuffer, 0, sizeof BlockBuffer);
-    PutInt16LE(BlockBuffer + kHeaderVersionMajor, 1);
-    memcpy(BlockBuffer + kHeaderSignature, DataFileSignature, 8);
-    PutInt16LE(BlockBuffer + kHeaderEdition, 2);
-    RetryFileOperation([] { WriteBlock(0, BlockBuffer); });
-    for (int t = 1; t <= kTableCount; ++t) SetTableChanged(t, 1);
-    SaveDataFile();
-    CloseDataFile();
+    if (!WriteEmptyDataFile(kFieldsPath)) abort();
     ClearTableHeaders();
     if (OpenDataFile() != kOpenedDataFile) abort();
     for (int t = 1; t <= kTableCount; ++t) OpenTable(t);

@@ -1,5 +1,6 @@
 // fixture.cpp -- the shared helpers of the data file tests.
 #include "tests/data/fixture.h"
+#include "tests/data/emptyfile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -76,19 +77,7 @@ void OpenAllTables() {
 }
 
 void CreateTestDataFile(const std::string& name) {
-    remove(name.c_str());
-    snprintf(DataFilePath, sizeof DataFilePath, "%s", name.c_str());
-    ClearTableHeaders();
-    RetryFileOperation([] { CreateEmptyDataFile(); });
-    ASSERT_TRUE(DataFileIsOpen());
-    memset(BlockBuffer, 0, sizeof BlockBuffer);
-    PutInt16LE(BlockBuffer + kHeaderVersionMajor, 1);
-    memcpy(BlockBuffer + kHeaderSignature, DataFileSignature, 8);
-    PutInt16LE(BlockBuffer + kHeaderEdition, 2);
-    RetryFileOperation([] { WriteBlock(0, BlockBuffer); });
-    for (int t = 1; t <= kTableCount; ++t) SetTableChanged(t, 1);
-    ASSERT_TRUE(SaveDataFile());
-    CloseDataFile();
+    ASSERT_TRUE(WriteEmptyDataFile(name.c_str()));
     ASSERT_EQ(OpenTestDataFile(name), kOpenedDataFile);
 }
 
