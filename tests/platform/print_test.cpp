@@ -72,10 +72,12 @@ protected:
         PortTest::TearDown();
     }
     // Makes the PDF printer the default, writing to `name` in the test folder.
+    // The port names the file relative to the test folder (the current one),
+    // because the device entry must fit its 80 bytes wherever the build lies.
     std::string UsePdfFile(const char* name) {
         std::string path = folder + "/" + name;
         unlink(path.c_str());
-        WriteProfileString("windows", "device", ("PDF,PDF," + path).c_str());
+        WriteProfileString("windows", "device", (std::string("PDF,PDF,") + name).c_str());
         return path;
     }
     HBITMAP MakeTwoColourBitmap() {
