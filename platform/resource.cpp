@@ -223,8 +223,11 @@ bool FindAppResourceFile(char* path, size_t size) {
         std::strcpy(path, exe);
         std::strcat(path, folder);
         std::strcat(path, kAppResourceName);
-        OFSTRUCT info;
-        if (OpenFile(path, &info, OF_EXIST) != HFILE_ERROR) return true;
+        HFILE probe = _lopen(path, READ);
+        if (probe != HFILE_ERROR) {
+            _lclose(probe);
+            return true;
+        }
     }
     return false;
 }
@@ -337,8 +340,9 @@ void OpenAppResources() {
 }
 
 int16_t OpenResFile(const char* path) {
-    OFSTRUCT info;
-    HFILE file = OpenFile(path, &info, OF_READ | OF_SHARE_DENY_WRITE);
+    // Opened by name rather than through OpenFile, whose 128-byte path
+    // buffer would refuse a program installed in a deep folder.
+    HFILE file = _lopen(path, READ);
     LastFileError = file == HFILE_ERROR ? FileFailed : FileSucceeded;
     if (file == HFILE_ERROR) return -1;
     uint64_t device = 0, inode = 0;
