@@ -154,26 +154,28 @@ bool HasHandler(HandlerSlot slot, int16_t kind) {
            HandlerTable[slot][kind].none != nullptr;
 }
 
-bool CallHandler(HandlerSlot slot, int16_t kind) {
+namespace {
+
+// Calls the member of (slot, kind) that the slot's arguments choose.
+template <typename Member, typename... Args>
+bool Dispatch(HandlerSlot slot, int16_t kind, Member KindHandler::*member, Args... args) {
     if (!HasHandler(slot, kind)) return false;
-    HandlerTable[slot][kind].none();
+    (HandlerTable[slot][kind].*member)(args...);
     return true;
 }
 
+}  // namespace
+
+bool CallHandler(HandlerSlot slot, int16_t kind) { return Dispatch(slot, kind, &KindHandler::none); }
+
 bool CallHandler(HandlerSlot slot, int16_t kind, int16_t value) {
-    if (!HasHandler(slot, kind)) return false;
-    HandlerTable[slot][kind].number(value);
-    return true;
+    return Dispatch(slot, kind, &KindHandler::number, value);
 }
 
 bool CallHandlerFlag(HandlerSlot slot, int16_t kind, bool value) {
-    if (!HasHandler(slot, kind)) return false;
-    HandlerTable[slot][kind].flag(value);
-    return true;
+    return Dispatch(slot, kind, &KindHandler::flag, value);
 }
 
 bool CallHandlerControl(HandlerSlot slot, int16_t kind, HWND control) {
-    if (!HasHandler(slot, kind)) return false;
-    HandlerTable[slot][kind].control(control);
-    return true;
+    return Dispatch(slot, kind, &KindHandler::control, control);
 }
