@@ -106,6 +106,10 @@ LRESULT ClientCreate(HWND hwnd, const CREATESTRUCT* cs) {
         c->firstId = ccs->idFirstChild;
     }
     StoreState(hwnd, c);
+    // The bars the client was made with appear only when a child lies
+    // outside the client area.
+    c->scrollBars = cs ? (cs->style & (WS_HSCROLL | WS_VSCROLL)) : 0;
+    if (c->scrollBars) ShowScrollBar(hwnd, SB_BOTH, FALSE);
     return 0;
 }
 
@@ -159,6 +163,7 @@ LRESULT CreateChild(HWND client, MDICREATESTRUCT* mcs) {
     if (!IsWindow(child)) return 0;
     ActivateMdiChild(client, child);
     if ((c = MdiClientOf(client)) != nullptr) RebuildWindowList(c);
+    CalcClientScroll(client);
     return IsWindow(child) ? (LRESULT)child : 0;
 }
 
@@ -168,6 +173,7 @@ LRESULT DestroyChild(HWND client, HWND child) {
     if (!IsChildOf(client, child)) return 0;
     DetachChild(client, child);
     if (IsWindow(child)) DestroyWindow(child);
+    CalcClientScroll(client);
     return 0;
 }
 
@@ -341,6 +347,48 @@ LRESULT ParentNotify(HWND client, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+// A scroll bar of the client moves every child by the distance scrolled;
+// the bars are then measured again around the new view.
+LRESULT ClientScroll(HWND client, int bar, WPARAM code, int thumb) {
+    MdiClient* c = MdiClientOf(client);
+    if (!c) return 0;
+    RECT area;
+    GetClientRect(client, &area);
+    int page = bar == SB_VERT ? area.bottom : area.right;
+    int line = std::max(1, page / 10);
+    int minimum = 0, maximum = 0;
+    GetScrollRange(client, bar, &minimum, &maximum);
+    int position = GetScrollPos(client, bar);
+    int wanted = position;
+    switch (code) {
+    case SB_LINEUP: wanted = position - line; break;
+    case SB_LINEDOWN: wanted = position + line; break;
+    case SB_PAGEUP: wanted = position - page; break;
+    case SB_PAGEDOWN: wanted = position + page; break;
+    case SB_THUMBPOSITION: wanted = thumb; break;
+    case SB_TOP: wanted = minimum; break;
+    case SB_BOTTOM: wanted = maximum; break;
+    default: return 0;  // tracking and the end of a scroll change nothing
+    }
+    wanted = std::clamp(wanted, minimum, maximum);
+    int delta = wanted - position;
+    if (delta == 0) return 0;
+    c->measuring = true;
+    for (HWND child : std::vector<HWND>(c->children)) {
+        if (!IsWindow(child)) continue;
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(0, client, reinterpret_cast<POINT*>(&r), 2);
+        int x = r.left - (bar == SB_HORZ ? delta : 0);
+        int y = r.top - (bar == SB_VERT ? delta : 0);
+        SetWindowPos(child, 0, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    if ((c = MdiClientOf(client)) == nullptr) return 0;
+    c->measuring = false;
+    CalcClientScroll(client);
+    return 0;
+}
+
 LRESULT MdiClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: return ClientCreate(hwnd, (const CREATESTRUCT*)lParam);
@@ -370,7 +418,10 @@ LRESULT MdiClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PARENTNOTIFY: return ParentNotify(hwnd, wParam, lParam);
     case WM_SIZE:
         ClientSized(hwnd);
+        CalcClientScroll(hwnd);
         break;
+    case WM_VSCROLL: return ClientScroll(hwnd, SB_VERT, wParam, (short)LOWORD(lParam));
+    case WM_HSCROLL: return ClientScroll(hwnd, SB_HORZ, wParam, (short)LOWORD(lParam));
     }
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
@@ -378,6 +429,41 @@ LRESULT MdiClientProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 // --- shared with the frame's and the children's procedures -----------------------
+
+void CalcClientScroll(HWND client) {
+    MdiClient* c = MdiClientOf(client);
+    if (!c || c->measuring || !c->scrollBars) return;
+    c->measuring = true;
+    // Showing one bar narrows the area, which may call for the other: a
+    // second pass settles it.
+    for (int pass = 0; pass < 2; ++pass) {
+        RECT area;
+        GetClientRect(client, &area);
+        RECT all = area;
+        bool maximised = c->maximised && IsWindow(c->maximised);
+        for (HWND child : c->children) {
+            if (maximised || !IsWindow(child) || !IsWindowVisible(child)) continue;
+            RECT r;
+            GetWindowRect(child, &r);
+            MapWindowPoints(0, client, reinterpret_cast<POINT*>(&r), 2);
+            UnionRect(&all, &all, &r);
+        }
+        bool vertical = (c->scrollBars & WS_VSCROLL) && (all.top < area.top || all.bottom > area.bottom);
+        bool horizontal = (c->scrollBars & WS_HSCROLL) && (all.left < area.left || all.right > area.right);
+        if (vertical) {
+            SetScrollRange(client, SB_VERT, all.top, all.bottom - area.bottom, FALSE);
+            SetScrollPos(client, SB_VERT, 0, TRUE);
+        }
+        if (horizontal) {
+            SetScrollRange(client, SB_HORZ, all.left, all.right - area.right, FALSE);
+            SetScrollPos(client, SB_HORZ, 0, TRUE);
+        }
+        ShowScrollBar(client, SB_VERT, vertical);
+        ShowScrollBar(client, SB_HORZ, horizontal);
+        if ((c = MdiClientOf(client)) == nullptr) return;
+    }
+    c->measuring = false;
+}
 
 MdiClient* MdiClientOf(HWND client) {
     Window* w = WindowFromHandle(client);

@@ -114,6 +114,10 @@ LRESULT DefMDIChildProc(HWND child, UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     case WM_SIZE:
         ChildSized(child, c, wParam);
+        CalcClientScroll(c->client);
+        break;
+    case WM_MOVE:
+        CalcClientScroll(c->client);
         break;
     case WM_SETTEXT: return ChildSetText(child, c, lParam);
     case WM_MENUCHAR:

@@ -121,6 +121,7 @@ void ShowChildInFrame(MdiClient* c, HWND child) {
     if (bar) AddChildControlsToBar(bar, child);
     ComposeFrameTitle(c);
     if (bar) DrawMenuBar(c->frame);
+    CalcClientScroll(c->client);
 }
 
 void HideChildFromFrame(MdiClient* c) {
@@ -130,6 +131,7 @@ void HideChildFromFrame(MdiClient* c) {
     c->maximised = 0;
     ComposeFrameTitle(c);
     if (bar) DrawMenuBar(c->frame);
+    CalcClientScroll(c->client);
 }
 
 LRESULT DefFrameProc(HWND frame, HWND client, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -27,6 +27,10 @@ struct MdiClient {
                               // maximised (its caption is then joined)
     int listed = 0;           // window-list items now in windowMenu, not
                               // counting the separator before them
+    DWORD scrollBars = 0;     // WS_HSCROLL / WS_VSCROLL the client was made
+                              // with: the bars it may show
+    bool measuring = false;   // the bars are being recomputed or the
+                              // children moved by a scroll
     // Invariant: maximised is 0 or a child in `children` with WS_MAXIMIZE;
     // active is 0 or a child of the client.
 };
@@ -42,6 +46,11 @@ MdiClient* MdiClientOfChild(HWND child);
 // MAKELONG(new, old)) and, when the frame is active, the focus. When the
 // old one was maximised, the new one is maximised and the old restored.
 void ActivateMdiChild(HWND client, HWND child);
+
+// Shows the client's scroll bars only while a child reaches outside its
+// client area (none while a child is maximised), each with the range that
+// brings every child into view and position 0 at the present view.
+void CalcClientScroll(HWND client);
 
 // The window rectangle (client coordinates of the MDI client) that a
 // maximised child fills: its frame and caption just outside the client.

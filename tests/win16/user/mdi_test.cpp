@@ -680,3 +680,65 @@ TEST_F(MdiTest, GoldenMaximisedChild) {
 }
 
 }  // namespace
+
+// Windows: a client made with scroll bars shows each one only while a
+// child reaches outside the client area in its direction (none while a
+// child is maximised), and scrolling moves every child by the distance.
+TEST_F(MdiTest, ClientScrollBarsShowOnlyWhileAChildLiesOutside) {
+    CLIENTCREATESTRUCT ccs{gWindowMenu, 3000};
+    HWND client = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 400,
+                               300, frame, 0, 0, &ccs);
+    ASSERT_TRUE(client);
+    auto shown = [&](DWORD bit) { return (GetWindowLong(client, GWL_STYLE) & bit) != 0; };
+    EXPECT_FALSE(shown(WS_VSCROLL));
+    EXPECT_FALSE(shown(WS_HSCROLL));
+    MDICREATESTRUCT mcs{kChildClass, "Far", 0, 10, 10, 100, 80, 0, 0};
+    HWND far = (HWND)SendMessage(client, WM_MDICREATE, 0, (LPARAM)&mcs);
+    ASSERT_TRUE(far);
+    PumpFrame();
+    EXPECT_FALSE(shown(WS_VSCROLL)) << "the child lies inside";
+
+    struct Case { int x, y; bool vertical, horizontal; const char* why; };
+    const Case kCases[] = {
+        {10, 260, true, false, "below the bottom edge"},
+        {350, 10, false, true, "past the right edge"},
+        {-30, 10, false, true, "past the left edge"},
+        {10, 10, false, false, "back inside"},
+    };
+    for (const Case& k : kCases) {
+        SCOPED_TRACE(k.why);
+        SetWindowPos(far, 0, k.x, k.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        PumpFrame();
+        EXPECT_EQ(shown(WS_VSCROLL), k.vertical);
+        EXPECT_EQ(shown(WS_HSCROLL), k.horizontal);
+    }
+
+    // A line down moves the child up; scrolling to the bottom brings its
+    // lower edge into view and the bar goes.
+    SetWindowPos(far, 0, 10, 260, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    PumpFrame();
+    RECT before;
+    GetWindowRect(far, &before);
+    SendMessage(client, WM_VSCROLL, SB_LINEDOWN, 0);
+    RECT after;
+    GetWindowRect(far, &after);
+    EXPECT_LT(after.top, before.top);
+    SendMessage(client, WM_VSCROLL, SB_BOTTOM, 0);
+    PumpFrame();
+    RECT area;
+    GetClientRect(client, &area);
+    RECT in;
+    GetWindowRect(far, &in);
+    MapWindowPoints(0, client, reinterpret_cast<POINT*>(&in), 2);
+    EXPECT_LE(in.bottom, area.bottom);
+    EXPECT_FALSE(shown(WS_VSCROLL)) << "every child is in view";
+
+    // Maximised: the child fills the client, no bar.
+    SetWindowPos(far, 0, 10, 260, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(far, SW_SHOWMAXIMIZED);
+    PumpFrame();
+    EXPECT_FALSE(shown(WS_VSCROLL));
+    EXPECT_FALSE(shown(WS_HSCROLL));
+    DestroyWindow(client);
+    PumpFrame();
+}
