@@ -63,6 +63,8 @@ void IdleStub(int16_t a, int16_t b);
 // One turn of the main loop: the deferred queues, then one message
 // fetched, filtered and dispatched. False when the turn fetched WM_QUIT.
 bool RunMainLoopTurn(MSG* msg);
+// Turns until QuitFlag is set; the wParam of the last message fetched.
+int RunMainLoop();
 // The window kinds of the two 13-byte sets that StartUp clears.
 extern uint8_t KindSetA[13];
 extern uint8_t KindSetB[13];
@@ -100,6 +102,13 @@ void ClickDisplayItem();
 void OnWindowActivate();
 void UpdateWindowMenus(bool active);
 void DrawLabels();
+// The platform's way into ScrollList (gPlatformHooks.ScrollList): list
+// entry listIndex of the current window becomes the tracked list, with
+// its bar's position and range, and is scrolled by code.
+void ScrollTrackedList(HWND scrollBar, int16_t listIndex, int16_t code);
+// The pattern of program windows outside their item region: the one the
+// open data file chooses, pattern 23 until one does.
+extern uint8_t WindowPattern[8];
 // The tracked list: the list entry whose scroll bar is in use (-1 none),
 // its bar's position, minimum and maximum, and the new top row.
 extern int16_t TrackedList;
@@ -204,7 +213,9 @@ void CloseDataFileWithPrompt();
 void OfferSessionReport(int16_t what);
 void SaveAllWindows();
 void ShowDataFileName(const char* path);
-// Frees the two cached handles of the open file.
+// The two handles that cache data of the open file (null when empty),
+// and FreeFileCaches, which disposes both whenever a file is closed.
+extern Handle FileCacheHandles[2];
 void FreeFileCaches();
 
 // --- help and progress window (help.cpp) --------------------------------------
@@ -255,3 +266,6 @@ bool TestSalePurchaseLink(int16_t record);
 bool IsRecordChangeable(int16_t table, int16_t record);
 bool IsDateOpen(uint32_t date, bool isPeriod13);
 Handle NewStringHandle(const char* text);
+// A new StringList (platform/popup.h) of the names of the accounts of
+// selection list 7, in list order.
+Handle NewAccountNameList();

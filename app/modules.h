@@ -24,6 +24,9 @@ struct ModuleEntryPoints {
     void (*ShowEditField)();
     void (*HideEditField)();
     void (*ResetTypingState)();
+    // The clipboard of a picture field: copy 1 puts the field's picture on
+    // the clipboard as a bitmap; copy 0 replaces it by the clipboard's.
+    void (*CopyPictureField)(int16_t copy);
 
     // The data-file lifecycle: opening, the Open dialog, revert, drops.
     void (*OpenAndCheckDataFile)();
@@ -43,6 +46,9 @@ struct ModuleEntryPoints {
     void (*ReadIntlSettings)();
     void (*SetDefaultDate)(uint32_t date, bool isPeriod13);
     void (*ResetFiscalYear)();  // last month 12, 12 periods
+    // A percentage with at most maxDecimals decimals and the per-cent sign,
+    // in the user's number format (out: 256 bytes).
+    void (*FormatPercent)(double x, int16_t maxDecimals, char* out);
 
     // Selection lists.
     bool (*ListIsBuilt)(int16_t list);

@@ -1,6 +1,7 @@
 // colours.cpp -- filling the table of screen colours.
 #include "platform/colours.h"
 
+#include "platform/port.h"
 #include "win16/win16.h"
 
 COLORREF ColourTable[kColourTableSize];
@@ -62,4 +63,16 @@ void InitColourTable() {
         const ColourEntry& e = kColourEntries[i];
         ColourTable[i] = e.systemColour < 0 ? e.fixed : GetSysColor(e.systemColour);
     }
+}
+
+void GetColorPair(COLORREF* fore, COLORREF* back) {
+    if (!ColourDisplay) return;
+    GetForeColor(fore);
+    GetBackColor(back);
+}
+
+void SetColorPair(const COLORREF* fore, const COLORREF* back) {
+    if (!ColourDisplay) return;
+    RGBForeColor(fore);
+    RGBBackColor(back);
 }

@@ -26,3 +26,10 @@ extern bool ColourDisplay;
 // Fills ColourTable: fixed colours, and the active caption, window text and
 // active border colours of the system as they are now.
 void InitColourTable();
+
+// The current port's fore and back colours, read or set only on a colour
+// display: elsewhere both calls do nothing (the outputs keep what they
+// held), so code that saves and restores colours around a coloured
+// drawing leaves a monochrome port black on white.
+void GetColorPair(COLORREF* fore, COLORREF* back);
+void SetColorPair(const COLORREF* fore, const COLORREF* back);

@@ -20,6 +20,7 @@
 
 #include "platform/guarded.h"
 #include "platform/hooks.h"
+#include "platform/popup.h"
 #include "platform/port.h"
 #include "platform/resource.h"
 #include "platform/strutil.h"
@@ -34,66 +35,26 @@ namespace {
 
 constexpr int kMaxFontPoints = 48;
 
-// --- string lists: int16 count, then count NUL-terminated texts ----------
-
-int16_t ListCount(Handle list) {
-    if (list == nullptr || GetHandleSize(list) < 2) {
-        return 0;
-    }
-    int16_t count = 0;
-    std::memcpy(&count, list, 2);
-    return count < 0 ? 0 : count;
-}
-
-// Item `index` (1-based); nullptr when outside the list or the list's
-// bytes end before it.
-const char* ListItem(Handle list, int16_t index) {
-    int16_t count = ListCount(list);
-    if (index < 1 || index > count) {
-        return nullptr;
-    }
-    int32_t size = GetHandleSize(list);
-    int32_t offset = 2;
-    for (int16_t i = 1; offset < size; ++i) {
-        const char* text = reinterpret_cast<const char*>(list + offset);
-        const void* end = std::memchr(text, '\0', static_cast<size_t>(size - offset));
-        if (end == nullptr) {
-            return nullptr;
-        }
-        if (i == index) {
-            return text;
-        }
-        offset += static_cast<int32_t>(static_cast<const char*>(end) - text) + 1;
-    }
-    return nullptr;
-}
-
-// The 0-based position of name, compared ignoring case; -1 when absent.
-int16_t ListFind(Handle list, const char* name) {
-    int16_t count = ListCount(list);
+// The 0-based position of name in a StringList, compared ignoring case;
+// -1 when absent.
+int16_t FindInStringList(StringList list, const char* name) {
+    int16_t count = CountStringList(list);
+    char item[256];
     for (int16_t i = 1; i <= count; ++i) {
-        const char* item = ListItem(list, i);
-        if (item != nullptr && EqualString(item, name, CaseInsensitive)) {
+        GetStringListItem(item, list, i);
+        if (EqualString(item, name, CaseInsensitive)) {
             return static_cast<int16_t>(i - 1);
         }
     }
     return -1;
 }
 
-Handle ListNew() {
-    Handle list = NewHandle(2);
-    int16_t zero = 0;
-    std::memcpy(list, &zero, 2);
-    return list;
-}
-
-void ListAppend(Handle* list, const char* text) {
-    int32_t size = GetHandleSize(*list);
-    int32_t length = static_cast<int32_t>(std::strlen(text)) + 1;
-    SetHandleSize(list, size + length);
-    std::memcpy(*list + size, text, static_cast<size_t>(length));
-    int16_t count = static_cast<int16_t>(ListCount(*list) + 1);
-    std::memcpy(*list, &count, 2);
+// Item `index` (1-based) of a StringList as a face name: at most
+// LF_FACESIZE - 1 characters, empty when outside the list.
+void GetFaceName(StringList list, int16_t index, char* faceName) {
+    char item[256];
+    GetStringListItem(item, list, index);
+    CopyStringMax(item, faceName, LF_FACESIZE - 1);
 }
 
 // --- settings ------------------------------------------------------------
@@ -167,8 +128,8 @@ int CALLBACK ENUMFONTFUNC(LOGFONT* logFont, TEXTMETRIC* metrics, int fontType, L
     (void)metrics;
     (void)fontType;
     Handle* list = reinterpret_cast<Handle*>(data);
-    if (ListFind(*list, logFont->lfFaceName) < 0) {
-        ListAppend(list, logFont->lfFaceName);
+    if (FindInStringList(*list, logFont->lfFaceName) < 0) {
+        AppendStringList(logFont->lfFaceName, list);
     }
     return 1;
 }
@@ -275,14 +236,11 @@ LOGFONT ChooseFontFromSizes(const char* faceName, const FontSizeEntry* entries, 
 }
 
 HFONT RealizeFont(HDC hdc, int16_t fontId, int16_t points, int16_t style) {
-    const char* face = "";
+    char faceName[LF_FACESIZE] = "";
     Handle* list = OpenFontNameList();
     if (fontId >= 0 && list != nullptr) {
-        const char* item = ListItem(*list, static_cast<int16_t>(fontId + 1));
-        face = item != nullptr ? item : "";
+        GetFaceName(*list, static_cast<int16_t>(fontId + 1), faceName);
     }
-    char faceName[LF_FACESIZE];
-    CopyStringMax(face, faceName, LF_FACESIZE - 1);
     return RealizeFontFace(hdc, faceName, points, style);
 }
 
@@ -299,12 +257,12 @@ int16_t GetFontNumber(const char* name) {
     } else {
         CopyStringMax(name, face, LF_FACESIZE - 1);
     }
-    int16_t found = ListFind(*list, face);
+    int16_t found = FindInStringList(*list, face);
     if (found >= 0) {
         return found;
     }
-    ListAppend(list, face);
-    return static_cast<int16_t>(ListCount(*list) - 1);
+    AppendStringList(face, list);
+    return static_cast<int16_t>(CountStringList(*list) - 1);
 }
 
 int16_t PointsToDevice(int16_t points, int16_t dpi) {
@@ -391,7 +349,7 @@ void DisposeStandardFonts() {
 Handle BuildFontNameList() {
     bool created = false;
     HDC hdc = TakeMeasuringDC(&created);
-    Handle list = ListNew();
+    Handle list = NewStringList();
     EnumFonts(hdc, nullptr, ENUMFONTFUNC, reinterpret_cast<LPARAM>(&list));
     GiveBackMeasuringDC(created);
     DisposeAndClear(&FontFaceList);
@@ -428,12 +386,12 @@ Handle BuildFontSizeList(const char* faceName) {
     if (!any) {
         sizes[8] = sizes[10] = sizes[12] = true;
     }
-    Handle list = ListNew();
+    Handle list = NewStringList();
     for (int points = 1; points <= kMaxFontPoints; ++points) {
         if (sizes[points]) {
             char text[8];
             std::snprintf(text, sizeof text, "%d", points);
-            ListAppend(&list, text);
+            AppendStringList(text, &list);
         }
     }
     return list;
@@ -511,12 +469,12 @@ void ChoosePrinterFont(int16_t columns, int16_t* fontId, int16_t* points) {
     GetPortFont(MeasuringPort, &savedId, &savedStyle, &savedSize);
     PrinterFontSearch search{GetDeviceCaps(MeasuringPort, HORZRES) / columns, 0, false, fontId, points};
     int textCaps = GetDeviceCaps(MeasuringPort, TEXTCAPS);
-    Handle faces = ListNew();
+    Handle faces = NewStringList();
     EnumFonts(MeasuringPort, nullptr, ENUMFONTFUNC, reinterpret_cast<LPARAM>(&faces));
-    int16_t faceCount = ListCount(faces);
+    int16_t faceCount = CountStringList(faces);
     for (int16_t i = 1; i <= faceCount && !search.found; ++i) {
         char face[LF_FACESIZE];
-        CopyStringMax(ListItem(faces, i), face, LF_FACESIZE - 1);
+        GetFaceName(faces, i, face);
         if (EqualString(face, "System", CaseInsensitive)) {
             continue;
         }
@@ -547,14 +505,13 @@ void ChoosePrinterFont(int16_t columns, int16_t* fontId, int16_t* points) {
 }
 
 void RemapPortFonts(Handle oldFontNameList) {
-    int16_t count = ListCount(oldFontNameList);
+    int16_t count = CountStringList(oldFontNameList);
     for (PortRecord* port = PortListHead; port != nullptr; port = port->next) {
         if (port->fontId < 0 || port->fontId >= count) {
             continue;
         }
         char face[LF_FACESIZE];
-        const char* name = ListItem(oldFontNameList, static_cast<int16_t>(port->fontId + 1));
-        CopyStringMax(name != nullptr ? name : "", face, LF_FACESIZE - 1);
+        GetFaceName(oldFontNameList, static_cast<int16_t>(port->fontId + 1), face);
         int16_t id = GetFontNumber(face);
         if (id >= 0) {
             port->fontId = id;

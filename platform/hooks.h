@@ -87,6 +87,17 @@ struct PlatformHooks {
     // sets AbortFlag), 0 while none is open. Empty: no progress window,
     // so the page counter is drawn nowhere.
     uint16_t (*ProgressWindow)();
+
+    // The number of records in selection list `list` (1 to 51), building
+    // nothing: a list that is not built has none. Empty: no selection
+    // lists exist, so every list has 0 rows.
+    int16_t (*SelectionListCount)(int16_t list);
+
+    // Scrolls list entry `listIndex` of the current window by `code` (0 a
+    // row up, 1 a row down, 2 a page up, 3 a page down) the way its scroll
+    // bar `scrollBar` would: the framework's list scrolling, from the bar's
+    // position and range as they are now. Empty: nothing scrolls.
+    void (*ScrollList)(uint16_t scrollBar, int16_t listIndex, int16_t code);
 };
 
 extern PlatformHooks gPlatformHooks;

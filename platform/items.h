@@ -83,6 +83,8 @@ extern int16_t CurrentListIndex;  // the list entry a re-layout or scroll works 
 
 bool IsListScrollBar(HWND control);   // a child control with id 4097 or more
 void SetListCount(int16_t listId, int16_t rows);
+// SetListCount with the number of records in selection list listNo.
+void SetListCountFromList(int16_t listId, int16_t listNo);
 // Keeps a list's scroll bar in step with its rows and clamps its top row;
 // invalidates the list when the top row moved, the bar when it changed.
 void SyncListScrollBar(HWND scrollBar, int16_t listIndex);
@@ -99,4 +101,11 @@ void OffsetControl(int16_t id, int16_t dh, int16_t dv);
 // Moves control `id` to (left, top), hidden during the move, and
 // invalidates its old and new places.
 void MoveControl(int16_t id, int16_t top, int16_t left);
+// Scrolls list 9 (id 4105) of the current window by code (0 a row up, 1 a
+// row down, 2 a page up, 3 a page down) as its scroll bar would, through
+// the framework's list scrolling (gPlatformHooks.ScrollList; empty:
+// nothing scrolls). The Quiet form keeps the window's edit mode at 0 for
+// the duration, so that no field is entered on the way (mainlist.cpp).
+void ScrollMainList(int16_t code);
+void ScrollMainListQuiet(int16_t code);
 

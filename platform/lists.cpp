@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/dialog.h"
+#include "platform/hooks.h"
 #include "platform/items.h"
 #include "platform/port.h"
 #include "platform/resource.h"
@@ -165,6 +166,11 @@ void SetListCount(int16_t listId, int16_t rows) {
     WindowEntry* e = CurrentWindowEntry();
     ListEntries(e)[FindListEntry(listId)].rows = rows;
     SyncAllScrollBars();
+}
+
+void SetListCountFromList(int16_t listId, int16_t listNo) {
+    int16_t rows = gPlatformHooks.SelectionListCount != nullptr ? gPlatformHooks.SelectionListCount(listNo) : 0;
+    SetListCount(listId, rows < 0 ? 0 : rows);
 }
 
 void SyncListScrollBar(HWND scrollBar, int16_t listIndex) {

@@ -76,7 +76,11 @@ StringList NewStringList() {
     return list;
 }
 
-int16_t CountStringList(StringList list) { return list == nullptr ? 0 : ReadCount(list); }
+int16_t CountStringList(StringList list) {
+    if (list == nullptr || GetHandleSize(list) < 2) return 0;
+    int16_t count = ReadCount(list);
+    return count < 0 ? 0 : count;
+}
 
 void AppendStringList(const char* text, StringList* list) {
     int32_t size = GetHandleSize(*list);
@@ -110,10 +114,24 @@ StringList LoadStringList(int16_t strListId) {
 
 void GetStringListItem(char* dst, StringList list, int16_t index) {
     dst[0] = '\0';
-    if (list == nullptr || index < 1 || index > ReadCount(list)) return;
-    const char* text = (const char*)list + 2;
-    for (int16_t i = 1; i < index; ++i) text += std::strlen(text) + 1;
-    std::memcpy(dst, text, std::strlen(text) + 1);
+    if (index < 1 || index > CountStringList(list)) return;
+    // A list may come from a file (the data file's font names): the walk
+    // stays inside the Handle, and dst gets at most 255 characters.
+    int32_t size = GetHandleSize(list);
+    int32_t offset = 2;
+    for (int16_t i = 1; offset < size; ++i) {
+        const char* text = (const char*)list + offset;
+        const void* end = std::memchr(text, '\0', size_t(size - offset));
+        if (end == nullptr) return;
+        size_t length = size_t((const char*)end - text);
+        if (i == index) {
+            if (length > size_t(kMaxText)) length = kMaxText;
+            std::memcpy(dst, text, length);
+            dst[length] = '\0';
+            return;
+        }
+        offset += int32_t(length) + 1;
+    }
 }
 
 // --- drawing ------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "win16/standin/faults.h"
 #include "win16/standin/handles.h"
 
 namespace {
@@ -86,7 +87,12 @@ DWORD GetCurrentTime() { return GetTickCount(); }
 // high byte.
 DWORD GetVersion() { return 0x05000A03; }
 
-DWORD GetWinFlags() { return WF_PMODE | WF_ENHANCED | WF_CPU386 | WF_80x87; }
+// GetWinFlags cannot fail; a test that plans its failure gets the flags
+// of real mode, which the stand-in never runs in otherwise.
+DWORD GetWinFlags() {
+    if (ShouldFailCall("GetWinFlags")) return WF_CPU386 | WF_80x87;
+    return WF_PMODE | WF_ENHANCED | WF_CPU386 | WF_80x87;
+}
 
 FARPROC MakeProcInstance(FARPROC proc, HINSTANCE) { return proc; }
 

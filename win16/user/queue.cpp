@@ -240,6 +240,7 @@ LONG GetMessageExtraInfo() { return 0; }
 
 BOOL SetMessageQueue(int capacity) {
     EnsureUserStarted();
+    if (ShouldFailCall("SetMessageQueue")) return FALSE;
     if (capacity <= 0 || capacity > 120) return FALSE;
     // Windows makes a new queue: whatever was posted is lost.
     Q().posted.clear();

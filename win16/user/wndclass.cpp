@@ -208,6 +208,7 @@ WORD SetClassWord(HWND window, int index, WORD value) {
 
 UINT RegisterWindowMessage(LPCSTR name) {
     EnsureUserStarted();
+    if (ShouldFailCall("RegisterWindowMessage")) return 0;
     if (!name || !*name) return 0;
     return AddUserAtom(name);
 }
