@@ -32,6 +32,7 @@
 #include "platform/wincreate.h"
 #include "platform/wintable.h"
 #include "tests/win16/user/usertest.h"
+#include "tests/support/testwindows.h"
 #include "tools/reslib/rescompile.h"
 
 namespace childproctest {
@@ -224,15 +225,8 @@ protected:
         ResetUserForTest();
     }
 
-    static void DrainQueues() {
-        for (DeferredNode*& anchor : DeferredQueueAnchor) {
-            while (anchor != nullptr) {
-                DeferredNode* node = anchor;
-                anchor = node->next;
-                DisposHandle(reinterpret_cast<Handle>(node));
-            }
-        }
-    }
+    // Nodes a test left behind are freed without running them.
+    static void DrainQueues() { testwindows::DrainDeferredQueues(); }
 
     static void PlugHandlers() {
         for (int16_t kind : {kListKind, kModalKind, kPlainKind, kGrowingKind, kDeniedKind, kSecondModalKind, kPagesKind}) {
@@ -248,31 +242,15 @@ protected:
 
     void RegisterClasses() {
         RegisterStatusBarClasses(GetProgramInstance());
-        WNDCLASS wc{};
-        wc.lpfnWndProc = FRAMEWNDPROC;
-        wc.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
-        wc.lpszClassName = "ChildProcTestFrame";
-        RegisterClass(&wc);
-        wc.lpfnWndProc = CHILDWNDPROC;
-        wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-        wc.lpszClassName = kChildClassName;
-        wc.cbWndExtra = 8;
-        RegisterClass(&wc);
-        wc.lpszClassName = kDialogClassName;
-        RegisterClass(&wc);
+        testwindows::RegisterTestClasses("ChildProcTestFrame", FRAMEWNDPROC, CHILDWNDPROC, CHILDWNDPROC);
     }
 
     void OpenTestResources() {
-        std::string errors;
-        std::vector<uint8_t> image =
-            CompileResText(ReadText(std::string(MVTX_TEST_DATA_DIR) + "/childproc.mvr"), &errors);
-        ASSERT_EQ(errors, "");
         resPath_ = std::filesystem::path(std::string("childproc-") +
                                          ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".RES");
-        std::ofstream out(resPath_, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-        out.close();
-        ASSERT_GE(OpenResFile(resPath_.c_str()), 0);
+        ASSERT_EQ(testwindows::OpenCompiledResources(ReadText(std::string(MVTX_TEST_DATA_DIR) + "/childproc.mvr"),
+                                                     resPath_.string()),
+                  "");
     }
 
     // Opens kind (through OpenWindowKind), pumps and clears the log; its

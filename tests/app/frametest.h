@@ -32,6 +32,7 @@
 #include "platform/wincreate.h"
 #include "platform/wintable.h"
 #include "tests/win16/user/usertest.h"
+#include "tests/support/testwindows.h"
 #include "tools/reslib/rescompile.h"
 
 namespace frametest {
@@ -290,16 +291,9 @@ protected:
     }
 
     void OpenTestResources() {
-        std::string errors;
         std::string text = std::string(kTestWindows) + ReadText(MVTX_SOURCE_DIR "/resources/mvtxres/progress.mvr");
-        std::vector<uint8_t> image = CompileResText(text, &errors);
-        ASSERT_EQ(errors, "");
-        resPath = std::filesystem::current_path() /
-                  (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".RES");
-        std::ofstream out(resPath, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-        out.close();
-        ASSERT_GE(OpenResFile(resPath.c_str()), 0);
+        resPath = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".RES";
+        ASSERT_EQ(testwindows::OpenCompiledResources(text, resPath.string()), "");
     }
 
     // A program window of `kind` on test window resId, or 0.

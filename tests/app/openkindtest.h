@@ -37,6 +37,7 @@
 #include "platform/wintable.h"
 #include "tests/data/emptyfile.h"
 #include "tests/win16/user/usertest.h"
+#include "tests/support/testwindows.h"
 #include "tools/reslib/rescompile.h"
 #include "win16/standin/faults.h"
 #include "win16/standin/handles.h"
@@ -281,43 +282,15 @@ protected:
     }
 
     // Nodes a test left behind are freed without running them.
-    static void DrainQueues() {
-        for (DeferredNode*& anchor : DeferredQueueAnchor) {
-            while (anchor != nullptr) {
-                DeferredNode* node = anchor;
-                anchor = node->next;
-                DisposHandle(reinterpret_cast<Handle>(node));
-            }
-        }
-    }
+    static void DrainQueues() { testwindows::DrainDeferredQueues(); }
 
     void RegisterClasses() {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = FrameProc;
-        wc.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
-        wc.lpszClassName = "OpenKindTestFrame";
-        RegisterClass(&wc);
-        wc.lpfnWndProc = ChildProc;
-        wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-        wc.lpszClassName = kChildClassName;
-        wc.cbWndExtra = 8;
-        RegisterClass(&wc);
-        wc.lpfnWndProc = DialogStyleProc;
-        wc.lpszClassName = kDialogClassName;
-        RegisterClass(&wc);
+        testwindows::RegisterTestClasses("OpenKindTestFrame", FrameProc, ChildProc, DialogStyleProc);
     }
 
     void OpenTestResources() {
-        std::string errors;
-        std::vector<uint8_t> image = CompileResText(TestResourceText(), &errors);
-        ASSERT_EQ(errors, "");
-        // Short names: OpenFile keeps the whole path in a 128-byte OFSTRUCT,
-        // and the test folder may lie deep.
         resPath_ = std::filesystem::path("OPENKIND.RES");
-        std::ofstream out(resPath_, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-        out.close();
-        ASSERT_GE(OpenResFile(resPath_.c_str()), 0);
+        ASSERT_EQ(testwindows::OpenCompiledResources(TestResourceText(), resPath_.string()), "");
     }
 
     // Opens kind (through OpenWindowKind) and pumps; its window or 0.

@@ -31,6 +31,7 @@
 #include "platform/wincreate.h"
 #include "platform/wintable.h"
 #include "tests/win16/user/usertest.h"
+#include "tests/support/testwindows.h"
 #include "tools/reslib/rescompile.h"
 
 namespace routertest {
@@ -205,38 +206,20 @@ protected:
     }
 
     void RegisterClasses() {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = FrameProc;
-        wc.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
-        wc.lpszClassName = "RouterTestFrame";
-        RegisterClass(&wc);
-        wc.lpfnWndProc = ChildProc;
-        wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-        wc.lpszClassName = kChildClassName;
-        wc.cbWndExtra = 8;
-        RegisterClass(&wc);
-        wc.lpfnWndProc = DialogStyleProc;
-        wc.lpszClassName = kDialogClassName;
-        RegisterClass(&wc);
+        testwindows::RegisterTestClasses("RouterTestFrame", FrameProc, ChildProc, DialogStyleProc);
     }
 
     // The test's own windows and report index first, so that its 'RInd'
     // 9000 is found before the program's; the program's texts behind them.
     // Both are copied into the test's folder and opened by a relative name.
     void OpenResources() {
-        std::string errors;
-        std::vector<uint8_t> image =
-            CompileResText(ReadText(std::string(MVTX_TEST_DATA_DIR) + "/router.mvr"), &errors);
-        ASSERT_EQ(errors, "");
-        {
-            std::ofstream out("router-test.RES", std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-        }
+        ASSERT_EQ(testwindows::OpenCompiledResources(ReadText(std::string(MVTX_TEST_DATA_DIR) + "/router.mvr"),
+                                                     "router-test.RES"),
+                  "");
         std::error_code error;
         std::filesystem::copy_file(std::string(MVTX_BINARY_DIR) + "/MVTXRES.RES", "MVTXRES.RES",
                                    std::filesystem::copy_options::overwrite_existing, error);
         ASSERT_FALSE(error) << "MVTXRES.RES is built by the target mvtxres";
-        ASSERT_GE(OpenResFile("router-test.RES"), 0);
         ASSERT_GE(OpenResFile("MVTXRES.RES"), 0);
     }
 

@@ -49,6 +49,7 @@
 #include "tools/reslib/rescompile.h"
 #include "win16/commdlg/commdlg.h"
 #include "win16/kernel/progres.h"
+#include "tests/support/testwindows.h"
 
 extern const ProgramResourceTable kPlatformTestResources;
 
@@ -433,16 +434,7 @@ protected:
     }
 
     void MakeFrame() {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = MilestoneFrameProc;
-        wc.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
-        wc.lpszClassName = "MilestoneFrame";
-        RegisterClass(&wc);
-        wc.lpfnWndProc = CardProc;
-        wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-        wc.lpszClassName = kChildClassName;
-        wc.cbWndExtra = 8;
-        RegisterClass(&wc);
+        testwindows::RegisterTestClasses("MilestoneFrame", MilestoneFrameProc, CardProc, nullptr);
         gFrame = CreateWindow("MilestoneFrame", "Morvantix", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
                               640, 480, 0, 0, 0, nullptr);
         ASSERT_TRUE(gFrame);
@@ -465,13 +457,7 @@ protected:
         std::ifstream in(std::string(MVTX_TEST_DATA_DIR) + "/milestone.mvr");
         std::stringstream text;
         text << in.rdbuf();
-        std::string errors;
-        std::vector<uint8_t> image = CompileResText(text.str(), &errors);
-        ASSERT_EQ(errors, "");
-        std::ofstream out(resPath, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-        out.close();
-        ASSERT_GE(OpenResFile(resPath.c_str()), 0);
+        ASSERT_EQ(testwindows::OpenCompiledResources(text.str(), resPath.string()), "");
     }
 
     ListEntry& Invoices() { return ListEntries(CurrentWindowEntry())[FindListEntry(kMainListId)]; }

@@ -24,6 +24,7 @@
 #include "platform/wincreate.h"
 #include "platform/wintable.h"
 #include "tests/win16/user/usertest.h"
+#include "tests/support/testwindows.h"
 #include "tools/reslib/rescompile.h"
 
 namespace windowtest {
@@ -147,32 +148,14 @@ protected:
     }
 
     void RegisterClasses() {
-        WNDCLASS wc{};
-        wc.lpfnWndProc = FrameProc;
-        wc.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
-        wc.lpszClassName = "WindowTestFrame";
-        RegisterClass(&wc);
-        wc.lpfnWndProc = ChildProc;
-        wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-        wc.lpszClassName = kChildClassName;
-        wc.cbWndExtra = 8;
-        RegisterClass(&wc);
-        wc.lpfnWndProc = DialogStyleProc;
-        wc.lpszClassName = kDialogClassName;
-        RegisterClass(&wc);
+        testwindows::RegisterTestClasses("WindowTestFrame", FrameProc, ChildProc, DialogStyleProc);
     }
 
     void OpenTestResources() {
-        std::string errors;
-        std::vector<uint8_t> image =
-            CompileResText(ReadText(std::string(MVTX_TEST_DATA_DIR) + "/windows.mvr"), &errors);
-        ASSERT_EQ(errors, "");
-        resPath_ = std::filesystem::current_path() /
-                   (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".RES");
-        std::ofstream out(resPath_, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
-        out.close();
-        ASSERT_GE(OpenResFile(resPath_.c_str()), 0);
+        resPath_ = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".RES";
+        ASSERT_EQ(testwindows::OpenCompiledResources(ReadText(std::string(MVTX_TEST_DATA_DIR) + "/windows.mvr"),
+                                                     resPath_.string()),
+                  "");
     }
 
     // Opens `kind` on test window resId and pumps; the window or 0.
