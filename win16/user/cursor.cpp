@@ -6,11 +6,13 @@
 // resources. The screens show no cursor shape of their own, so SetCursor
 // only records which cursor is current (tests and WM_SETCURSOR handlers
 // read it back with GetCursor).
-// The system icons are drawn by icon.cpp.
-// FIXME: DrawIcon draws the program's own icons as a framed box; nothing
-// the program shows draws them yet.
+// The system icons are drawn by icon.cpp; the program's own are drawn
+// from their pictures as Windows draws an icon, through an AND mask and a
+// colour image.
 #include <memory>
+#include <vector>
 
+#include "win16/kernel/progres.h"
 #include "win16/kernel/resource.h"
 #include "win16/standin/handles.h"
 #include "win16/user/icon.h"
@@ -33,8 +35,8 @@ Cursors& Cur() {
     return c;
 }
 
-HANDLE MakeObject(HandleKind kind, WORD systemId, HANDLE resource) {
-    auto* o = new CursorObject{systemId, resource, 32, 32, {0, 0}};
+HANDLE MakeObject(HandleKind kind, WORD systemId, HANDLE resource, DWORD resourceSize = 0) {
+    auto* o = new CursorObject{systemId, resource, 32, 32, {0, 0}, resourceSize};
     HANDLE h = NewStandInHandle(kind, o);
     if (!h) delete o;
     return h;
@@ -54,7 +56,70 @@ HANDLE LoadFromResources(HINSTANCE instance, LPCSTR name, LPCSTR type, HandleKin
     if (!r) return 0;
     HGLOBAL g = LoadResource(instance, r);
     if (!g) return 0;
-    return MakeObject(kind, 0, g);
+    return MakeObject(kind, 0, g, SizeofResource(instance, r));
+}
+
+// Draws the program's icon picture at (x, y): the AND mask keeps the
+// target where the picture is transparent and clears it where it is
+// opaque, and the colour image is then XORed in. A picture that cannot be
+// read is drawn as a framed box.
+BOOL DrawProgramIcon(HDC hdc, int x, int y, const CursorObject& o) {
+    ProgramImage image;
+    const void* bytes = o.resource ? LockResource(o.resource) : nullptr;
+    bool decoded = bytes && DecodePngImage(static_cast<const uint8_t*>(bytes), o.resourceSize, &image);
+    if (bytes) UnlockResource(o.resource);
+    if (!decoded || image.width < 1 || image.height < 1) {
+        HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(WHITE_BRUSH));
+        HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(BLACK_PEN));
+        Rectangle(hdc, x, y, x + o.width, y + o.height);
+        SelectObject(hdc, oldPen);
+        SelectObject(hdc, oldBrush);
+        return TRUE;
+    }
+    const int w = image.width, h = image.height;
+    const int maskStride = (w + 15) / 16 * 2;  // monochrome rows are whole words
+    const int colourStride = (w * 3 + 3) / 4 * 4;
+    std::vector<uint8_t> mask(size_t(maskStride) * h, 0);
+    std::vector<uint8_t> colour(size_t(colourStride) * h, 0);  // rows bottom-up
+    for (int row = 0; row < h; ++row) {
+        for (int column = 0; column < w; ++column) {
+            uint32_t pixel = image.pixels[size_t(row) * w + column];
+            uint32_t alpha = pixel >> 24;
+            if (alpha < 128) {
+                mask[size_t(row) * maskStride + column / 8] |= uint8_t(0x80 >> (column % 8));
+                continue;
+            }
+            // The picture's colours are premultiplied by alpha.
+            uint8_t* out = &colour[size_t(h - 1 - row) * colourStride + column * 3];
+            out[0] = uint8_t((pixel & 0xFF) * 255 / alpha);
+            out[1] = uint8_t(((pixel >> 8) & 0xFF) * 255 / alpha);
+            out[2] = uint8_t(((pixel >> 16) & 0xFF) * 255 / alpha);
+        }
+    }
+    HBITMAP maskBitmap = CreateBitmap(w, h, 1, 1, mask.data());
+    HDC memory = CreateCompatibleDC(hdc);
+    if (maskBitmap && memory) {
+        HGDIOBJ old = SelectObject(memory, maskBitmap);
+        // A monochrome source takes the target's text colour for 0 and its
+        // background colour for 1: black clears, white keeps.
+        COLORREF oldText = SetTextColor(hdc, RGB(0, 0, 0));
+        COLORREF oldBack = SetBkColor(hdc, RGB(255, 255, 255));
+        BitBlt(hdc, x, y, w, h, memory, 0, 0, SRCAND);
+        SetBkColor(hdc, oldBack);
+        SetTextColor(hdc, oldText);
+        SelectObject(memory, old);
+    }
+    if (memory) DeleteDC(memory);
+    if (maskBitmap) DeleteObject(maskBitmap);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    StretchDIBits(hdc, x, y, w, h, 0, 0, w, h, colour.data(), &info, DIB_RGB_COLORS, SRCINVERT);
+    return TRUE;
 }
 
 }  // namespace
@@ -126,12 +191,7 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
     CursorObject* o = CursorFromHandle(icon);
     if (!o) return FALSE;
     if (o->systemId) return DrawSystemIcon(hdc, x, y, o->systemId);
-    HGDIOBJ oldBrush = SelectObject(hdc, GetStockObject(WHITE_BRUSH));
-    HGDIOBJ oldPen = SelectObject(hdc, GetStockObject(BLACK_PEN));
-    Rectangle(hdc, x, y, x + 32, y + 32);
-    SelectObject(hdc, oldPen);
-    SelectObject(hdc, oldBrush);
-    return TRUE;
+    return DrawProgramIcon(hdc, x, y, *o);
 }
 
 void ResetCursorForTest() {

@@ -249,6 +249,7 @@ struct CursorObject {
     int width;
     int height;
     POINT hotSpot;
+    DWORD resourceSize;      // the bytes of `resource` (its picture)
 };
 CursorObject* CursorFromHandle(HANDLE h);  // either kind, or nullptr
 
