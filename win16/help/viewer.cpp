@@ -396,7 +396,12 @@ bool OpenViewer() {
     if (ViewerOpen()) return true;
     TheViewer() = Viewer{};
     RegisterClasses();
-    HWND window = CreateWindow(kWindowClass, "Help", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 460, 40, 540, 620, 0, 0, 0, nullptr);
+    // The right half of the screen, clear of the program's menu bar, so
+    // that the window it explains stays in view beside it.
+    int screenWidth = GetSystemMetrics(SM_CXSCREEN), screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    int width = std::min(540, screenWidth / 2), height = std::min(620, screenHeight - 80);
+    HWND window = CreateWindow(kWindowClass, "Help", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, screenWidth - width - 24,
+                               40, width, height, 0, 0, 0, nullptr);
     if (!window) return false;
     TheViewer().window = window;
     PlaceChildren(window);
