@@ -77,6 +77,7 @@ enum StartUpString : UINT {
     kQueueFailed = 259,
     kMessagesFailed = 260,
     kFrameTitle = 261,
+    kNoResourceFile = 302,
 };
 
 constexpr DWORD kLeastFreeMemory = 0x80000;  // 512 KB
@@ -196,6 +197,12 @@ void LoadSettingsAndTools() {
     LoadSettings();
     MakeDrawingBrushes();
     OpenAppResources();
+    // Without MVTXRES.RES there are no windows, menus or texts to show:
+    // say so rather than end without a word.
+    if (ResourceChain == nullptr) {
+        ShowStartUpError(kNoResourceFile);
+        QuitFlag = 1;
+    }
     CreateStandardFonts(kCreateFonts);
 }
 

@@ -159,6 +159,18 @@ TEST_F(StartUpTest, FailedAllocationEndsBeforeTheFirstMessage) {
     EXPECT_EQ(IdleAction() != nullptr, true) << "the program never waited for input";
 }
 
+// Without its resource file the program says so, instead of ending
+// without a word.
+TEST_F(StartUpTest, AMissingResourceFileIsNamedAndEndsTheProgram) {
+    ClearMessageBoxJournal();
+    QuitWhenIdle();
+    RunProgram();
+    const auto& boxes = GetMessageBoxJournal();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("MVTXRES.RES"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[0].caption, "Error");
+}
+
 // With no data file named, the interview is queued in its mode 0 and the
 // program runs until QuitFlag; the settings file now exists.
 TEST_F(StartUpTest, NoDataFileQueuesTheInterview) {
