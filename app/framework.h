@@ -45,6 +45,12 @@ extern int16_t CurrentCentre;
 extern int16_t SessionFirstEntry;
 // Today at midnight, as the platform's dates count.
 extern uint32_t Today;
+// The arrows that windows draw on their buttons, made at start-up: a
+// scaled 9 x 9 arrow pointing down, and 11 x 11 arrows pointing up and
+// down (platform/numbers.h's MakeArrowPolygon).
+extern Handle SmallDownArrow;
+extern Handle UpArrow;
+extern Handle DownArrow;
 // The name-search wildcard texts ('STR#' 20045 items 14 and 15).
 extern char NameSearchWildcards[2][256];
 

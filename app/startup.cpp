@@ -42,6 +42,7 @@
 #include "platform/menus.h"
 #include "platform/print.h"
 #include "platform/recordheap.h"
+#include "platform/numbers.h"
 #include "platform/resource.h"
 #include "platform/wintable.h"
 #include "win16/kernel/task.h"
@@ -66,6 +67,9 @@ char NameSearchWildcards[2][256] = {};
 uint8_t KindSetA[13] = {};
 uint8_t KindSetB[13] = {};
 uint8_t FourDigitYearOption = 0;
+Handle SmallDownArrow = nullptr;
+Handle UpArrow = nullptr;
+Handle DownArrow = nullptr;
 
 namespace {
 
@@ -222,6 +226,16 @@ void SetToday() {
     Today = midnight;
     if (Modules.SetDefaultDate) Modules.SetDefaultDate(Today, false);
     LastClickPoint = POINT{0, 0};
+}
+
+void MakeArrowPolygons() {
+    RECT small{0, 0, 9, 9};
+    ScaleRect(&small);
+    SmallDownArrow = MakeArrowPolygon(&small, ArrowDown);
+    RECT box{0, 0, 11, 11};
+    UpArrow = MakeArrowPolygon(&box, ArrowUp);
+    DownArrow = MakeArrowPolygon(&box, ArrowDown);
+    for (Handle arrow : {SmallDownArrow, UpArrow, DownArrow}) CheckAlloc(uintptr_t(arrow));
 }
 
 void ClearAccessRights() {
@@ -416,6 +430,7 @@ void StartUp() {
     ClearKindSets();
     FsetHandle = GetResource("Fset", 1000);
     SetToday();
+    MakeArrowPolygons();
     ClearAccessRights();
     MakeMemoryReserve();
     BuildMenus();
@@ -454,6 +469,7 @@ void ShutDown() {
     if (Modules.DisposeAllLists) Modules.DisposeAllLists();
     FreeFileCaches();
     DisposeFieldDictionary();
+    for (Handle* arrow : {&SmallDownArrow, &UpArrow, &DownArrow}) FreeHandle(arrow);
     for (Handle& record : ReportRecords) FreeHandle(&record);
     FreeHandle(&PrintContext);
     FreeHandle(&PrintRecord);

@@ -171,6 +171,23 @@ TEST_F(StartUpTest, AMissingResourceFileIsNamedAndEndsTheProgram) {
     EXPECT_EQ(boxes[0].caption, "Error");
 }
 
+// The button arrows exist while the program runs and go with it.
+TEST_F(StartUpTest, TheArrowsLiveAsLongAsTheProgram) {
+    OpenProgramResources();
+    static bool made;
+    made = false;
+    WhenIdle([] {
+        made = SmallDownArrow != nullptr && UpArrow != nullptr && DownArrow != nullptr;
+        QuitFlag = 1;
+        PostMessage(FrameWindow, WM_NULL, 0, 0);
+    });
+    RunProgram();
+    EXPECT_TRUE(made);
+    EXPECT_EQ(SmallDownArrow, nullptr);
+    EXPECT_EQ(UpArrow, nullptr);
+    EXPECT_EQ(DownArrow, nullptr);
+}
+
 // With no data file named, the interview is queued in its mode 0 and the
 // program runs until QuitFlag; the settings file now exists.
 TEST_F(StartUpTest, NoDataFileQueuesTheInterview) {
