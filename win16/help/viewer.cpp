@@ -90,11 +90,15 @@ int PaneHeight() {
 
 int MaxScroll() { return std::max(0, TheViewer().layout.height - PaneHeight()); }
 
-// When all the text fits the range is 0 to 0: nothing to scroll.
+// The bar shows only while the text does not all fit. The lines leave
+// room for it either way, so showing or hiding it changes no line.
 void UpdateScrollBar() {
     Viewer& v = TheViewer();
+    bool needed = MaxScroll() > 0;
+    if (needed) ShowScrollBar(v.pane, SB_VERT, TRUE);
     SetScrollRange(v.pane, SB_VERT, 0, MaxScroll(), FALSE);
     SetScrollPos(v.pane, SB_VERT, v.scrollTop, TRUE);
+    if (!needed) ShowScrollBar(v.pane, SB_VERT, FALSE);
 }
 
 void ScrollTo(int top) {

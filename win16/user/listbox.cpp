@@ -46,6 +46,8 @@ struct ListState {
     int itemHeight = 16;
     bool focused = false;
     bool tracking = false;  // the left button went down on the list
+    bool scrollBar = false; // made with WS_VSCROLL (the style bit comes and
+                            // goes as the bar is shown and hidden)
 };
 
 ListState* StateOf(HWND hwnd) { return (ListState*)GetWindowLong(hwnd, 0); }
@@ -67,10 +69,17 @@ void Notify(ListState* s, int code) {
     }
 }
 
+// The bar shows only while the items do not all fit, unless the list box
+// keeps it (LBS_DISABLENOSCROLL). Hiding it widens the items, never
+// changing how many fit.
 void UpdateScrollBar(ListState* s) {
-    if (!(s->style & WS_VSCROLL)) return;
+    if (!s->scrollBar) return;
+    // A hidden bar keeps no range, so it is shown before it is set.
+    bool needed = MaxTop(s) > 0 || (s->style & LBS_DISABLENOSCROLL);
+    if (needed) ShowScrollBar(s->hwnd, SB_VERT, TRUE);
     SetScrollRange(s->hwnd, SB_VERT, 0, MaxTop(s), FALSE);
     SetScrollPos(s->hwnd, SB_VERT, s->top, TRUE);
+    if (!needed) ShowScrollBar(s->hwnd, SB_VERT, FALSE);
 }
 
 void Redraw(ListState* s) {
@@ -389,6 +398,7 @@ LRESULT Create(HWND hwnd) {
     ListState* s = new ListState;
     s->hwnd = hwnd;
     s->style = (DWORD)GetWindowLong(hwnd, GWL_STYLE);
+    s->scrollBar = (s->style & WS_VSCROLL) != 0;
     SetWindowLong(hwnd, 0, (LPARAM)s);
     MeasureFont(s);
     UpdateScrollBar(s);

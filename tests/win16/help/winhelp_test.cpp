@@ -246,6 +246,23 @@ namespace {
 
 // A look at the help window, for a person to check by eye; the test only
 // makes sure the picture is written.
+// The topic pane's scroll bar shows only while the topic does not fit,
+// and its lines stay where they were when the bar comes or goes.
+TEST_F(WinHelpTest, TheScrollBarShowsOnlyForATopicThatDoesNotFit) {
+    auto barShown = [] { return (GetWindowLong(GetHelpViewerState().topicPane, GWL_STYLE) & WS_VSCROLL) != 0; };
+    Help(HELP_CONTEXT, 30);
+    PumpUntilIdle();
+    EXPECT_TRUE(barShown()) << "the long topic";
+    int longHeight = GetHelpViewerState().textHeight;
+    Help(HELP_CONTENTS, 0);
+    PumpUntilIdle();
+    EXPECT_FALSE(barShown()) << "the contents fit";
+    Help(HELP_CONTEXT, 30);
+    PumpUntilIdle();
+    EXPECT_TRUE(barShown());
+    EXPECT_EQ(GetHelpViewerState().textHeight, longHeight) << "the same lines as before";
+}
+
 TEST_F(WinHelpTest, PhotographsTheHelpWindow) {
     std::vector<HelpSource> sources = ShippedSources();
     HelpFile file;

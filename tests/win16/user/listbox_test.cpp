@@ -275,3 +275,29 @@ TEST_F(ListBoxTest, DirListsFilesFoldersAndDrives) {
 }
 
 }  // namespace
+
+// Windows: a list box's scroll bar shows only while its items do not all
+// fit, unless the list box keeps it (LBS_DISABLENOSCROLL).
+TEST_F(ListBoxTest, TheScrollBarShowsOnlyWhileTheItemsDoNotFit) {
+    struct Case { DWORD style; int items; bool shown; const char* why; };
+    const Case kCases[] = {
+        {WS_VSCROLL, 0, false, "an empty list"},
+        {WS_VSCROLL, 3, false, "items that fit"},
+        {WS_VSCROLL, 30, true, "more items than fit"},
+        {WS_VSCROLL | LBS_DISABLENOSCROLL, 0, true, "a list that keeps its bar"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        HWND list = MakeList(c.style);
+        for (int i = 0; i < c.items; ++i) SendMessage(list, LB_ADDSTRING, 0, (LPARAM) "item");
+        PumpUntilIdle();
+        EXPECT_EQ((GetWindowLong(list, GWL_STYLE) & WS_VSCROLL) != 0, c.shown);
+        if (c.items > 0) {
+            // Emptying the list takes the bar away again (or keeps it).
+            SendMessage(list, LB_RESETCONTENT, 0, 0);
+            PumpUntilIdle();
+            EXPECT_EQ((GetWindowLong(list, GWL_STYLE) & WS_VSCROLL) != 0, (c.style & LBS_DISABLENOSCROLL) != 0);
+        }
+        DestroyWindow(list);
+    }
+}
