@@ -69,7 +69,7 @@ void IdleStub(int16_t a, int16_t b);
 // One turn of the main loop: the deferred queues, then one message
 // fetched, filtered and dispatched. False when the turn fetched WM_QUIT.
 bool RunMainLoopTurn(MSG* msg);
-// Turns until QuitFlag is set; the wParam of the last message fetched.
+// Turns until QuitFlag is set; 0, the exit code of a normal end.
 int RunMainLoop();
 // The window kinds of the two 13-byte sets that StartUp clears.
 extern uint8_t KindSetA[13];

@@ -139,5 +139,7 @@ int RunMainLoop() {
         // wait for a message for ever.
         if (FrameWindow != 0 && !IsWindow(FrameWindow)) break;
     }
-    return (int)msg.wParam;
+    // A normal end answers 0 to whoever started the program, whatever the
+    // last message was (Alt+F4's SC_CLOSE would make the exit code 96).
+    return 0;
 }

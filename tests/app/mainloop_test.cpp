@@ -185,7 +185,7 @@ TEST_F(MainLoopTest, QuitMessageWhileQuitFlagIsClearDoesNotEndTheProgram) {
     // QuitFlag comes only once the loop waits again.
     PostQuitMessage(3);
     WhenIdle([this] { PostMessage(child_, kQuitNow, 9, 0); });
-    EXPECT_EQ(RunMainLoop(), 9) << "the wParam of the last message fetched";
+    EXPECT_EQ(RunMainLoop(), 0) << "a normal end, whatever the last message";
     EXPECT_EQ(CountLogged(child_, kQuitNow), 1) << "the loop went on past WM_QUIT";
 }
 
