@@ -513,8 +513,8 @@ void GetCardTermsText(int16_t card, char* text) {
     char discount[kRecordTextMax + 1] = "";
     if (discountDays != 0 || percent != 0.0) {
         char percentText[kRecordTextMax + 1] = "";
-        // The per cent is formatted by the number-text module, which the
-        // user's international settings drive; without it none is shown.
+        // FIXME: the per cent is shown only once the number-text module,
+        // which the international settings drive, fills FormatPercent.
         if (Modules.FormatPercent != nullptr) Modules.FormatPercent(percent, 3, percentText);
         char days[kRecordTextMax + 1];
         dayText(discountDays, days);
