@@ -106,24 +106,6 @@ bool MakeCurrent(HWND window) {
     return true;
 }
 
-// The caller's current window, port and DC, put back after work that
-// made another window current.
-struct SavedCurrent {
-    int16_t index;
-    PortKey port;
-    HDC dc;
-};
-SavedCurrent SaveCurrent() { return {CurrentWindowIndex, CurrentPort, CurrentDC}; }
-void RestoreCurrent(const SavedCurrent& s) {
-    CurrentWindowIndex = (s.index >= 0 && s.index < WindowCount) ? s.index : int16_t(-1);
-    if (s.port != 0 && FindPort(s.port) == nullptr) {
-        CurrentPort = 0;
-        CurrentDC = 0;
-        return;
-    }
-    CurrentPort = s.port;
-    CurrentDC = s.dc;
-}
 
 bool RefreshPending(const WindowEntry* e) { return (e->windowFlags & kWindowAwaitsRefresh) != 0; }
 
@@ -156,7 +138,7 @@ void InvalidateBottomStrip(HWND window) {
 }
 
 void ChildSize(HWND window) {
-    SavedCurrent saved = SaveCurrent();
+    SavedWindow saved = SaveCurrentWindow();
     MakeCurrent(window);
     bool created = false;
     GetPortDC(&created);
@@ -180,7 +162,7 @@ void ChildSize(HWND window) {
     InvalidateBottomStrip(window);
     ShowCaret(e->editControl);
     if (created) ReleasePortDC(window);
-    RestoreCurrent(saved);
+    RestoreCurrentWindow(saved);
 }
 
 // --- WM_PAINT ----------------------------------------------------------------
@@ -311,7 +293,7 @@ LRESULT ChildPaint(HWND window) {
         EndPaint(window, &ps);
         return 0;
     }
-    SavedCurrent saved = SaveCurrent();
+    SavedWindow saved = SaveCurrentWindow();
     MakeCurrent(window);
     PaintDC lent = LendPaintDC(window, dc);
     WindowEntry* e = CurrentWindowEntry();
@@ -331,7 +313,7 @@ LRESULT ChildPaint(HWND window) {
     int16_t index = FindWindowEntry(window);
     if (index >= 0) ShowCaret(WindowTable[index].editControl);
     EndPaint(window, &ps);
-    RestoreCurrent(saved);
+    RestoreCurrentWindow(saved);
     return 0;
 }
 

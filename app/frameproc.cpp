@@ -127,16 +127,12 @@ void FrameDestroy(HWND frame) {
 
 void FrameWinIniChange() {
     if (Modules.ReadIntlSettings != nullptr) Modules.ReadIntlSettings();
-    int16_t savedIndex = CurrentWindowIndex;
-    PortKey savedPort = CurrentPort;
-    HDC savedDC = CurrentDC;
+    SavedWindow saved = SaveCurrentWindow();
     for (int16_t i = 0; i < WindowCount; ++i) {
         SetPort(WindowTable[i].window);
         InvalidateRect(WindowTable[i].window, nullptr, FALSE);
     }
-    CurrentWindowIndex = savedIndex;
-    CurrentPort = savedPort;
-    CurrentDC = savedDC;
+    RestoreCurrentWindow(saved);
 }
 
 void FrameDropFiles(WPARAM wParam) {

@@ -58,17 +58,6 @@ RECT Scaled(RECT r) {
     return r;
 }
 
-// The current port and its DC, put back as they were.
-struct SavedPort {
-    PortKey port;
-    HDC dc;
-};
-SavedPort SaveCurrentPort() { return SavedPort{GetPort(nullptr), CurrentDC}; }
-void RestoreCurrentPort(const SavedPort& saved) {
-    SetPort(saved.port);
-    CurrentDC = saved.dc;
-}
-
 void CopyText(char* dst, const char* text) {
     if (text == nullptr) text = "";
     std::strncpy(dst, text, kProgressTextMax);
@@ -158,7 +147,7 @@ void OpenProgress(HWND window, const char* title) {
     ProgressDone = ProgressTotal = 0;
     ProgressMessage[0] = '\0';
     if (window == 0) return;
-    SavedPort saved = SaveCurrentPort();
+    SavedWindow saved = SaveCurrentWindow();
     SetPort(window);
     RECT client;
     GetClientRect(window, &client);
@@ -167,23 +156,22 @@ void OpenProgress(HWND window, const char* title) {
     CopyText(ProgressTitle, title);
     UpdateWindow(ProgressCancel);
     DrawTitle();
-    RestoreCurrentPort(saved);
+    RestoreCurrentWindow(saved);
 }
 
 void SetProgressText(HWND window, const char* text) {
     if (window == 0) return;
-    SavedPort saved = SaveCurrentPort();
+    SavedWindow saved = SaveCurrentWindow();
     SetPort(window);
     CopyText(ProgressMessage, text);
     DrawMessage();
     DrawBarFrame();
     ProgressDone = ProgressTotal = 0;
-    RestoreCurrentPort(saved);
+    RestoreCurrentWindow(saved);
 }
 
 int16_t UpdateProgress(HWND window, uint32_t done, uint32_t total) {
-    SavedPort saved = SaveCurrentPort();
-    int16_t savedIndex = CurrentWindowIndex;
+    SavedWindow saved = SaveCurrentWindow();
     if (window != 0 && window == ProgressWindow && ProgressCancel != 0 && IsWindow(ProgressCancel)) {
         PumpProgressMouse(window);
     }
@@ -194,18 +182,17 @@ int16_t UpdateProgress(HWND window, uint32_t done, uint32_t total) {
         CurrentWindowIndex = FindWindowEntry(window);
         DrawBarFill();
     }
-    RestoreCurrentPort(saved);
-    CurrentWindowIndex = savedIndex;
-    return savedIndex;
+    RestoreCurrentWindow(saved);
+    return saved.index;
 }
 
 void RedrawProgress() {
     if (ProgressWindow == 0 || !IsWindow(ProgressWindow)) return;
-    SavedPort saved = SaveCurrentPort();
+    SavedWindow saved = SaveCurrentWindow();
     if (CurrentPort != (PortKey)ProgressWindow) SetPort(ProgressWindow);
     DrawTitle();
     DrawMessage();
     DrawBarFrame();
     DrawBarFill();
-    RestoreCurrentPort(saved);
+    RestoreCurrentWindow(saved);
 }

@@ -118,9 +118,7 @@ void OfferSessionReport(int16_t what) {
 }
 
 void SaveAllWindows() {
-    PortKey savedPort = GetPort(nullptr);
-    HDC savedDC = CurrentDC;
-    int16_t savedIndex = CurrentWindowIndex;
+    SavedWindow saved = SaveCurrentWindow();
     for (int16_t i = 0; i < WindowCount && !AbortFlag; ++i) {
         HWND window = WindowTable[i].window;
         CurrentWindowIndex = i;
@@ -129,9 +127,7 @@ void SaveAllWindows() {
         IdleStub(0, 116);
         if (!AbortFlag) SaveWindowPosition(i);
     }
-    SetPort(savedPort);
-    CurrentDC = savedDC;
-    CurrentWindowIndex = savedIndex;
+    RestoreCurrentWindow(saved);
     if (!AbortFlag && DataFileIsOpen() && UnsavedChangesFlag) {
         IdleStub(0, 116);
         SaveDataFile();

@@ -40,7 +40,7 @@ bool CharAllowed(const WindowEntry& entry, BYTE code) {
 
 // The window entry and its port come back to what they were before the
 // deferred actions moved them.
-void RestoreCurrentWindow(int16_t remembered) {
+void RestoreRememberedWindow(int16_t remembered) {
     CurrentWindowIndex = remembered;
     if (CurrentWindowIndex >= WindowCount) CurrentWindowIndex = 0;
     if (CurrentWindowIndex >= 0 && CurrentWindowIndex < WindowCount && WindowTable[CurrentWindowIndex].window != 0) {
@@ -110,7 +110,7 @@ bool RunMainLoopTurn(MSG* msg) {
     AbortFlag = 0;
     RunDeferredQueues();
     if (CaptureWindow == 0) SetCursorCached(ArrowCursor());
-    RestoreCurrentWindow(remembered);
+    RestoreRememberedWindow(remembered);
 
     if (!GetMessage(msg, 0, 0, 0)) return false;
     if (MdiClientWindow != 0 && TranslateMDISysAccel(MdiClientWindow, msg)) return true;

@@ -221,8 +221,7 @@ void RefreshWindow(int16_t list, const WindowRefresh& refresh) {
 // The current window and port are restored afterwards, so that the next
 // action of the same turn finds a valid current window.
 void RefreshWindowsOf(const ChangeEventRow& row, const uint8_t kinds[kKindSetBytes]) {
-    int16_t savedIndex = CurrentWindowIndex;
-    PortKey savedPort = GetPort(nullptr);
+    SavedWindow saved = SaveCurrentWindow();
     for (int16_t i = 0; i < WindowCount; ++i) {
         int16_t kind = WindowTable[i].windowKind;
         if (kind < 0 || kind >= kKindCount || !TestBit(kinds, kind)) continue;
@@ -232,8 +231,7 @@ void RefreshWindowsOf(const ChangeEventRow& row, const uint8_t kinds[kKindSetByt
         SetPort(WindowTable[i].window);
         RefreshWindow(row.list, *refresh);
     }
-    CurrentWindowIndex = savedIndex < WindowCount ? savedIndex : int16_t(-1);
-    SetPort(savedPort);
+    RestoreCurrentWindow(saved);
 }
 
 void RefreshOneList(int16_t list) {

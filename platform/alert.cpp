@@ -123,14 +123,10 @@ int16_t ShowAlert(AlertKind kind, int16_t alertId) {
         return 0;
     }
     HCURSOR cursor = GetCursor();
-    PortKey port = CurrentPort;
-    HDC portDC = CurrentDC;
-    int16_t windowIndex = CurrentWindowIndex;
+    SavedWindow saved = SaveCurrentWindow();
     SetCursorCached(LoadCursor(0, IDC_ARROW));
     int16_t item = gAlertDialogProcs.RunAlert(alertId, nullptr, kind);
-    CurrentPort = port;
-    CurrentDC = portDC;
-    CurrentWindowIndex = windowIndex;
+    RestoreCurrentWindow(saved);
     SetCursorCached(cursor);
     return item;
 }
@@ -188,14 +184,10 @@ void ReportText(const char* text) {
 }
 
 void NoteText(const char* text) {
-    PortKey port = CurrentPort;
-    HDC portDC = CurrentDC;
-    int16_t windowIndex = CurrentWindowIndex;
+    SavedWindow saved = SaveCurrentWindow();
     int16_t itemHit = DialogItemHit;
     ReportText(text);
-    CurrentPort = port;
-    CurrentDC = portDC;
-    CurrentWindowIndex = windowIndex;
+    RestoreCurrentWindow(saved);
     DialogItemHit = itemHit;
 }
 

@@ -280,23 +280,14 @@ void GiveDialogPort(HWND dialog) {
     port->foreColor = GetSysColor(COLOR_WINDOWTEXT);
 }
 
-// Work on the dialog's port, with the caller's port, DC and window put
-// back afterwards.
-struct SavedPort {
-    PortKey port;
-    HDC dc;
-    int16_t windowIndex;
-};
-SavedPort EnterDialogPort(HWND dialog) {
-    SavedPort saved{CurrentPort, CurrentDC, CurrentWindowIndex};
+// Work on the dialog's port, with the caller's window and port put back
+// afterwards.
+SavedWindow EnterDialogPort(HWND dialog) {
+    SavedWindow saved = SaveCurrentWindow();
     SetPort(dialog);
     return saved;
 }
-void LeaveDialogPort(const SavedPort& saved) {
-    CurrentPort = saved.port;
-    CurrentDC = saved.dc;
-    CurrentWindowIndex = saved.windowIndex;
-}
+void LeaveDialogPort(const SavedWindow& saved) { RestoreCurrentWindow(saved); }
 
 DialogItemSlot* SlotOf(HWND dialog, int16_t item) {
     DialogRecord* record = FindDialogRecord(dialog);
@@ -515,7 +506,7 @@ void HandleReturnKey(HWND dialog, int16_t message, int16_t* key, int16_t* itemHi
 }
 
 uint8_t StdKeyFilter(HWND dialog, DialogEvent* event, int16_t* itemHit) {
-    SavedPort saved = EnterDialogPort(dialog);
+    SavedWindow saved = EnterDialogPort(dialog);
     uint8_t handled = 0;
     HandleEscapeKey(dialog, event->message, &event->key, itemHit, &handled);
     if (!handled) HandleReturnKey(dialog, event->message, &event->key, itemHit, &handled);
@@ -632,7 +623,7 @@ BOOL DrawUserItem(HWND dialog, const DRAWITEMSTRUCT* draw) {
     if (draw == nullptr || !(draw->itemAction & ODA_DRAWENTIRE)) return TRUE;
     DialogItemSlot* slot = SlotOf(dialog, int16_t(draw->CtlID));
     if (slot == nullptr || slot->drawProc == nullptr) return TRUE;
-    SavedPort saved = EnterDialogPort(dialog);
+    SavedWindow saved = EnterDialogPort(dialog);
     bool created = false;
     HDC dc = GetPortDC(&created);
     COLORREF text = GetTextColor(dc), back = GetBkColor(dc);
@@ -656,7 +647,7 @@ BOOL ScrollToFilter(HWND dialog, WPARAM wParam, LPARAM lParam) {
     MSG m{dialog, WM_VSCROLL, wParam, lParam, (DWORD)GetMessageTime(), {0, 0}};
     DialogEvent event = MakeEvent(dialog, m);
     int16_t hit = 0;
-    SavedPort saved = EnterDialogPort(dialog);
+    SavedWindow saved = EnterDialogPort(dialog);
     ModalFilterProc(dialog, &event, &hit);
     LeaveDialogPort(saved);
     return TRUE;

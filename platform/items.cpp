@@ -52,17 +52,6 @@ bool VisibleRect(int16_t listId, ItemRect* r) {
     return true;
 }
 
-// The caller's window and port, restored after work on other windows.
-struct SavedWindow {
-    int16_t index;
-    PortKey port;
-};
-SavedWindow SaveCurrentWindow() { return {CurrentWindowIndex, CurrentPort}; }
-void RestoreCurrentWindow(const SavedWindow& s) {
-    CurrentWindowIndex = s.index;
-    if (s.port != 0) SetPort(s.port);
-}
-
 bool MakeKindCurrent(int16_t kind) {
     if (CurrentWindowIndex >= 0 && CurrentWindowIndex < WindowCount &&
         WindowTable[CurrentWindowIndex].windowKind == kind) {

@@ -393,8 +393,7 @@ void PrPicturePage(int16_t pageNumber, Picture picture) {
     if (AbortFlag || PrinterState.errorCode != 0 || PrinterDC == 0) {
         return;
     }
-    PortKey savedPort = GetPort(nullptr);
-    int16_t savedWindow = CurrentWindowIndex;
+    SavedWindow saved = SaveCurrentWindow();
     DrawPageCounter(pageNumber);
     PrOpenPage(PrinterDC);
     if (PrinterState.banding) {
@@ -403,8 +402,7 @@ void PrPicturePage(int16_t pageNumber, Picture picture) {
         PlayPictureInBand(PrinterDC, picture, &PrinterState.pageRect);
         SendEscape(PrinterDC, NEWFRAME, 0, nullptr, nullptr);
     }
-    CurrentWindowIndex = savedWindow;
-    SetPort(savedPort);
+    RestoreCurrentWindow(saved);
 }
 
 void PrCloseDoc(HDC hdc) {

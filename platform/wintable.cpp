@@ -251,6 +251,13 @@ WindowEntry* CurrentWindowEntry() {
     return &WindowTable[CurrentWindowIndex];
 }
 
+SavedWindow SaveCurrentWindow() { return {CurrentWindowIndex, CurrentPort}; }
+
+void RestoreCurrentWindow(const SavedWindow& saved) {
+    CurrentWindowIndex = saved.index;
+    SetPort(saved.port != 0 && FindPort(saved.port) != nullptr ? saved.port : 0);
+}
+
 // --- opening ------------------------------------------------------------------
 
 bool OpenProgramWindow(int16_t kind, int16_t resId) {

@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "platform/memory.h"
+#include "platform/port.h"
 #include "platform/resource.h"
 #include "win16/win16.h"
 
@@ -146,6 +147,17 @@ extern uint8_t ClosingUnsavedFlag;
 
 // The current entry; asserts that there is one.
 WindowEntry* CurrentWindowEntry();
+
+// The current window and port of a routine that works on other windows,
+// put back when it is done.
+struct SavedWindow {
+    int16_t index;
+    PortKey port;
+};
+SavedWindow SaveCurrentWindow();
+// A port that went meanwhile leaves no port current; otherwise the port is
+// current again with its DC.
+void RestoreCurrentWindow(const SavedWindow& saved);
 inline DisplayItem* DisplayItems(WindowEntry* e) {
     return reinterpret_cast<DisplayItem*>(e->displayItems);
 }
