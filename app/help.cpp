@@ -31,6 +31,7 @@
 #include "platform/globals.h"
 #include "platform/port.h"
 #include "platform/resource.h"
+#include "platform/strutil.h"
 #include "platform/wintable.h"
 
 HWND ProgressWindow = 0;
@@ -58,11 +59,7 @@ RECT Scaled(RECT r) {
     return r;
 }
 
-void CopyText(char* dst, const char* text) {
-    if (text == nullptr) text = "";
-    std::strncpy(dst, text, kProgressTextMax);
-    dst[kProgressTextMax] = '\0';
-}
+void CopyText(char* dst, const char* text) { CopyStringMax(text == nullptr ? "" : text, dst, kProgressTextMax); }
 
 // One line of text in the current port in the system font, plain, at the
 // settings file's size; the port's own font is set back afterwards.

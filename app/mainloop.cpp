@@ -17,6 +17,7 @@
 #include "app/modules.h"
 #include "platform/dialog.h"
 #include "platform/globals.h"
+#include "platform/memory.h"
 #include "platform/port.h"
 #include "platform/wincreate.h"
 #include "platform/wintable.h"
@@ -34,9 +35,7 @@ bool IsComboBox(HWND window) {
     return lstrcmpi(name, "ComboBox") == 0;
 }
 
-bool CharAllowed(const WindowEntry& entry, BYTE code) {
-    return (entry.allowedChars[code >> 3] & (1u << (code & 7))) != 0;
-}
+bool CharAllowed(const WindowEntry& entry, BYTE code) { return TestBit(entry.allowedChars, code); }
 
 // The window entry and its port come back to what they were before the
 // deferred actions moved them.

@@ -45,6 +45,7 @@
 #include "platform/popup.h"
 #include "platform/resource.h"
 #include "platform/wincreate.h"
+#include "platform/strutil.h"
 #include "platform/wintable.h"
 
 Handle FsetHandle = nullptr;
@@ -170,14 +171,7 @@ void StringAt(const RecordView& view, int offset, int room, char* text) {
 }
 
 // Appends `more` to text (256 bytes), cut at 255 characters.
-void AppendText(char* text, const char* more) {
-    size_t have = std::strlen(text);
-    size_t room = kRecordTextMax - have;
-    size_t n = std::strlen(more);
-    if (n > room) n = room;
-    std::memcpy(text + have, more, n);
-    text[have + n] = 0;
-}
+void AppendText(char* text, const char* more) { ConcatString(text, more, text); }
 
 // Reads a text chain of table 2, 3 or 18 into text (256 bytes).
 void ChainText(int table, int16_t first, char* text) {
@@ -199,15 +193,6 @@ void TrimTrailingBlanksAndLineEnds(char* text) {
         }
     }
     text[n] = 0;
-}
-
-void TrimBlanks(char* text) {
-    size_t n = std::strlen(text);
-    while (n > 0 && text[n - 1] == ' ') --n;
-    text[n] = 0;
-    size_t start = 0;
-    while (text[start] == ' ') ++start;
-    std::memmove(text, text + start, n - start + 1);
 }
 
 // The text up to the first CR LF.
@@ -523,7 +508,7 @@ void GetCardTermsText(int16_t card, char* text) {
     char due[kRecordTextMax + 1] = "";
     if (termsKind != 2 || dueDays != 0) dayText(dueDays, due);
     FormatIndString(discount, due, "", "", kFrameworkMessages, kJoinedTermsItem, text);
-    TrimBlanks(text);
+    TrimSpaces(text);
 }
 
 // --- transactions -------------------------------------------------------------------------------

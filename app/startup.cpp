@@ -44,6 +44,7 @@
 #include "platform/recordheap.h"
 #include "platform/numbers.h"
 #include "platform/resource.h"
+#include "platform/strutil.h"
 #include "platform/wintable.h"
 #include "win16/kernel/task.h"
 #include "win16/win16.h"
@@ -109,9 +110,7 @@ uint16_t HookProgressWindow() { return ProgressWindow; }
 
 void HookGetSettingsFont(int16_t kind, char* faceName, int16_t* points) {
     if (kind < 0 || kind >= 3) kind = 0;
-    size_t length = strnlen(SettingsFonts[kind].faceName, LF_FACESIZE - 1);
-    std::memcpy(faceName, SettingsFonts[kind].faceName, length);
-    faceName[length] = 0;
+    CopyStringMax(SettingsFonts[kind].faceName, faceName, LF_FACESIZE - 1);
     *points = SettingsFonts[kind].points;
 }
 
