@@ -33,6 +33,7 @@
 #include "platform/deferred.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
+#include "platform/files.h"
 #include "platform/fonts.h"
 #include "platform/globals.h"
 #include "platform/guarded.h"
@@ -295,11 +296,7 @@ void OpenFirstDataFile() {
         return;
     }
     MakeFullDataFilePath();
-    // _lopen rather than OpenFile: OpenFile cannot describe a path longer
-    // than its 128-byte structure and would call such a file missing.
-    HFILE probe = _lopen(DataFilePath, OF_READ);
-    bool missing = probe == HFILE_ERROR;
-    if (!missing) _lclose(probe);
+    bool missing = !FileExists(DataFilePath);
     if (missing) {
         DataFileNamed = 0;
     } else if (Modules.OpenAndCheckDataFile) {

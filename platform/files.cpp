@@ -98,6 +98,13 @@ FileResultFlag FSDelete(const char* path, int16_t ignored) {
     return Result(OpenFile(info.szPathName, &info, OF_DELETE) != HFILE_ERROR);
 }
 
+bool FileExists(const char* path) {
+    HFILE probe = _lopen(path, READ);
+    if (probe == HFILE_ERROR) return false;
+    _lclose(probe);
+    return true;
+}
+
 FileResultFlag FSRead(HFILE file, int32_t* count, void* buffer) {
     if (*count < 0 || *count > kMaxFileTransfer) {
         return FileFailed;

@@ -56,6 +56,10 @@ FileResultFlag FSOpen(const char* path, int16_t ignored, HFILE* file);
 FileResultFlag FSCreate(const char* path, int16_t volume, uint32_t creator, uint32_t fileType);
 FileResultFlag FSClose(HFILE file);
 FileResultFlag FSDelete(const char* path, int16_t ignored);
+// True when the file can be opened for reading. It is opened by name, so a
+// path longer than OpenFile's 128-byte structure can describe is no
+// obstacle. LastFileError is left alone.
+bool FileExists(const char* path);
 
 // Read or write *count bytes (0 to 65,535) at the current position; fewer
 // bytes than asked is a failure. *count is not changed. Writing 0 bytes

@@ -223,11 +223,7 @@ bool FindAppResourceFile(char* path, size_t size) {
         std::strcpy(path, exe);
         std::strcat(path, folder);
         std::strcat(path, kAppResourceName);
-        HFILE probe = _lopen(path, READ);
-        if (probe != HFILE_ERROR) {
-            _lclose(probe);
-            return true;
-        }
+        if (FileExists(path)) return true;
     }
     return false;
 }
