@@ -194,7 +194,7 @@ void SetColourDisplayFlag() {
     HDC dc = GetDC(FrameWindow);
     ColourDisplay = dc != 0 && GetDeviceCaps(dc, NUMCOLORS) > 2;
     if (dc != 0) ReleaseDC(FrameWindow, dc);
-    InitColourTable();
+    // The colour table follows the flag when ResetSessionState rebuilds it.
 }
 
 void LoadSettingsAndTools() {
