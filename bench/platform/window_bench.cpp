@@ -4,9 +4,7 @@
 // frame (16.7 ms).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
-#include <vector>
 
 #include "platform/dialog.h"
 #include "platform/items.h"
@@ -14,7 +12,7 @@
 #include "platform/resource.h"
 #include "platform/wincreate.h"
 #include "platform/wintable.h"
-#include "tools/reslib/rescompile.h"
+#include "tests/support/testwindows.h"
 #include "win16/kernel/system.h"
 #include "win16/screen/screen.h"
 #include "win16/user/window.h"
@@ -82,24 +80,11 @@ void SetUpScreen() {
     if (done) return;
     done = true;
     OpenHeadlessScreen();
-    WNDCLASS wc{};
-    wc.lpfnWndProc = BenchFrameProc;
-    wc.lpszClassName = "BenchFrame";
-    RegisterClass(&wc);
-    wc.lpfnWndProc = BenchChildProc;
-    wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-    wc.lpszClassName = kChildClassName;
-    wc.cbWndExtra = 8;
-    RegisterClass(&wc);
+    testwindows::RegisterTestClasses("BenchFrame", BenchFrameProc, BenchChildProc, nullptr);
     CreateWindow("BenchFrame", "Bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 1000, 760, 0, 0, 0,
                  nullptr);
     MdiClientWindow = gClient;
-    std::string errors;
-    std::vector<uint8_t> image = CompileResText(BenchSource(), &errors);
-    FILE* f = std::fopen("window_bench.RES", "wb");
-    std::fwrite(image.data(), 1, image.size(), f);
-    std::fclose(f);
-    OpenResFile("window_bench.RES");
+    testwindows::OpenCompiledResources(BenchSource(), "window_bench.RES");
     Pump();
 }
 
