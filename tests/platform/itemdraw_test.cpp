@@ -236,7 +236,9 @@ TEST_F(Tracking, PictureButtonsAnswerWhetherReleasedInsideAndEndNormal) {
             ClearWindow();
             Script(c);
             EXPECT_EQ(track(kTestButton, &button), c.inside);
-            if (c.inside) EXPECT_EQ(Pixel(22, 22), kRedPixel) << "drawn normal at the end";
+            if (c.inside) {
+                EXPECT_EQ(Pixel(22, 22), kRedPixel) << "drawn normal at the end";
+            }
             EXPECT_NE(Pixel(22, 22), kBluePixel) << "never left pressed";
             Drain();
         }
@@ -268,7 +270,9 @@ TEST_F(Tracking, ArrowButtonsEndWithThePatternAgain) {
         Script(c);
         EXPECT_EQ(TrackArrowButton(arrow, &button, pattern), c.inside);
         int ink = InkIn(23, 32, 22);
-        if (c.inside) EXPECT_GT(ink, 0) << "drawn normal at the end";
+        if (c.inside) {
+            EXPECT_GT(ink, 0) << "drawn normal at the end";
+        }
         EXPECT_LT(ink, 9) << "the pattern, not the solid pressed arrow";
         Drain();
     }

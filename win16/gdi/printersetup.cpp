@@ -116,8 +116,8 @@ int CALLBACK DeviceModeEntry(HWND owner, HINSTANCE driver, LPSTR device, LPSTR p
 
 // Ordinals as Windows 3.1 drivers export them.
 const BuiltInEntry kEntries[] = {
-    {"DEVICEMODE", 13, reinterpret_cast<FARPROC>(&DeviceModeEntry)},
-    {"ExtDeviceMode", 90, reinterpret_cast<FARPROC>(&ExtDeviceModeEntry)},
+    {"DEVICEMODE", 13, reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&DeviceModeEntry))},
+    {"ExtDeviceMode", 90, reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(&ExtDeviceModeEntry))},
 };
 
 }  // namespace

@@ -90,7 +90,7 @@ HWND MakeFrame() {
 void OpenAndPaintChild(benchmark::State& state, DWORD style) {
     HWND frame = MakeFrame();
     for (auto _ : state) {
-        MDICREATESTRUCT mcs{"BenchChild", "Nominal Ledger", 0, CW_USEDEFAULT, CW_USEDEFAULT, 480, 600, style, 0};
+        MDICREATESTRUCT mcs{"BenchChild", "Nominal Ledger", 0, CW_USEDEFAULT, CW_USEDEFAULT, 480, 600, LONG(style), 0};
         HWND child = (HWND)SendMessage(gClient, WM_MDICREATE, 0, (LPARAM)&mcs);
         Pump();
         state.PauseTiming();

@@ -143,8 +143,9 @@ TEST(FontCatalogue, StylesRealiseAsBoldAndItalic) {
         FontFacts f = FactsOf(font);
         EXPECT_EQ(f.tm.tmWeight, c.tmWeight);
         EXPECT_EQ(f.tm.tmItalic, c.tmItalic);
-        if (c.tmWeight == FW_BOLD)
+        if (c.tmWeight == FW_BOLD) {
             EXPECT_GT(f.widths['m'], regular.widths['m']) << "the bold file is wider";
+        }
         DeleteObject(font);
     }
     HFONT marked = CreateFont(-16, 0, 0, 0, FW_NORMAL, 0, 1, 1, ANSI_CHARSET, 0, 0, 0, 0, "Arial");

@@ -466,8 +466,8 @@ TEST_F(PrinterFixture, SetupChangesPaperAndOrientation) {
     portText.push_back('\0');
     HINSTANCE lib = LoadLibrary("PDF.DRV");
     ASSERT_GE(lib, 32);
-    auto deviceMode = reinterpret_cast<DEVICEMODEPROC>(GetProcAddress(lib, "DEVICEMODE"));
-    auto extDeviceMode = reinterpret_cast<EXTDEVICEMODEPROC>(GetProcAddress(lib, "ExtDeviceMode"));
+    auto deviceMode = reinterpret_cast<DEVICEMODEPROC>(reinterpret_cast<void (*)()>(GetProcAddress(lib, "DEVICEMODE")));
+    auto extDeviceMode = reinterpret_cast<EXTDEVICEMODEPROC>(reinterpret_cast<void (*)()>(GetProcAddress(lib, "ExtDeviceMode")));
     auto pageSize = [&] {
         HDC dc = CreateIC("PDF", "PDF", port.c_str(), nullptr);
         POINT p{GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES)};
