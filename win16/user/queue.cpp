@@ -34,6 +34,8 @@ struct Queue {
     void (*idleHook)(void*) = nullptr;
     void* idleData = nullptr;
     unsigned beginPaints = 0;
+    HWND flashWindow = 0;       // its frame shows the other state until
+    DWORD flashUntil = 0;       // this tick (FlashFrameFor)
 };
 
 Queue& Q() {
@@ -71,9 +73,20 @@ bool TakePosted(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
     return false;
 }
 
+bool TickReached(DWORD tick) { return (LONG)(GetTickCount() - tick) >= 0; }
+
+void EndFlashWhenDue() {
+    Queue& q = Q();
+    if (!q.flashWindow || !TickReached(q.flashUntil)) return;
+    Window* w = WindowFromHandle(q.flashWindow);
+    q.flashWindow = 0;
+    if (w && WindowIsShown(w)) NonClientPaint(w, w->ncActive);
+}
+
 // One look at every source, in Windows' order.
 bool FindMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
     TickOnPoll();
+    EndFlashWhenDue();
     DrainScreenInput();
     Queue& q = Q();
     if (TakePosted(msg, filter, first, last, remove)) return true;
@@ -97,10 +110,17 @@ void Remember(const MSG& m) {
     NoteMessageTaken(m);
 }
 
+// Waits for input, but no longer than the caret's blink or a flash
+// still on.
 void WaitForInput() {
     Queue& q = Q();
     if (GetScreenKind() != ScreenKind::Sdl && q.idleHook) q.idleHook(q.idleData);
-    WaitScreenInput(GetCaretBlinkTime());
+    DWORD wait = GetCaretBlinkTime();
+    if (q.flashWindow) {
+        DWORD left = TickReached(q.flashUntil) ? 1 : q.flashUntil - GetTickCount();
+        if (left < wait) wait = left;
+    }
+    WaitScreenInput(wait);
     BlinkCaret();
 }
 
@@ -126,6 +146,19 @@ void SetHeadlessIdleHook(void (*hook)(void*), void* data) {
 }
 
 void NoteBeginPaint() { ++Q().beginPaints; }
+
+void FlashFrameFor(HWND window, DWORD ms) {
+    Queue& q = Q();
+    if (q.flashWindow && q.flashWindow != window) {
+        q.flashUntil = GetTickCount();
+        EndFlashWhenDue();
+    }
+    Window* w = WindowFromHandle(window);
+    if (!w || !WindowIsShown(w)) return;
+    NonClientPaint(w, !w->ncActive);
+    q.flashWindow = window;
+    q.flashUntil = GetTickCount() + ms;
+}
 
 // --- posting and sending ---------------------------------------------------------
 

@@ -48,6 +48,10 @@ void StartWindowDcs();
 
 // queue.cpp
 bool QueueBusy();  // anything but paint waiting
+// Draws the frame of `window` in the other activation state (the caption
+// flashes) and draws it back after `ms`, at the first poll of the queue
+// after then; a second flash before that restarts the time.
+void FlashFrameFor(HWND window, DWORD ms);
 void RemoveMessagesOf(HWND hwnd);
 void ResetQueueForTest();
 extern int gInSendMessage;
