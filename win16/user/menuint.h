@@ -79,9 +79,10 @@ void SendMenuChoice(HWND owner, Menu* holder, const MenuItem& item, bool post);
 // --- modal loops (dialog.cpp) ----------------------------------------------------
 // One message for a modal loop (dialog box, message box, menu):
 //   Message      *msg holds it (not yet translated or dispatched)
-//   EmptyForGood the headless screen has nothing more to give: the queue
-//                stayed empty through several idle rounds, the test's idle
-//                hook included (never on the SDL screen, which waits)
+//   EmptyForGood the headless screen's script has nothing more to give:
+//                the queue stayed empty through several idle rounds, the
+//                test's idle hook included (never where input cannot run
+//                out, ScreenInputCanRunOut: there the loop waits)
 //   Quit         WM_QUIT came; it is posted again for the outer loop
 // WM_ENTERIDLE(idleCode, idleWindow) goes to idleOwner, when set, each time
 // the queue runs dry.

@@ -12,7 +12,8 @@
 //
 // SendMessage calls the window procedure directly, so it nests freely.
 // Each poll moves the kernel's virtual clock on (TickOnPoll), so polling
-// loops in tests end; on the headless screen an empty queue never blocks.
+// loops in tests end; on the headless screen fed by a script an empty
+// queue never blocks.
 #include <cstdio>
 #include <deque>
 
@@ -43,9 +44,10 @@ Queue& Q() {
     return q;
 }
 
-// Headless GetMessage gives up after this many empty polls in a row (a
-// test whose script ran out would otherwise spin for ever): it posts
-// WM_QUIT and says so.
+// GetMessage on the headless screen fed by a script gives up after this
+// many empty polls in a row (a test whose script ran out would otherwise
+// spin for ever): it posts WM_QUIT and says so. Where input cannot run out
+// (the SDL screen, the headless one that a person runs) it waits.
 const int kHeadlessIdleLimit = 200000;
 
 bool InRange(UINT message, UINT first, UINT last) {
@@ -240,7 +242,7 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT first, UINT last) {
     int idle = 0;
     while (!FindMessage(&m, hwnd, first, last, true)) {
         WaitForInput();
-        if (GetScreenKind() != ScreenKind::Sdl && ++idle >= kHeadlessIdleLimit) {
+        if (ScreenInputCanRunOut() && ++idle >= kHeadlessIdleLimit) {
             std::fprintf(stderr, "GetMessage: the headless queue stayed empty; posting WM_QUIT\n");
             PostQuitMessage(1);
             idle = 0;
