@@ -28,8 +28,11 @@ void ComputeVisibleRegion(const Window* w, VisibleArea area, bool clipChildren, 
 void ShowFirstTime(Window* w);
 void SendSizeAndMove(Window* w);
 void CalcClientRect(Window* w);  // WM_NCCALCSIZE
-// Keeps maximised top-level windows filling the desktop after a resize.
-void FitMaximisedToDesktop();
+// After the desktop changed size: maximised top-level windows fill it
+// again, and where it shrank every other top-level window (hidden and
+// minimised ones too, and the restored places of all) is moved back
+// inside it.
+void FitWindowsToDesktop();
 
 // paint.cpp
 // Adds a screen region to the update regions of every window it shows.
