@@ -1,6 +1,6 @@
 // queue.cpp -- the program's message queue: PostMessage, SendMessage,
-// GetMessage, PeekMessage, TranslateMessage, DispatchMessage, WaitMessage,
-// SetMessageQueue, and the modal loops of dialogs and menus.
+// GetMessage, PeekMessage, DispatchMessage, WaitMessage, SetMessageQueue,
+// and the caption flash of a beep that could not be heard.
 //
 // One task, one queue. GetMessage looks, in this order, at: posted
 // messages, WM_QUIT, hardware input (converted as it is taken, see
@@ -295,43 +295,4 @@ LRESULT DispatchMessage(const MSG* msg) {
     // for ever; Windows validates the window then.
     if (IsWindow(h) && Q().beginPaints == before) ValidateRgn(h, 0);
     return r;
-}
-
-// --- modal loops ------------------------------------------------------------------
-
-bool PumpOneMessage(PumpWait wait) {
-    MSG m;
-    if (wait == PumpWait::Wait) {
-        if (!GetMessage(&m, 0, 0, 0)) {
-            PostQuitMessage((int)m.wParam);
-            return false;
-        }
-    } else {
-        if (!PeekMessage(&m, 0, 0, 0, PM_REMOVE)) return false;
-        if (m.message == WM_QUIT) {
-            PostQuitMessage((int)m.wParam);
-            return false;
-        }
-    }
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-    return true;
-}
-
-bool RunModalLoop(const ModalLoop& loop) {
-    while (!loop.Done(loop.data)) {
-        MSG m;
-        if (loop.idleOwner && !PeekMessage(&m, 0, 0, 0, PM_NOREMOVE | PM_NOYIELD)) {
-            SendMessage(loop.idleOwner, WM_ENTERIDLE, loop.idleCode, (LPARAM)loop.idleWindow);
-            if (loop.Done(loop.data)) break;
-        }
-        if (!GetMessage(&m, 0, 0, 0)) {
-            PostQuitMessage((int)m.wParam);
-            return false;
-        }
-        if (loop.Filter && loop.Filter(&m, loop.data)) continue;
-        TranslateMessage(&m);
-        DispatchMessage(&m);
-    }
-    return true;
 }

@@ -21,8 +21,8 @@ void ResetWindowsForTest();
 
 // winpos.cpp
 // The part of the screen that w may draw on: its window rectangle (or its
-// client rectangle when clientOnly), cut by its parents' client areas and
-// by the windows above it; children removed when clipChildren.
+// client rectangle for VisibleArea::Client), cut by its parents' client
+// areas and by the windows above it; children removed when clipChildren.
 enum class VisibleArea : uint8_t { Window, Client };
 void ComputeVisibleRegion(const Window* w, VisibleArea area, bool clipChildren, Region* screen);
 void ShowFirstTime(Window* w);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/win16/user/usertest.h"
+#include "win16/user/menuint.h"
 
 namespace {
 
@@ -204,30 +205,33 @@ TEST_F(QueueTest, SendIsDirectAndReentrant) {
     EXPECT_EQ(SendMessage(0x7777, WM_USER, 0, 0), 0) << "no such window";
 }
 
-bool gDone = false;
-bool IsDone(void*) { return gDone; }
-LRESULT EndOnUser(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_USER + 5) gDone = true;
-    return DefWindowProc(hwnd, message, wParam, lParam);
-}
-
-// The modal loop the dialogs and menus run dispatches until told to stop,
-// and hands WM_QUIT back to the outer loop.
-TEST_F(QueueTest, ModalLoop) {
+// The one modal loop, which dialogs, message boxes and menus share: it
+// hands each message over untouched, sends its owner WM_ENTERIDLE (the
+// loop's code, its window) when the queue runs dry, answers EmptyForGood
+// once a test's script has nothing more to give, and puts WM_QUIT back for
+// the outer loop.
+TEST_F(QueueTest, TheModalLoopTakesIdlesAndHandsQuitBack) {
     HWND w = CreateTestWindow();
-    TestWindowHandler() = EndOnUser;
-    gDone = false;
-    PostMessage(w, WM_USER, 0, 0);
-    PostMessage(w, WM_USER + 5, 0, 0);
-    ModalLoop loop{nullptr, IsDone, nullptr, w, 0, w};
-    EXPECT_TRUE(RunModalLoop(loop));
-    EXPECT_EQ(CountLogged(w, WM_USER), 1);
-    EXPECT_GE(CountLogged(w, WM_ENTERIDLE), 0);
-
-    gDone = false;
-    PostQuitMessage(7);
-    EXPECT_FALSE(RunModalLoop(loop));
+    PumpUntilIdle();
+    ClearLog();
+    PostMessage(w, WM_USER, 5, 0);
     MSG m;
+    EXPECT_EQ(TakeModalMessage(&m, w, MSGF_MENU, w), ModalTake::Message);
+    EXPECT_EQ(m.message, (UINT)WM_USER);
+    EXPECT_EQ(m.wParam, 5);
+    EXPECT_EQ(CountLogged(w, WM_USER), 0) << "not dispatched: the loop's caller does that";
+    EXPECT_EQ(CountLogged(w, WM_ENTERIDLE), 0) << "the queue was not dry";
+
+    EXPECT_EQ(TakeModalMessage(&m, w, MSGF_MENU, w), ModalTake::EmptyForGood);
+    ASSERT_EQ(CountLogged(w, WM_ENTERIDLE), 1);
+    for (const LoggedMessage& l : MessageLog()) {
+        if (l.message != WM_ENTERIDLE) continue;
+        EXPECT_EQ(l.wParam, (WPARAM)MSGF_MENU);
+        EXPECT_EQ((HWND)l.lParam, w);
+    }
+
+    PostQuitMessage(7);
+    EXPECT_EQ(TakeModalMessage(&m, 0, MSGF_DIALOGBOX, 0), ModalTake::Quit);
     EXPECT_FALSE(GetMessage(&m, 0, 0, 0)) << "WM_QUIT is put back";
     EXPECT_EQ(m.wParam, 7);
 }
