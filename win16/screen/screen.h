@@ -133,6 +133,20 @@ bool ScreenEventWaiting();
 // ends; fed by nobody, it sleeps the whole time.
 void WaitScreenInput(DWORD timeoutMs);
 
+// Who gives the headless screen its input. A test does (Script, the
+// default): waiting never blocks but moves the virtual clock on, and the
+// loops that would wait for input for ever give up once the script has
+// run out. A person who starts the program without a display gives none
+// (Nobody, set by the program's main): waiting sleeps as on the SDL
+// screen, silently, until a signal ends the process. Kept when the screen
+// is closed and opened again.
+enum class HeadlessInput : uint8_t { Script, Nobody };
+void SetHeadlessInput(HeadlessInput input);
+// True where input can run out for good: the headless screen fed by a
+// script. Never on the SDL screen, nor on the headless one that Nobody
+// feeds; those wait.
+bool ScreenInputCanRunOut();
+
 // --- clipboard text -------------------------------------------------------
 // Windows-1252 text of the machine's clipboard (the SDL screen converts
 // from UTF-8; characters 1252 lacks become "?"). The headless screen keeps
@@ -176,19 +190,6 @@ void PushScreenQuit();
 void PushScreenDropFiles(const std::vector<std::string>& win1252Paths, int x, int y);
 // Drops every waiting event.
 void ClearScreenEvents();
-
-// Who gives the headless screen its input. A test does (Script, the
-// default): waiting never blocks but moves the virtual clock on, and the
-// loops that would wait for input for ever give up once the script has
-// run out. A person who starts the program without a display gives none
-// (Nobody): waiting sleeps as on the SDL screen, silently, until a signal
-// ends the process. Kept when the screen is closed and opened again.
-enum class HeadlessInput : uint8_t { Script, Nobody };
-void SetHeadlessInput(HeadlessInput input);
-// True where input can run out for good: the headless screen fed by a
-// script. Never on the SDL screen, nor on the headless one that Nobody
-// feeds; those wait.
-bool ScreenInputCanRunOut();
 
 // Whether the headless screen has an audio device to beep with. It has
 // (Present) until a test says otherwise; opening the screen again
