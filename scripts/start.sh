@@ -4,8 +4,10 @@
 #
 # With a display (DISPLAY or WAYLAND_DISPLAY set) the program opens its SDL
 # window. Without one, or with MORVNTX_SCREEN=headless, it runs on the
-# in-memory headless screen, where nobody can see it: it is started as a
-# check that it comes up, and stopped again after a few seconds.
+# in-memory headless screen, where nobody can see it and it waits, idle,
+# for input that never comes: it is started as a check that it comes up,
+# and stopped again (SIGTERM) after a few seconds
+# (MORVNTX_HEADLESS_SECONDS, default 5).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -33,7 +35,7 @@ fi
 seconds=${MORVNTX_HEADLESS_SECONDS:-5}
 echo "start: running Morvantix on the headless screen for ${seconds} s; nothing is shown." >&2
 set +e
-MORVNTX_SCREEN=headless timeout "$seconds" "$program" "$@" 2> >(grep -v '^GetMessage: the headless queue' >&2)
+MORVNTX_SCREEN=headless timeout "$seconds" "$program" "$@"
 status=$?
 set -e
 if [ "$status" -eq 124 ]; then

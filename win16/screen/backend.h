@@ -23,10 +23,16 @@ struct ScreenProcs {
     void (*Pump)(DWORD timeoutMs);
     std::string (*GetClipboard)();
     void (*SetClipboard)(const std::string& win1252);
+    // Starts the short beep and returns at once; false when the back end
+    // has no sound to make it with (no audio device opened).
+    bool (*Beep)();
 };
 
 extern const ScreenProcs kHeadlessScreenProcs;
 extern const ScreenProcs kSdlScreenProcs;
+
+// True while a script feeds the headless screen (headless.cpp).
+bool HeadlessHasScript();
 
 // For the back ends: queue an event (its time is stamped here). A Resize
 // right behind another replaces it, so a drag of the window frame gives

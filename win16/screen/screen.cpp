@@ -318,6 +318,17 @@ void WaitScreenInput(DWORD timeoutMs) {
     gScreen.procs->Pump(timeoutMs == 0 ? 1 : timeoutMs);
 }
 
+bool ScreenInputCanRunOut() {
+    EnsureOpen();
+    return gScreen.kind == ScreenKind::Headless && HeadlessHasScript();
+}
+
+// --- sound ----------------------------------------------------------------------
+bool SoundScreenBeep() {
+    EnsureOpen();
+    return gScreen.procs->Beep();
+}
+
 // --- clipboard ------------------------------------------------------------------
 std::string GetScreenClipboardText() {
     EnsureOpen();

@@ -12,7 +12,9 @@
 //             the Push calls below and photograph the desktop with
 //             WriteScreenPng. Chosen when there is no display, or when
 //             MORVNTX_SCREEN=headless. It touches nothing on the machine
-//             (no clipboard, no window, no file unless asked for a PNG).
+//             (no clipboard, no window, no sound, no file unless asked
+//             for a PNG). A program that a person started on it waits
+//             for input that never comes (SetHeadlessInput).
 //
 // Both start at 1024 x 768 (the SDL window smaller when the machine's
 // desktop is). The first call of any function here opens the screen when
@@ -126,9 +128,24 @@ bool GetScreenEvent(ScreenEvent* event);
 // True when an event is waiting (the back end is polled first).
 bool ScreenEventWaiting();
 // Waits until an event is waiting or `timeoutMs` milliseconds pass,
-// without spinning. The headless screen returns at once and moves the
-// virtual clock on (TickOnPoll), so a polling loop in a test ends.
+// without spinning. The headless screen fed by a script returns at once
+// and moves the virtual clock on (TickOnPoll), so a polling loop in a test
+// ends; fed by nobody, it sleeps the whole time.
 void WaitScreenInput(DWORD timeoutMs);
+
+// Who gives the headless screen its input. A test does (Script, the
+// default): waiting never blocks but moves the virtual clock on, and the
+// loops that would wait for input for ever give up once the script has
+// run out. A person who starts the program without a display gives none
+// (Nobody, set by the program's main): waiting sleeps as on the SDL
+// screen, silently, until a signal ends the process. Kept when the screen
+// is closed and opened again.
+enum class HeadlessInput : uint8_t { Script, Nobody };
+void SetHeadlessInput(HeadlessInput input);
+// True where input can run out for good: the headless screen fed by a
+// script. Never on the SDL screen, nor on the headless one that Nobody
+// feeds; those wait.
+bool ScreenInputCanRunOut();
 
 // --- clipboard text -------------------------------------------------------
 // Windows-1252 text of the machine's clipboard (the SDL screen converts
@@ -136,6 +153,13 @@ void WaitScreenInput(DWORD timeoutMs);
 // its own clipboard in memory.
 std::string GetScreenClipboardText();
 void SetScreenClipboardText(const std::string& win1252);
+
+// --- sound -----------------------------------------------------------------
+// Starts the screen's beep, a short tone, and returns at once. False when
+// the screen cannot sound (the SDL screen when no audio device opens; the
+// headless screen told it has none), so that the caller can show the beep
+// instead.
+bool SoundScreenBeep();
 
 // The PC scan code of a virtual key (0 when the key has none), and whether
 // it is an extended key; used by the screens and by USER's MapVirtualKey.
@@ -166,6 +190,14 @@ void PushScreenQuit();
 void PushScreenDropFiles(const std::vector<std::string>& win1252Paths, int x, int y);
 // Drops every waiting event.
 void ClearScreenEvents();
+
+// Whether the headless screen has an audio device to beep with. It has
+// (Present) until a test says otherwise; opening the screen again
+// restores it.
+enum class HeadlessAudio : uint8_t { Present, Absent };
+void SetHeadlessAudio(HeadlessAudio audio);
+// The beeps the headless screen has sounded since it was opened.
+unsigned GetHeadlessBeepCount();
 
 // Saves the whole desktop as a PNG file; false when it cannot be written.
 bool WriteScreenPng(const char* path);

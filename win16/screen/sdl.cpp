@@ -19,11 +19,17 @@
 // Clipboard text is converted between Windows-1252 with CR LF and UTF-8
 // with LF. Dropped files arrive as one DropFiles event per drop, at the
 // pointer's position.
+//
+// Sound: the beep is a short tone made in memory and queued to the default
+// audio device, which is opened at the first beep. Where the audio system
+// or a device cannot be had, the beep answers false (once tried, never
+// again) and the program goes on without sound.
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 #include <SDL.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -39,7 +45,18 @@ const int kMinimumHeight = 200;
 // is smaller than the start size.
 const int kFrameAllowance = 64;
 
+// The beep: a sine tone of kBeepHertz for kBeepMs, faded in and out over
+// kBeepFadeMs so that it starts and stops without a click.
+const int kBeepRate = 22050;
+const double kBeepHertz = 880.0;
+const int kBeepMs = 120;
+const int kBeepFadeMs = 8;
+const double kBeepLoudness = 0.3;  // of full scale
+
 struct SdlScreen {
+    SDL_AudioDeviceID audio = 0;  // 0: none open
+    bool audioTried = false;      // the first beep tried to open one
+    std::vector<int16_t> tone;    // the beep's samples, mono
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* texture = nullptr;
@@ -388,8 +405,68 @@ struct DesktopLibraryAllocations {
 struct DesktopLibraryAllocations {};
 #endif
 
+std::vector<int16_t> MakeBeepTone() {
+    const double pi = 3.14159265358979323846;
+    int count = kBeepRate * kBeepMs / 1000;
+    int fade = kBeepRate * kBeepFadeMs / 1000;
+    std::vector<int16_t> samples((size_t)count);
+    for (int i = 0; i < count; i++) {
+        double envelope = 1.0;
+        if (i < fade)
+            envelope = (double)i / fade;
+        else if (count - 1 - i < fade)
+            envelope = (double)(count - 1 - i) / fade;
+        double wave = std::sin(2.0 * pi * kBeepHertz * i / kBeepRate);
+        samples[(size_t)i] = (int16_t)std::lround(wave * envelope * kBeepLoudness * 32767.0);
+    }
+    return samples;
+}
+
+// Opens the default audio device, once; SDL converts the tone to what the
+// device takes.
+bool OpenAudio() {
+    if (gSdl.audioTried)
+        return gSdl.audio != 0;
+    gSdl.audioTried = true;
+    DesktopLibraryAllocations desktopLibraries;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return false;
+    SDL_AudioSpec want;
+    SDL_zero(want);
+    want.freq = kBeepRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    gSdl.audio = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+    if (gSdl.audio == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    gSdl.tone = MakeBeepTone();
+    SDL_PauseAudioDevice(gSdl.audio, 0);
+    return true;
+}
+
+void CloseAudio() {
+    if (gSdl.audio != 0)
+        SDL_CloseAudioDevice(gSdl.audio);
+    if (SDL_WasInit(SDL_INIT_AUDIO))
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    gSdl.audio = 0;
+}
+
+// A beep that comes while one still plays starts it afresh.
+bool BeepSdl() {
+    if (!OpenAudio())
+        return false;
+    SDL_ClearQueuedAudio(gSdl.audio);
+    return SDL_QueueAudio(gSdl.audio, gSdl.tone.data(),
+                          (Uint32)(gSdl.tone.size() * sizeof(int16_t))) == 0;
+}
+
 void CloseSdl() {
     DesktopLibraryAllocations desktopLibraries;
+    CloseAudio();
     if (gSdl.texture) SDL_DestroyTexture(gSdl.texture);
     if (gSdl.renderer) SDL_DestroyRenderer(gSdl.renderer);
     if (gSdl.window) SDL_DestroyWindow(gSdl.window);
@@ -498,5 +575,5 @@ void SetSdlClipboard(const std::string& win1252) {
 }  // namespace
 
 extern const ScreenProcs kSdlScreenProcs = {
-    "SDL", OpenSdl, CloseSdl, PresentSdl, PumpSdl, GetSdlClipboard, SetSdlClipboard,
+    "SDL", OpenSdl, CloseSdl, PresentSdl, PumpSdl, GetSdlClipboard, SetSdlClipboard, BeepSdl,
 };

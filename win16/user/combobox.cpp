@@ -409,6 +409,7 @@ LRESULT Create(HWND hwnd, LPARAM lParam) {
     HINSTANCE instance = cs ? cs->hInstance : 0;
     DWORD listStyle = LBS_NOTIFY | WS_VSCROLL | WS_BORDER;
     if (c->style & CBS_SORT) listStyle |= LBS_SORT;
+    if (c->style & CBS_NOINTEGRALHEIGHT) listStyle |= LBS_NOINTEGRALHEIGHT;
     if (Kind(c) == CBS_SIMPLE) {
         c->list = CreateWindow("LISTBOX", "", WS_CHILD | WS_VISIBLE | listStyle, 0, c->fieldHeight, 10, 10,
                                hwnd, (HMENU)kListId, instance, nullptr);

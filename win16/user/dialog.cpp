@@ -330,7 +330,7 @@ ModalTake TakeModalMessage(MSG* msg, HWND idleOwner, UINT idleCode, HWND idleWin
             SendMessage(idleOwner, WM_ENTERIDLE, idleCode, (LPARAM)idleWindow);
             continue;
         }
-        if (GetScreenKind() != ScreenKind::Sdl && ++idle > kHeadlessIdleRounds) return ModalTake::EmptyForGood;
+        if (ScreenInputCanRunOut() && ++idle > kHeadlessIdleRounds) return ModalTake::EmptyForGood;
         WaitMessage();
     }
 }

@@ -87,11 +87,16 @@ void EditRedraw(EditState* e);
 void EditNotify(EditState* e, WORD code);
 
 enum class EditUndo : uint8_t { NewStep, ContinueTyping };
+// What a replacement did: changed the text (perhaps cut short at the
+// limit), or nothing because there was no room for any of it (the text
+// limit, or a box that does not scroll is full), no memory, or nothing to
+// do.
+enum class EditChange : uint8_t { Made, NoRoom, NoMemory, Nothing };
 // Replaces the selection with `insert` (count bytes), as typing, pasting
 // and EM_REPLACESEL do: case conversion, the text limit (EN_MAXTEXT), the
 // room of a box that does not scroll, undo, the modify flag, EN_UPDATE,
-// the repaint and EN_CHANGE. False when nothing could change.
-bool EditReplaceSelection(EditState* e, const char* insert, int count, EditUndo undo);
+// the repaint and EN_CHANGE.
+EditChange EditReplaceSelection(EditState* e, const char* insert, int count, EditUndo undo);
 // Moves the selection (caret at `caret`), repaints what changed.
 void EditSetSelection(EditState* e, int anchor, int caret);
 void EditSetText(EditState* e, const char* text);

@@ -24,6 +24,13 @@ bool ControlDown() { return GetKeyState(VK_CONTROL) < 0; }
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// A typed character that finds no room (the text limit, or a full box
+// that does not scroll) is refused with a beep, as Windows 3.1 does.
+LRESULT Type(EditState* e, const char* text, int count, EditUndo undo) {
+    if (EditReplaceSelection(e, text, count, undo) == EditChange::NoRoom) MessageBeep(0);
+    return 0;
+}
+
 // Moves the caret; with Shift the anchor stays, otherwise both move.
 void MoveTo(EditState* e, int position, bool extend) {
     EditSetSelection(e, extend ? e->anchor : position, position);
@@ -174,12 +181,10 @@ LRESULT EditChar(EditState* e, WPARAM character) {
     case '\r':
     case '\n':
         if (!EditIsMultiLine(e) || (e->style & ES_READONLY)) return 0;
-        EditReplaceSelection(e, "\r\n", 2, EditUndo::NewStep);
-        return 0;
+        return Type(e, "\r\n", 2, EditUndo::NewStep);
     case '\t':
         if (!EditIsMultiLine(e) || (e->style & ES_READONLY)) return 0;
-        EditReplaceSelection(e, "\t", 1, EditUndo::ContinueTyping);
-        return 0;
+        return Type(e, "\t", 1, EditUndo::ContinueTyping);
     }
     if (c < 0x20 || c == 0x7F) return 0;
     if (e->style & ES_READONLY) {
@@ -187,8 +192,7 @@ LRESULT EditChar(EditState* e, WPARAM character) {
         return 0;
     }
     char typed = (char)c;
-    EditReplaceSelection(e, &typed, 1, EditUndo::ContinueTyping);
-    return 0;
+    return Type(e, &typed, 1, EditUndo::ContinueTyping);
 }
 
 LRESULT EditButtonDown(EditState* e, WPARAM keys, LPARAM where) {

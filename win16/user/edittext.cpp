@@ -267,7 +267,7 @@ void AfterChange(EditState* e) {
 
 }  // namespace
 
-bool EditReplaceSelection(EditState* e, const char* insert, int count, EditUndo undo) {
+EditChange EditReplaceSelection(EditState* e, const char* insert, int count, EditUndo undo) {
     std::string add(insert, (size_t)std::max(0, count));
     if (e->style & ES_UPPERCASE) {
         for (char& c : add) c = (char)CharUpper1252((BYTE)c);
@@ -289,12 +289,13 @@ bool EditReplaceSelection(EditState* e, const char* insert, int count, EditUndo 
         cut = true;
     }
     if (add.empty() && from == to) {
-        if (cut) EditNotify(e, EN_MAXTEXT);
-        return false;
+        if (!cut) return EditChange::Nothing;
+        EditNotify(e, EN_MAXTEXT);
+        return EditChange::NoRoom;
     }
     if ((int)add.size() > to - from && ShouldFailCall("LocalReAlloc")) {
         EditNotify(e, EN_ERRSPACE);
-        return false;
+        return EditChange::NoMemory;
     }
     std::string before = e->text;
     int beforeAnchor = e->anchor;
@@ -308,7 +309,7 @@ bool EditReplaceSelection(EditState* e, const char* insert, int count, EditUndo 
         e->caret = beforeCaret;
         EditLayoutLines(e);
         EditNotify(e, EN_MAXTEXT);
-        return false;
+        return EditChange::NoRoom;
     }
     // Undo keeps the text as it was before this change.
     std::swap(e->text, before);
@@ -320,7 +321,7 @@ bool EditReplaceSelection(EditState* e, const char* insert, int count, EditUndo 
     std::swap(e->caret, beforeCaret);
     AfterChange(e);
     if (cut) EditNotify(e, EN_MAXTEXT);
-    return true;
+    return EditChange::Made;
 }
 
 void EditSetSelection(EditState* e, int anchor, int caret) {

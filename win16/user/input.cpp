@@ -376,7 +376,7 @@ void DrainScreenInput() {
         NoteAsync(e);
         switch (e.kind) {
         case ScreenEventKind::Resize:
-            FitMaximisedToDesktop();
+            FitWindowsToDesktop();
             break;
         case ScreenEventKind::Quit: {
             HWND main = 0;

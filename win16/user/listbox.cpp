@@ -8,8 +8,9 @@
 // LB_GETCURSEL, LB_SELECTSTRING), look-ups by prefix and whole string,
 // item data, the top index, LB_DIR, and keyboard and mouse selection with
 // LBN_SELCHANGE and LBN_DBLCLK (under LBS_NOTIFY), LBN_SETFOCUS and
-// LBN_KILLFOCUS in WM_COMMAND to the parent. Colours come from the
-// parent's WM_CTLCOLOR with CTLCOLOR_LISTBOX.
+// LBN_KILLFOCUS in WM_COMMAND to the parent, and whole rows only unless
+// LBS_NOINTEGRALHEIGHT. Colours come from the parent's WM_CTLCOLOR with
+// CTLCOLOR_LISTBOX.
 //
 // Left out: owner-draw, multiple and extended selection, multiple
 // columns, tab stops and LBS_WANTKEYBOARDINPUT, which nothing here uses.
@@ -139,6 +140,22 @@ void MeasureFont(ListState* s) {
     s->itemHeight = tm.tmHeight > 0 ? tm.tmHeight : 16;
     SelectObject(hdc, old);
     ReleaseDC(s->hwnd, hdc);
+}
+
+// Unless LBS_NOINTEGRALHEIGHT, a list box shows whole rows only: it is
+// made shorter by what a part row would take, at creation and whenever
+// its size or its row height changes, as Windows does. One lower than a
+// row keeps its height.
+void KeepWholeRows(ListState* s) {
+    if (s->style & LBS_NOINTEGRALHEIGHT) return;
+    RECT client;
+    GetClientRect(s->hwnd, &client);
+    int part = client.bottom % s->itemHeight;
+    if (client.bottom <= s->itemHeight || part == 0) return;
+    RECT window;
+    GetWindowRect(s->hwnd, &window);
+    SetWindowPos(s->hwnd, 0, 0, 0, window.right - window.left, window.bottom - window.top - part,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // --- strings ----------------------------------------------------------------
@@ -401,7 +418,15 @@ LRESULT Create(HWND hwnd) {
     s->scrollBar = (s->style & WS_VSCROLL) != 0;
     SetWindowLong(hwnd, 0, (LPARAM)s);
     MeasureFont(s);
+    KeepWholeRows(s);
     UpdateScrollBar(s);
+    return 0;
+}
+
+LRESULT Resized(ListState* s) {
+    KeepWholeRows(s);
+    s->top = std::min(s->top, MaxTop(s));
+    Redraw(s);
     return 0;
 }
 
@@ -448,6 +473,7 @@ LRESULT ListMessage(ListState* s, UINT message, WPARAM wParam, LPARAM lParam) {
     case LB_SETITEMHEIGHT:
         if (LOWORD(lParam) == 0) return LB_ERR;
         s->itemHeight = LOWORD(lParam);
+        KeepWholeRows(s);
         Redraw(s);
         return 0;
     case LB_GETCARETINDEX: return s->current < 0 ? 0 : s->current;
@@ -469,7 +495,7 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_PAINT: return Paint(s);
     case WM_ERASEBKGND: return 1;   // WM_PAINT fills the whole client area
-    case WM_SIZE: s->top = std::min(s->top, MaxTop(s)); Redraw(s); return 0;
+    case WM_SIZE: return Resized(s);
     case WM_SETFOCUS:
         s->focused = true;
         InvalidateItem(s, s->current);
@@ -492,6 +518,7 @@ LRESULT ListBoxWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFONT:
         s->font = (HFONT)wParam;
         MeasureFont(s);
+        KeepWholeRows(s);
         if (LOWORD(lParam)) Redraw(s);
         return 0;
     case WM_GETFONT: return (LRESULT)s->font;

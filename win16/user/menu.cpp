@@ -4,8 +4,9 @@
 // A menu is a list of items (menuint.h) behind an HMENU of the shared
 // handle space. An item is a command (an id), a pop-up (another HMENU) or
 // a separator; it shows a text (MF_STRING: "&" marks the mnemonic, "\t"
-// starts the accelerator text drawn right-aligned, "\a" right-aligns it
-// and everything after it), a bitmap (MF_BITMAP) or whatever the owner
+// starts the accelerator text, drawn in a column of its own, "\a" starts
+// one drawn right-aligned; on the bar a text that starts with "\a" goes
+// to the right end), a bitmap (MF_BITMAP) or whatever the owner
 // draws (MF_OWNERDRAW, with its item data). MF_BYCOMMAND finds an item by
 // id anywhere in the menu, pop-ups included, depth first; MF_BYPOSITION
 // counts in the menu itself.
@@ -146,14 +147,17 @@ MenuItem* FindMenuItem(HMENU menu, UINT item, UINT flags, Menu** owner) {
     return &m->items[index];
 }
 
-void SplitMenuText(const std::string& text, std::string* label, std::string* accel) {
+MenuText SplitMenuText(const std::string& text) {
+    MenuText out;
     size_t tab = text.find_first_of("\t\a");
-    *label = text.substr(0, tab);
-    accel->clear();
-    if (tab == std::string::npos) return;
-    size_t rest = tab + 1;
-    while (rest < text.size() && (text[rest] == '\a' || text[rest] == '\t')) ++rest;
-    *accel = text.substr(rest);
+    out.label = text.substr(0, tab);
+    if (tab == std::string::npos) return out;
+    size_t rest = tab;
+    for (; rest < text.size() && (text[rest] == '\a' || text[rest] == '\t'); ++rest) {
+        if (text[rest] == '\a') out.align = AccelAlign::Right;
+    }
+    out.accel = text.substr(rest);
+    return out;
 }
 
 HMENU CreateMenu() {

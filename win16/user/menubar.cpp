@@ -8,12 +8,24 @@
 // with "\a", goes to the right end with the items after it. A line of the
 // window-frame colour closes the bar at the bottom.
 //
-// A pop-up: one column of items (another at MF_MENUBREAK, with a line
-// before it at MF_MENUBARBREAK), room at the left for the check mark and
-// at the right for the arrow of a pop-up item, the labels left-aligned and
-// the accelerator texts after "\t" right-aligned in a column of their own.
-// Separators are a line across the item. Owner-drawn items are measured
-// (WM_MEASUREITEM) and drawn (WM_DRAWITEM) by the menu's owner, ODT_MENU.
+// A pop-up, as Windows 3.1 draws it: one column of items (another at
+// MF_MENUBREAK, with a line before it at MF_MENUBARBREAK), each of them in
+// columns of its own:
+//
+//   | check | label        | gap | accelerator text | arrow |
+//   |  v    | &Open...     |     | Ctrl+O           |       |
+//   |       | &Options     |     |                  |   >   |
+//   |       | &Print       |     |        Ctrl+P    |       |   ("\a")
+//
+// the labels left-aligned, the texts after "\t" left-aligned where their
+// column starts, those after "\a" right-aligned where it ends, and the
+// arrow of a pop-up item in a column of its own at the right, clear of
+// the longest text. Separators are a line across the item. Owner-drawn
+// items are measured (WM_MEASUREITEM) and drawn (WM_DRAWITEM) by the
+// menu's owner, ODT_MENU. The pop-up's window, its frame and shadow are
+// popupmenu.cpp's.
+#include <algorithm>
+
 #include "win16/gdi/gdi.h"
 #include "win16/user/menuint.h"
 
@@ -101,6 +113,10 @@ void DrawRestoreButton(HDC hdc, const RECT& r) {
     }
 }
 
+// A bar item's text: one that starts with "\a" is shown without it (the
+// item goes to the right end of the bar).
+std::string BarText(const std::string& text) { return !text.empty() && text[0] == '\a' ? text.substr(1) : text; }
+
 void DrawText3(HDC hdc, const std::string& text, RECT r, UINT format) {
     DrawText(hdc, text.c_str(), (int)text.size(), &r, format | DT_SINGLELINE | DT_VCENTER);
 }
@@ -125,7 +141,7 @@ void LayOutPopup(HWND owner, Menu* menu) {
     HDC hdc = GetDC(0);
     MenuDc d = OpenMenuDc(hdc);
     int itemHeight = d.charHeight + 2;
-    // Columns: widths of the labels and of the accelerator texts.
+    // Columns of items: the widest label and accelerator text of each.
     struct Column {
         size_t first, end;
         int label = 0, accel = 0, owner = 0;
@@ -143,28 +159,27 @@ void LayOutPopup(HWND owner, Menu* menu) {
             int w, h;
             Measure(owner, menu, it, &w, &h);
             heights[i] = h;
-            if (w > c.owner) c.owner = w;
+            c.owner = std::max(c.owner, w);
         } else {
-            std::string label, accel;
-            SplitMenuText(it.text, &label, &accel);
-            int lw = TextWidth(hdc, label), aw = TextWidth(hdc, accel);
-            if (lw > c.label) c.label = lw;
-            if (aw > c.accel) c.accel = aw;
+            MenuText t = SplitMenuText(it.text);
+            c.label = std::max(c.label, TextWidth(hdc, t.label));
+            c.accel = std::max(c.accel, TextWidth(hdc, t.accel));
             heights[i] = itemHeight;
         }
     }
+    int gap = 2 * d.charWidth;
     int x = 0, height = 0;
     for (Column& c : columns) {
-        int width = c.label + (c.accel ? c.accel + 2 * d.charWidth : 0);
-        if (c.owner > width) width = c.owner;
-        width += kCheckSpace + kArrowSpace;
+        int text = c.label + (c.accel ? gap + c.accel : 0);
+        int width = kCheckSpace + std::max(text, c.owner) + kArrowSpace;
         if (c.first > 0 && (menu->items[c.first].flags & MF_MENUBARBREAK)) x += 2;
         int y = 0;
         for (size_t i = c.first; i < c.end; ++i) {
             menu->items[i].rect = {x, y, x + width, y + heights[i]};
+            menu->items[i].tabOffset = kCheckSpace + c.label + gap;
             y += heights[i];
         }
-        if (y > height) height = y;
+        height = std::max(height, y);
         x += width;
     }
     CloseMenuDc(d);
@@ -196,9 +211,7 @@ int LayOutBar(HWND window, Menu* menu, int width) {
             int h;
             Measure(window, menu, it, &w, &h);
         } else {
-            std::string label, accel;
-            SplitMenuText(it.text, &label, &accel);
-            w = TextWidth(hdc, label) + 2 * d.charWidth;
+            w = TextWidth(hdc, SplitMenuText(BarText(it.text)).label) + 2 * d.charWidth;
         }
         bool breakHere = (it.flags & (MF_MENUBREAK | MF_MENUBARBREAK)) || (x > 0 && x + w > width);
         if (breakHere && i > lineStart) {
@@ -254,14 +267,14 @@ void DrawMenuItem(HDC hdc, HWND owner, Menu* menu, int index, bool selected, Ite
     if (it.flags & MF_GRAYED) ink = GetSysColor(COLOR_GRAYTEXT);
     SetTextColor(hdc, ink);
     SetBkMode(hdc, TRANSPARENT);
-    std::string label, accel;
-    SplitMenuText(it.text, &label, &accel);
     if (place == ItemPlace::Bar) {
-        DrawText3(hdc, label, r, DT_CENTER);
+        DrawText3(hdc, SplitMenuText(BarText(it.text)).label, r, DT_CENTER);
     } else {
+        MenuText t = SplitMenuText(it.text);
         RECT text{r.left + kCheckSpace, r.top, r.right - kArrowSpace, r.bottom};
-        DrawText3(hdc, label, text, DT_LEFT);
-        if (!accel.empty()) DrawText3(hdc, accel, text, DT_RIGHT);
+        DrawText3(hdc, t.label, text, DT_LEFT);
+        RECT accel{r.left + it.tabOffset, r.top, text.right, r.bottom};
+        if (!t.accel.empty()) DrawText3(hdc, t.accel, accel, t.align == AccelAlign::Right ? DT_RIGHT : DT_LEFT);
         if (it.flags & MF_CHECKED) DrawCheck(hdc, r, ink);
         if (it.flags & MF_POPUP) DrawArrow(hdc, r, ink);
     }

@@ -41,6 +41,8 @@ struct MenuItem {
     RECT rect{};             // laid out: bar items relative to the bar's
                              // top-left corner, pop-up items in the pop-up's
                              // client coordinates
+    int tabOffset = 0;       // laid out (pop-ups): where the column of the
+                             // texts after "\t" starts, from rect.left
 };
 
 struct Menu {
@@ -62,9 +64,17 @@ MenuItem* FindMenuItem(HMENU menu, UINT item, UINT flags, Menu** owner);
 BOOL AddChildControlsToBar(HMENU frameMenu, HWND child);
 BOOL RemoveChildControlsFromBar(HMENU frameMenu);
 
-// The item's text before "\t" (the label) and after it (the accelerator
-// text); a text starting "\a" after the tab is right-aligned as well.
-void SplitMenuText(const std::string& text, std::string* label, std::string* accel);
+// An item's text: the label, up to the first "\t" or "\a", and the text
+// after it (the accelerator text). In a pop-up the accelerator text after
+// "\t" is left-aligned in a column of its own; after "\a" (alone or with
+// "\t") it is right-aligned at the right edge of that column.
+enum class AccelAlign : uint8_t { Column, Right };
+struct MenuText {
+    std::string label;
+    std::string accel;
+    AccelAlign align = AccelAlign::Column;
+};
+MenuText SplitMenuText(const std::string& text);
 // The character after the first single "&" of a label, in lower case; 0
 // when there is none.
 BYTE MnemonicOf(const char* text);
@@ -79,9 +89,10 @@ void SendMenuChoice(HWND owner, Menu* holder, const MenuItem& item, bool post);
 // --- modal loops (dialog.cpp) ----------------------------------------------------
 // One message for a modal loop (dialog box, message box, menu):
 //   Message      *msg holds it (not yet translated or dispatched)
-//   EmptyForGood the headless screen has nothing more to give: the queue
-//                stayed empty through several idle rounds, the test's idle
-//                hook included (never on the SDL screen, which waits)
+//   EmptyForGood the headless screen's script has nothing more to give:
+//                the queue stayed empty through several idle rounds, the
+//                test's idle hook included (never where input cannot run
+//                out, ScreenInputCanRunOut: there the loop waits)
 //   Quit         WM_QUIT came; it is posted again for the outer loop
 // WM_ENTERIDLE(idleCode, idleWindow) goes to idleOwner, when set, each time
 // the queue runs dry.

@@ -27,6 +27,14 @@
 //         TPM_RIGHTBUTTON); a button down outside every menu ends the loop.
 // On the headless screen the loop ends, choosing nothing, when the test's
 // input has run out.
+//
+// A pop-up's window, as Windows 3.1 draws it: a line of the window-frame
+// colour round the items and a shadow kShadow pixels deep along its right
+// and bottom edges, offset by as much from the top and the left, so the
+// two corners beyond the offset show what lies beneath (kept when the
+// pop-up opens). The shadow is not part of the menu: the pointer there is
+// outside it.
+#include "win16/gdi/dc.h"
 #include "win16/gdi/gdi.h"
 #include "win16/user/menuint.h"
 
@@ -35,11 +43,21 @@ namespace {
 constexpr int kSystemIndex = -2;  // the bar's "item" left of the first: the system menu
 constexpr int kMenuWord = 0;      // pop-up window extra words
 constexpr int kSelectWord = 2;
+constexpr int kShadow = 2;        // the depth of a pop-up's shadow
+constexpr int kCornerPixels = kShadow * kShadow;
+
+// What lies beneath the two corners that the shadow leaves free, the
+// top-right and the bottom-left one, row by row.
+struct ShadowCorners {
+    COLORREF topRight[kCornerPixels];
+    COLORREF bottomLeft[kCornerPixels];
+};
 
 struct Level {
     HMENU menu = 0;
     HWND window = 0;
     int sel = -1;
+    ShadowCorners corners{};
 };
 
 struct MenuLoop {
@@ -94,6 +112,18 @@ POINT KeepOnScreen(POINT at, int w, int h) {
     return at;
 }
 
+// The screen's pixels under the corners that the shadow of a pop-up at
+// `window` (screen coordinates) leaves free.
+void KeepCorners(const RECT& window, ShadowCorners* corners) {
+    HDC screen = GetDC(0);
+    for (int i = 0; i < kCornerPixels; ++i) {
+        int dx = i % kShadow, dy = i / kShadow;
+        corners->topRight[i] = GetPixel(screen, window.right - kShadow + dx, window.top + dy);
+        corners->bottomLeft[i] = GetPixel(screen, window.left + dx, window.bottom - kShadow + dy);
+    }
+    ReleaseDC(0, screen);
+}
+
 // Opens `popup`; `at` is its top-left corner, or with alignment its
 // anchor (TrackPopupMenu).
 bool OpenPopup(MenuLoop& loop, HMENU popup, POINT at, int position, UINT align) {
@@ -104,15 +134,19 @@ bool OpenPopup(MenuLoop& loop, HMENU popup, POINT at, int position, UINT align) 
     SendMessage(loop.owner, WM_INITMENUPOPUP, (WPARAM)popup, MAKELONG(position, system ? 1 : 0));
     if (!MenuFromHandle(popup) || m->items.empty()) return false;
     LayOutPopup(loop.owner, m);
-    int w = m->width + 2 * GetSystemMetrics(SM_CXBORDER), h = m->height + 2 * GetSystemMetrics(SM_CYBORDER);
+    int w = m->width + 2 * GetSystemMetrics(SM_CXBORDER) + kShadow;
+    int h = m->height + 2 * GetSystemMetrics(SM_CYBORDER) + kShadow;
     if (align & TPM_CENTERALIGN) at.x -= w / 2;
     else if (align & TPM_RIGHTALIGN) at.x -= w;
     at = KeepOnScreen(at, w, h);
-    HWND win = CreateWindowEx(0, "#32768", "", WS_POPUP | WS_BORDER, at.x, at.y, w, h, loop.owner, 0, 0, nullptr);
+    Level level{popup, 0, -1, {}};
+    KeepCorners(RECT{at.x, at.y, at.x + w, at.y + h}, &level.corners);
+    level.window = CreateWindowEx(0, "#32768", "", WS_POPUP, at.x, at.y, w, h, loop.owner, 0, 0, nullptr);
+    HWND win = level.window;
     if (!win) return false;
     SetWindowWord(win, kMenuWord, (WORD)popup);
     SetWindowWord(win, kSelectWord, 0xFFFF);
-    loop.levels.push_back({popup, win, -1});
+    loop.levels.push_back(level);
     SetWindowPos(win, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     UpdateWindow(win);
     return true;
@@ -386,6 +420,8 @@ Hit HitTest(MenuLoop& loop, POINT screen) {
     for (size_t k = loop.levels.size(); k-- > 0;) {
         RECT wr;
         GetWindowRect(loop.levels[k].window, &wr);
+        wr.right -= kShadow;
+        wr.bottom -= kShadow;
         if (!PtInRect(&wr, screen)) continue;
         POINT p = screen;
         ScreenToClient(loop.levels[k].window, &p);
@@ -597,8 +633,53 @@ LRESULT PaintPopup(HWND hwnd) {
     return 0;
 }
 
+// The client area lies inside the frame line, clear of the shadow.
+LRESULT PopupCalcSize(LPARAM lParam) {
+    RECT* r = (RECT*)lParam;
+    if (!r) return 0;
+    int bx = GetSystemMetrics(SM_CXBORDER), by = GetSystemMetrics(SM_CYBORDER);
+    *r = RECT{r->left + bx, r->top + by, r->right - bx - kShadow, r->bottom - by - kShadow};
+    return 0;
+}
+
+const Level* LevelOfWindow(HWND hwnd) {
+    for (size_t i = 0; gLoop && i < gLoop->levels.size(); ++i) {
+        if (gLoop->levels[i].window == hwnd) return &gLoop->levels[i];
+    }
+    return nullptr;
+}
+
+void PutCorner(HDC hdc, const COLORREF* pixels, int left, int top) {
+    for (int i = 0; i < kCornerPixels; ++i) {
+        if (pixels[i] != CLR_INVALID) SetPixel(hdc, left + i % kShadow, top + i / kShadow, pixels[i]);
+    }
+}
+
+LRESULT PaintPopupFrame(HWND hwnd) {
+    HDC hdc = GetWindowDC(hwnd);
+    if (!hdc) return 0;
+    RECT wr;
+    GetWindowRect(hwnd, &wr);
+    int w = wr.right - wr.left, h = wr.bottom - wr.top;
+    RECT frame{0, 0, w - kShadow, h - kShadow};
+    FrameRect(hdc, &frame, SystemColourBrush(COLOR_WINDOWFRAME));
+    RECT right{w - kShadow, kShadow, w, h};
+    RECT bottom{kShadow, h - kShadow, w - kShadow, h};
+    FillRect(hdc, &right, SystemColourBrush(COLOR_BTNSHADOW));
+    FillRect(hdc, &bottom, SystemColourBrush(COLOR_BTNSHADOW));
+    if (const Level* level = LevelOfWindow(hwnd)) {
+        PutCorner(hdc, level->corners.topRight, w - kShadow, 0);
+        PutCorner(hdc, level->corners.bottomLeft, 0, h - kShadow);
+    }
+    ReleaseDC(hwnd, hdc);
+    return 0;
+}
+
 LRESULT PopupMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_NCCALCSIZE: return PopupCalcSize(lParam);
+    case WM_NCPAINT: return PaintPopupFrame(hwnd);
+    case WM_NCACTIVATE: return TRUE;
     case WM_PAINT: return PaintPopup(hwnd);
     case WM_ERASEBKGND: {
         RECT r;

@@ -1,6 +1,6 @@
 // queue.cpp -- the program's message queue: PostMessage, SendMessage,
-// GetMessage, PeekMessage, TranslateMessage, DispatchMessage, WaitMessage,
-// SetMessageQueue, and the modal loops of dialogs and menus.
+// GetMessage, PeekMessage, DispatchMessage, WaitMessage, SetMessageQueue,
+// and the caption flash of a beep that could not be heard.
 //
 // One task, one queue. GetMessage looks, in this order, at: posted
 // messages, WM_QUIT, hardware input (converted as it is taken, see
@@ -12,7 +12,8 @@
 //
 // SendMessage calls the window procedure directly, so it nests freely.
 // Each poll moves the kernel's virtual clock on (TickOnPoll), so polling
-// loops in tests end; on the headless screen an empty queue never blocks.
+// loops in tests end; on the headless screen fed by a script an empty
+// queue never blocks.
 #include <cstdio>
 #include <deque>
 
@@ -34,6 +35,8 @@ struct Queue {
     void (*idleHook)(void*) = nullptr;
     void* idleData = nullptr;
     unsigned beginPaints = 0;
+    HWND flashWindow = 0;       // its frame shows the other state until
+    DWORD flashUntil = 0;       // this tick (FlashFrameFor)
 };
 
 Queue& Q() {
@@ -41,9 +44,10 @@ Queue& Q() {
     return q;
 }
 
-// Headless GetMessage gives up after this many empty polls in a row (a
-// test whose script ran out would otherwise spin for ever): it posts
-// WM_QUIT and says so.
+// GetMessage on the headless screen fed by a script gives up after this
+// many empty polls in a row (a test whose script ran out would otherwise
+// spin for ever): it posts WM_QUIT and says so. Where input cannot run out
+// (the SDL screen, the headless one that a person runs) it waits.
 const int kHeadlessIdleLimit = 200000;
 
 bool InRange(UINT message, UINT first, UINT last) {
@@ -71,9 +75,20 @@ bool TakePosted(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
     return false;
 }
 
+bool TickReached(DWORD tick) { return (LONG)(GetTickCount() - tick) >= 0; }
+
+void EndFlashWhenDue() {
+    Queue& q = Q();
+    if (!q.flashWindow || !TickReached(q.flashUntil)) return;
+    Window* w = WindowFromHandle(q.flashWindow);
+    q.flashWindow = 0;
+    if (w && WindowIsShown(w)) NonClientPaint(w, w->ncActive);
+}
+
 // One look at every source, in Windows' order.
 bool FindMessage(MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
     TickOnPoll();
+    EndFlashWhenDue();
     DrainScreenInput();
     Queue& q = Q();
     if (TakePosted(msg, filter, first, last, remove)) return true;
@@ -97,10 +112,17 @@ void Remember(const MSG& m) {
     NoteMessageTaken(m);
 }
 
+// Waits for input, but no longer than the caret's blink or a flash
+// still on.
 void WaitForInput() {
     Queue& q = Q();
     if (GetScreenKind() != ScreenKind::Sdl && q.idleHook) q.idleHook(q.idleData);
-    WaitScreenInput(GetCaretBlinkTime());
+    DWORD wait = GetCaretBlinkTime();
+    if (q.flashWindow) {
+        DWORD left = TickReached(q.flashUntil) ? 1 : q.flashUntil - GetTickCount();
+        if (left < wait) wait = left;
+    }
+    WaitScreenInput(wait);
     BlinkCaret();
 }
 
@@ -126,6 +148,19 @@ void SetHeadlessIdleHook(void (*hook)(void*), void* data) {
 }
 
 void NoteBeginPaint() { ++Q().beginPaints; }
+
+void FlashFrameFor(HWND window, DWORD ms) {
+    Queue& q = Q();
+    if (q.flashWindow && q.flashWindow != window) {
+        q.flashUntil = GetTickCount();
+        EndFlashWhenDue();
+    }
+    Window* w = WindowFromHandle(window);
+    if (!w || !WindowIsShown(w)) return;
+    NonClientPaint(w, !w->ncActive);
+    q.flashWindow = window;
+    q.flashUntil = GetTickCount() + ms;
+}
 
 // --- posting and sending ---------------------------------------------------------
 
@@ -207,7 +242,7 @@ BOOL GetMessage(LPMSG msg, HWND hwnd, UINT first, UINT last) {
     int idle = 0;
     while (!FindMessage(&m, hwnd, first, last, true)) {
         WaitForInput();
-        if (GetScreenKind() != ScreenKind::Sdl && ++idle >= kHeadlessIdleLimit) {
+        if (ScreenInputCanRunOut() && ++idle >= kHeadlessIdleLimit) {
             std::fprintf(stderr, "GetMessage: the headless queue stayed empty; posting WM_QUIT\n");
             PostQuitMessage(1);
             idle = 0;
@@ -260,43 +295,4 @@ LRESULT DispatchMessage(const MSG* msg) {
     // for ever; Windows validates the window then.
     if (IsWindow(h) && Q().beginPaints == before) ValidateRgn(h, 0);
     return r;
-}
-
-// --- modal loops ------------------------------------------------------------------
-
-bool PumpOneMessage(PumpWait wait) {
-    MSG m;
-    if (wait == PumpWait::Wait) {
-        if (!GetMessage(&m, 0, 0, 0)) {
-            PostQuitMessage((int)m.wParam);
-            return false;
-        }
-    } else {
-        if (!PeekMessage(&m, 0, 0, 0, PM_REMOVE)) return false;
-        if (m.message == WM_QUIT) {
-            PostQuitMessage((int)m.wParam);
-            return false;
-        }
-    }
-    TranslateMessage(&m);
-    DispatchMessage(&m);
-    return true;
-}
-
-bool RunModalLoop(const ModalLoop& loop) {
-    while (!loop.Done(loop.data)) {
-        MSG m;
-        if (loop.idleOwner && !PeekMessage(&m, 0, 0, 0, PM_NOREMOVE | PM_NOYIELD)) {
-            SendMessage(loop.idleOwner, WM_ENTERIDLE, loop.idleCode, (LPARAM)loop.idleWindow);
-            if (loop.Done(loop.data)) break;
-        }
-        if (!GetMessage(&m, 0, 0, 0)) {
-            PostQuitMessage((int)m.wParam);
-            return false;
-        }
-        if (loop.Filter && loop.Filter(&m, loop.data)) continue;
-        TranslateMessage(&m);
-        DispatchMessage(&m);
-    }
-    return true;
 }

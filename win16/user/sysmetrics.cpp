@@ -1,8 +1,9 @@
 // sysmetrics.cpp -- GetSystemMetrics: the values of a Windows 3.1 VGA
 // screen at 96 dpi (the screen's own width and height), and MessageBeep.
 //
-// MessageBeep records each beep for tests (GetBeepJournal); the screens
-// make no sound.
+// MessageBeep records each beep for tests (GetBeepJournal) and sounds the
+// screen's beep; where the screen has no sound, the beep is seen instead:
+// the active window's caption flashes once.
 #include "win16/screen/screen.h"
 #include "win16/user/userint.h"
 
@@ -58,7 +59,15 @@ std::vector<UINT>& BeepLog() {
 }
 }  // namespace
 
-void MessageBeep(UINT style) { BeepLog().push_back(style); }
+// Long enough to be seen, short enough not to look like a change of window.
+constexpr DWORD kBeepFlashMs = 150;
+
+void MessageBeep(UINT style) {
+    BeepLog().push_back(style);
+    if (SoundScreenBeep()) return;
+    HWND active = GetActiveWindow();
+    if (active) FlashFrameFor(active, kBeepFlashMs);
+}
 
 const std::vector<UINT>& GetBeepJournal() { return BeepLog(); }
 

@@ -21,15 +21,18 @@ void ResetWindowsForTest();
 
 // winpos.cpp
 // The part of the screen that w may draw on: its window rectangle (or its
-// client rectangle when clientOnly), cut by its parents' client areas and
-// by the windows above it; children removed when clipChildren.
+// client rectangle for VisibleArea::Client), cut by its parents' client
+// areas and by the windows above it; children removed when clipChildren.
 enum class VisibleArea : uint8_t { Window, Client };
 void ComputeVisibleRegion(const Window* w, VisibleArea area, bool clipChildren, Region* screen);
 void ShowFirstTime(Window* w);
 void SendSizeAndMove(Window* w);
 void CalcClientRect(Window* w);  // WM_NCCALCSIZE
-// Keeps maximised top-level windows filling the desktop after a resize.
-void FitMaximisedToDesktop();
+// After the desktop changed size: maximised top-level windows fill it
+// again, and where it shrank every other top-level window (hidden and
+// minimised ones too, and the restored places of all) is moved back
+// inside it.
+void FitWindowsToDesktop();
 
 // paint.cpp
 // Adds a screen region to the update regions of every window it shows.
@@ -48,6 +51,10 @@ void StartWindowDcs();
 
 // queue.cpp
 bool QueueBusy();  // anything but paint waiting
+// Draws the frame of `window` in the other activation state (the caption
+// flashes) and draws it back after `ms`, at the first poll of the queue
+// after then; a second flash before that restarts the time.
+void FlashFrameFor(HWND window, DWORD ms);
 void RemoveMessagesOf(HWND hwnd);
 void ResetQueueForTest();
 extern int gInSendMessage;

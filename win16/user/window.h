@@ -7,10 +7,12 @@
 //   WindowClass  one per registered class, found by name without case
 //   system classes   each control file registers its class through a line
 //                in kSystemClasses[] (sysclass.cpp), run once when USER starts
-//   NonClientHooks   the window scroll bars (scrollbar code) and the menu bar
-//                (menu code), called by the non-client code only when set
-//   modal loops  RunModalLoop and PumpOneMessage (queue.cpp), for the dialog
-//                manager, message boxes and TrackPopupMenu
+//   ScrollBarHooks, MenuBarHooks   the window scroll bars (scrollbar code)
+//                and the menu bar (menu code), called by the non-client
+//                code only when set
+//
+// The one modal loop, which dialogs, message boxes and menus share, is
+// TakeModalMessage (menuint.h).
 //
 // Coordinates: a window's rectangles are kept in its parent's client
 // coordinates (the desktop's client is the screen), as Windows does; the
@@ -78,7 +80,8 @@ struct Window {
     HWND lastActivePopup = 0;
 
     // Owned by other USER files; the window manager only holds them and
-    // calls NonClientHooks::DisposeWindow at WM_NCDESTROY.
+    // calls the hooks' DisposeWindow (ScrollBarHooks, MenuBarHooks) at
+    // WM_NCDESTROY.
     void* scrollBars = nullptr;  // the window scroll bars' state
     void* menuState = nullptr;   // the menu code's per-window state
 };
@@ -187,28 +190,6 @@ void GetNonClientLayout(HWND window, NonClientLayout* layout);
 void RedrawFrame(HWND window);
 
 // --- the queue (queue.cpp) --------------------------------------------------
-// A modal loop: the dialog manager, message boxes and TrackPopupMenu run
-// one. It takes messages like GetMessage (waiting when there are none),
-// offers each to Filter first (true: handled, not dispatched), otherwise
-// translates and dispatches it, until Done answers true. When the queue
-// runs dry it sends WM_ENTERIDLE(idleCode, idleWindow) to idleOwner if set.
-// WM_QUIT ends the loop early and is posted again for the outer loop;
-// RunModalLoop answers false then.
-struct ModalLoop {
-    bool (*Filter)(MSG* msg, void* data);  // may be null
-    bool (*Done)(void* data);
-    void* data;
-    HWND idleOwner;
-    UINT idleCode;        // MSGF_DIALOGBOX 0, MSGF_MENU 2
-    HWND idleWindow;
-};
-bool RunModalLoop(const ModalLoop& loop);
-
-enum class PumpWait : uint8_t { Wait, NoWait };
-// Takes one message (waiting for one when asked), translates and
-// dispatches it. False when there was none, or it was WM_QUIT (put back).
-bool PumpOneMessage(PumpWait wait);
-
 // Sends to a window even while it is being destroyed (for the window
 // manager's own destroy messages); SendMessage refuses such windows.
 LRESULT SendToWindow(Window* w, UINT message, WPARAM wParam, LPARAM lParam);

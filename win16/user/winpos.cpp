@@ -10,7 +10,8 @@
 // WM_SIZE. What a change uncovers is invalidated in the windows that show
 // there; what a window newly shows is invalidated, frame included, in it
 // and its children only. Moved pixels are not copied: a moved window
-// repaints.
+// repaints. When the desktop changes size, maximised windows fill it again
+// and, where it shrank, the other top-level windows move back inside it.
 #include <algorithm>
 
 #include "win16/screen/screen.h"
@@ -360,17 +361,41 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* placement) {
     return TRUE;
 }
 
-void FitMaximisedToDesktop() {
+// Where the desktop shrank from `old`, a rectangle that now reaches past
+// its right or bottom edge moves left or up until it ends there, but never
+// past the left or top edge, so a window wider than the desktop keeps its
+// caption and system menu in view. A desktop that grew moves nothing.
+static RECT MovedInside(const RECT& r, const RECT& old, const RECT& now) {
+    int dx = 0, dy = 0;
+    if (now.right < old.right && r.right > now.right)
+        dx = std::min(r.left, std::max(0, now.right - (r.right - r.left))) - r.left;
+    if (now.bottom < old.bottom && r.bottom > now.bottom)
+        dy = std::min(r.top, std::max(0, now.bottom - (r.bottom - r.top))) - r.top;
+    RECT moved = r;
+    OffsetRect(&moved, dx, dy);
+    return moved;
+}
+
+void FitWindowsToDesktop() {
     Window* d = DesktopWindow();
+    RECT old = d->window;
     d->window = d->client = {0, 0, GetScreenWidth(), GetScreenHeight()};
     std::vector<HWND> tops = d->children;
     for (HWND h : tops) {
         Window* w = WindowFromHandle(h);
-        if (!w || !(w->style & WS_MAXIMIZE)) continue;
-        MINMAXINFO info;
-        GetMinMaxInfo(w, &info);
-        SetWindowPos(h, 0, info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxSize.x,
-                     info.ptMaxSize.y, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (!w) continue;
+        if (w->style & (WS_MINIMIZE | WS_MAXIMIZE)) w->normal = MovedInside(w->normal, old, d->client);
+        if (w->style & WS_MAXIMIZE) {
+            MINMAXINFO info;
+            GetMinMaxInfo(w, &info);
+            SetWindowPos(h, 0, info.ptMaxPosition.x, info.ptMaxPosition.y, info.ptMaxSize.x,
+                         info.ptMaxSize.y, SWP_NOZORDER | SWP_NOACTIVATE);
+            continue;
+        }
+        RECT moved = MovedInside(w->window, old, d->client);
+        if (EqualRect(&moved, &w->window)) continue;
+        if (w->style & WS_MINIMIZE) w->iconPos = {moved.left, moved.top};
+        SetWindowPos(h, 0, moved.left, moved.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     Region all;
     SetRegionRect(&all, d->client);

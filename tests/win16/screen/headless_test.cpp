@@ -161,6 +161,21 @@ TEST_F(HeadlessScreen, WaitingReturnsAtOnceAndMovesTheVirtualClock) {
     EXPECT_TRUE(ScreenEventWaiting());
 }
 
+// The headless screen counts the beeps it sounds; told it has no audio
+// device it sounds none and says so, as the SDL screen does without one.
+TEST_F(HeadlessScreen, CountsBeepsAndRefusesThemWithoutAudio) {
+    EXPECT_EQ(GetHeadlessBeepCount(), 0u);
+    EXPECT_TRUE(SoundScreenBeep());
+    EXPECT_TRUE(SoundScreenBeep());
+    EXPECT_EQ(GetHeadlessBeepCount(), 2u);
+    SetHeadlessAudio(HeadlessAudio::Absent);
+    EXPECT_FALSE(SoundScreenBeep());
+    EXPECT_EQ(GetHeadlessBeepCount(), 2u);
+    ASSERT_TRUE(OpenHeadlessScreen());
+    EXPECT_EQ(GetHeadlessBeepCount(), 0u) << "a new screen starts its count afresh";
+    EXPECT_TRUE(SoundScreenBeep()) << "and has its audio back";
+}
+
 TEST_F(HeadlessScreen, ClipboardIsKeptInMemory) {
     EXPECT_EQ(GetScreenClipboardText(), "");
     SetScreenClipboardText("Total \xA3" "12.50\r\n");

@@ -243,4 +243,37 @@ TEST_F(ComboBoxTest, SetTextAndSelectStringOnDropDownList) {
     EXPECT_TRUE(Notifications(combo).empty());
 }
 
+// Windows: the dropped list shows whole rows, unless the combo box has
+// CBS_NOINTEGRALHEIGHT.
+TEST_F(ComboBoxTest, DroppedListShowsWholeRowsUnlessAskedNotTo) {
+    struct Case {
+        DWORD style;
+        bool wholeRows;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {0, true, "whole rows"},
+        {CBS_NOINTEGRALHEIGHT, false, "the height asked for"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        HWND combo = MakeCombo(CBS_DROPDOWNLIST | WS_VSCROLL | c.style, 125);
+        int row = (int)SendMessage(combo, CB_GETITEMHEIGHT, 0, 0);
+        SendMessage(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        RECT dropped;
+        SendMessage(combo, CB_GETDROPPEDCONTROLRECT, 0, (LPARAM)&dropped);
+        int inside = dropped.bottom - dropped.top - 2;  // within its border
+        ASSERT_NE(inside % row, 0) << "the case must ask for a part row";
+        HWND list = WindowFromPoint(POINT{dropped.left + 5, dropped.top + 5});
+        char name[16] = "";
+        GetClassName(list, name, sizeof name);
+        ASSERT_STREQ(name, "LISTBOX");
+        RECT r;
+        GetClientRect(list, &r);
+        EXPECT_EQ(r.bottom % row == 0, c.wholeRows) << r.bottom << " in rows of " << row;
+        SendMessage(combo, CB_SHOWDROPDOWN, FALSE, 0);
+        DestroyWindow(combo);
+    }
+}
+
 }  // namespace

@@ -308,6 +308,44 @@ TEST_F(EditTest, LimitTextRefusesWithMaxText) {
     EXPECT_EQ(Notifications(edit), (std::vector<WORD>{EN_UPDATE, EN_CHANGE, EN_MAXTEXT}));
 }
 
+// Windows: a character the control refuses for want of room is refused
+// with a beep; what goes in, a paste cut short and a replaced selection
+// make no sound.
+TEST_F(EditTest, RefusedCharacterBeeps) {
+    struct Case {
+        DWORD style;
+        const char* start;
+        int limit;
+        std::pair<int, int> selection;
+        const char* typed;
+        const char* after;
+        size_t beeps;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {ES_AUTOHSCROLL, "abcde", 5, {5, 5}, "f", "abcde", 1, "at the limit"},
+        {ES_AUTOHSCROLL, "abcde", 5, {5, 5}, "fg", "abcde", 2, "each refused character"},
+        {ES_AUTOHSCROLL, "abcd", 5, {4, 4}, "ef", "abcde", 1, "the one after the last that fits"},
+        {ES_AUTOHSCROLL, "abcde", 5, {1, 3}, "x", "axde", 0, "typing over a selection has room"},
+        {ES_AUTOHSCROLL, "abc", 5, {3, 3}, "de", "abcde", 0, "room for all of it"},
+        {ES_MULTILINE, "abcd", 5, {4, 4}, "\r", "abcd", 1, "a line break needs two"},
+        {0, "WWWWWWWWWWWWWWWWWWWW", 100, {20, 20}, "W", nullptr, 1, "a full box that does not scroll"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        HWND edit = MakeEdit(c.style, "", {10, 10, 60, 34});
+        SetWindowText(edit, c.start);
+        SendMessage(edit, EM_LIMITTEXT, (WPARAM)c.limit, 0);
+        SendMessage(edit, EM_SETSEL, 0, MAKELPARAM(c.selection.first, c.selection.second));
+        std::string before = TextOf(edit);
+        size_t beeps = GetBeepJournal().size();
+        Type(c.typed);
+        EXPECT_EQ(TextOf(edit), c.after ? c.after : before);
+        EXPECT_EQ(GetBeepJournal().size() - beeps, c.beeps);
+        DestroyWindow(edit);
+    }
+}
+
 // Windows: a single-line control without ES_AUTOHSCROLL takes only what
 // fits in its width.
 TEST_F(EditTest, NoAutoScrollStopsAtTheWidth) {

@@ -274,6 +274,65 @@ TEST_F(ListBoxTest, DirListsFilesFoldersAndDrives) {
     rmdir(folder);
 }
 
+// Windows: a list box shows whole rows only. Unless LBS_NOINTEGRALHEIGHT
+// it is made shorter by the part of a row that would show, when it is made,
+// resized, or its row height or font changes; one lower than a row keeps
+// its height.
+TEST_F(ListBoxTest, IntegralHeightShowsWholeRowsOnly) {
+    enum Change { None, Resize, ItemHeight, Font };
+    struct Case {
+        DWORD style;
+        int clientHeight;   // asked for, inside the border
+        Change change;
+        int changeTo;       // the new client height, row height or font height
+        int rowHeight;      // after the change
+        int expected;       // the client height after all
+        const char* why;
+    };
+    HDC hdc = GetDC(0);
+    TEXTMETRIC tm{};
+    GetTextMetrics(hdc, &tm);
+    ReleaseDC(0, hdc);
+    const int row = tm.tmHeight;  // the system font's
+    const Case kCases[] = {
+        {0, 5 * row + row / 2, None, 0, row, 5 * row, "a part row is cut off"},
+        {LBS_NOINTEGRALHEIGHT, 5 * row + row / 2, None, 0, row, 5 * row + row / 2, "unless asked not to"},
+        {0, 4 * row, None, 0, row, 4 * row, "whole rows stay as they are"},
+        {0, row / 2, None, 0, row, row / 2, "lower than one row: kept"},
+        {0, 4 * row, Resize, 3 * row + 3, row, 3 * row, "resized"},
+        {LBS_NOINTEGRALHEIGHT, 4 * row, Resize, 3 * row + 3, row, 3 * row + 3, "resized, not integral"},
+        {0, 100, ItemHeight, 30, 30, 90, "a new row height"},
+        {0, 100, Font, 28, -1, -1, "a new font"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        // A border of one pixel round the client area.
+        HWND list = MakeList(c.style, {10, 10, 160, 10 + c.clientHeight + 2});
+        HFONT font = 0;
+        switch (c.change) {
+        case None: break;
+        case Resize: MoveWindow(list, 10, 10, 150, c.changeTo + 2, TRUE); break;
+        case ItemHeight: SendMessage(list, LB_SETITEMHEIGHT, 0, MAKELPARAM(c.changeTo, 0)); break;
+        case Font:
+            font = CreateFont(c.changeTo, 0, 0, 0, FW_NORMAL, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+            SendMessage(list, WM_SETFONT, (WPARAM)font, TRUE);
+            break;
+        }
+        RECT r;
+        GetClientRect(list, &r);
+        int rowHeight = (int)SendMessage(list, LB_GETITEMHEIGHT, 0, 0);
+        if (c.change == Font) {
+            EXPECT_NE(rowHeight, row) << "the font's own rows";
+            EXPECT_EQ(r.bottom % rowHeight, 0) << r.bottom << " in rows of " << rowHeight;
+        } else {
+            EXPECT_EQ(rowHeight, c.rowHeight);
+            EXPECT_EQ(r.bottom, c.expected);
+        }
+        DestroyWindow(list);
+        if (font) DeleteObject(font);
+    }
+}
+
 }  // namespace
 
 // Windows: a list box's scroll bar shows only while its items do not all

@@ -1,5 +1,7 @@
 // Menu conformance: the menu calls, the menu bar driven by keyboard and
 // mouse, TrackPopupMenu with owner-drawn items, on the headless screen.
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "tests/win16/user/usertest.h"
@@ -347,6 +349,185 @@ TEST_F(MenuTest, LoadMenuIndirectReadsTemplate) {
     EXPECT_EQ(GetMenuState(m, 7, MF_BYCOMMAND), (UINT)MF_GRAYED);
     EXPECT_EQ(GetMenuItemID(m, 1), 9u);
     DestroyMenu(m);
+}
+
+// --- how a pop-up looks --------------------------------------------------------------
+// Pixel checks of a pop-up opened with TrackPopupMenu: the screen is kept
+// while it is open, then the menu is closed with Escape.
+
+struct PopupPicture {
+    RECT window{};                 // the pop-up window, screen coordinates
+    POINT client{};                // its client origin on the screen
+    std::vector<RECT> items;       // client coordinates
+    std::vector<COLORREF> pixels;  // the window rectangle, row by row
+    COLORREF At(int x, int y) const {  // window coordinates
+        return pixels[(size_t)(y * (window.right - window.left) + x)];
+    }
+};
+
+PopupPicture gPicture;
+
+void KeepPopupPicture(void*) {
+    HWND popup = FindWindow("#32768", nullptr);
+    if (!popup || !gPicture.pixels.empty()) return;
+    GetWindowRect(popup, &gPicture.window);
+    gPicture.client = OnScreen(popup, 0, 0);
+    Menu* m = MenuFromHandle((HMENU)GetWindowWord(popup, 0));
+    for (const MenuItem& it : m->items) gPicture.items.push_back(it.rect);
+    HDC screen = GetDC(0);
+    for (int y = gPicture.window.top; y < gPicture.window.bottom; ++y) {
+        for (int x = gPicture.window.left; x < gPicture.window.right; ++x) gPicture.pixels.push_back(GetPixel(screen, x, y));
+    }
+    ReleaseDC(0, screen);
+    PushScreenKey(VK_ESCAPE);
+}
+
+PopupPicture PictureOfPopup(HWND owner, HMENU menu) {
+    gPicture = PopupPicture{};
+    SetHeadlessIdleHook(KeepPopupPicture, nullptr);
+    POINT at = OnScreen(owner, 20, 20);
+    TrackPopupMenu(menu, TPM_LEFTBUTTON, at.x, at.y, 0, owner, nullptr);
+    PumpUntilIdle();
+    SetHeadlessIdleHook(nullptr, nullptr);
+    return gPicture;
+}
+
+// The runs of ink (menu-text black) across item `index`, in client x,
+// runs closer than `join` pixels taken as one: a label, an accelerator
+// text, an arrow.
+std::vector<std::pair<int, int>> InkRuns(const PopupPicture& p, size_t index, int join = 8) {
+    const RECT& r = p.items[index];
+    int ox = p.client.x - p.window.left, oy = p.client.y - p.window.top;
+    std::vector<std::pair<int, int>> runs;
+    for (int x = r.left; x < r.right; ++x) {
+        bool ink = false;
+        for (int y = r.top; y < r.bottom && !ink; ++y) ink = p.At(x + ox, y + oy) == RGB(0, 0, 0);
+        if (!ink) continue;
+        if (!runs.empty() && x - runs.back().second < join) runs.back().second = x + 1;
+        else runs.push_back({x, x + 1});
+    }
+    return runs;
+}
+
+// Windows 3.1: the text after "\t" starts in a column of its own, one
+// place for every item; after "\a" it ends where that column ends; the
+// arrow of a pop-up item has a column of its own at the right, clear of
+// every text.
+TEST_F(MenuTest, PopupTextsStandInColumns) {
+    enum Look { Label, Column, Right, Arrow };
+    struct Row {
+        const char* text;
+        Look look;
+        const char* why;
+    };
+    const Row kRows[] = {
+        {"&Open...\tCtrl+Shift+O", Column, "a short label, the widest text after it"},
+        {"Save &As Template...\tF12", Column, "a long label: the same column"},
+        {"&Print\aCtrl+P", Right, "right-aligned"},
+        {"E&xit\t\aAlt+F4", Right, "tab and right-alignment together"},
+        {"&Recent Files", Arrow, "a pop-up item"},
+        {"&Wrap", Label, "a label alone"},
+    };
+    HMENU recent = CreatePopupMenu();
+    AppendMenu(recent, MF_STRING, 1, "&1 BOOKS.DAT");
+    HMENU menu = CreatePopupMenu();
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+        if (kRows[i].look == Arrow) AppendMenu(menu, MF_POPUP, (UINT)recent, kRows[i].text);
+        else AppendMenu(menu, MF_STRING, 10 + (UINT)i, kRows[i].text);
+    }
+    PopupPicture p = PictureOfPopup(frame, menu);
+    ASSERT_EQ(p.items.size(), std::size(kRows));
+    int columnLeft = -1, textRight = 0, columnRight = 0;
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+        std::vector<std::pair<int, int>> runs = InkRuns(p, i);
+        ASSERT_FALSE(runs.empty()) << kRows[i].text;
+        if (kRows[i].look == Column && columnLeft < 0) columnLeft = runs.back().first;
+        if (kRows[i].look == Column) columnRight = std::max(columnRight, runs.back().second);
+        if (kRows[i].look != Arrow) textRight = std::max(textRight, runs.back().second);
+    }
+    for (size_t i = 0; i < std::size(kRows); ++i) {
+        const Row& row = kRows[i];
+        SCOPED_TRACE(row.why);
+        std::vector<std::pair<int, int>> runs = InkRuns(p, i);
+        switch (row.look) {
+        case Label: EXPECT_EQ(runs.size(), 1u); break;
+        case Column:
+            ASSERT_EQ(runs.size(), 2u);
+            EXPECT_NEAR(runs[1].first, columnLeft, 1) << "starts where the column starts";
+            EXPECT_GE(runs[1].first - runs[0].second, 8) << "a gap after the label";
+            break;
+        case Right:
+            ASSERT_EQ(runs.size(), 2u);
+            EXPECT_NEAR(runs[1].second, columnRight, 1) << "ends where the column ends";
+            EXPECT_GT(runs[1].first, columnLeft + 1) << "a short text right-aligned";
+            break;
+        case Arrow:
+            ASSERT_EQ(runs.size(), 2u) << "the label and the arrow";
+            EXPECT_GE(runs[1].first, textRight + 4) << "clear of the longest text";
+            EXPECT_LE(runs[1].second, p.items[i].right - 2) << "inside the item";
+            break;
+        }
+    }
+    DestroyMenu(menu);
+}
+
+// Windows 3.1: a pop-up has a frame line and a shadow along its right and
+// bottom edges, offset from its top and left, so the corners beyond the
+// offset still show what lies beneath; the items are inside the frame.
+TEST_F(MenuTest, PopupHasAShadowOnTheRightAndBottom) {
+    HMENU menu = CreatePopupMenu();
+    AppendMenu(menu, MF_STRING, 1, "&New");
+    AppendMenu(menu, MF_STRING, 2, "&Open");
+    PopupPicture p = PictureOfPopup(frame, menu);
+    ASSERT_FALSE(p.pixels.empty());
+    const COLORREF frameLine = GetSysColor(COLOR_WINDOWFRAME), shadow = GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF beneath = GetSysColor(COLOR_WINDOW);  // the frame's client area
+    int w = p.window.right - p.window.left, h = p.window.bottom - p.window.top;
+    struct Spot {
+        int x, y;
+        COLORREF colour;
+        const char* why;
+    };
+    const Spot kSpots[] = {
+        {0, h / 2, frameLine, "the frame line at the left"},
+        {w - 3, h / 2, frameLine, "and at the right, inside the shadow"},
+        {w / 2, h - 3, frameLine, "and at the bottom"},
+        {w - 1, h / 2, shadow, "the shadow on the right"},
+        {w - 2, 2, shadow, "which starts two pixels down"},
+        {w / 2, h - 1, shadow, "the shadow at the bottom"},
+        {2, h - 2, shadow, "which starts two pixels in"},
+        {w - 1, h - 1, shadow, "the corner they share"},
+        {w - 1, 0, beneath, "the top-right corner shows what lies beneath"},
+        {w - 2, 1, beneath, "all four of its pixels"},
+        {0, h - 1, beneath, "and so does the bottom-left one"},
+        {1, h - 2, beneath, "all four of them"},
+    };
+    for (const Spot& s : kSpots) {
+        SCOPED_TRACE(s.why);
+        EXPECT_EQ(p.At(s.x, s.y), s.colour) << s.x << "," << s.y;
+    }
+    EXPECT_EQ(p.client.x - p.window.left, 1) << "the items start inside the frame line";
+    EXPECT_EQ(p.items.back().right + 1 + 1 + 2, w) << "frame, item, frame and shadow across";
+    DestroyMenu(menu);
+}
+
+// Windows 3.1: a bar item whose text starts with "\a" goes to the right
+// end of the bar, and shows its text without the "\a".
+TEST_F(MenuTest, RightAlignedBarItemShowsItsText) {
+    AppendMenu(GetMenu(frame), MF_STRING, 601, "\a&Help");
+    DrawMenuBar(frame);
+    PumpUntilIdle();
+    Menu* bar = MenuFromHandle(GetMenu(frame));
+    NonClientLayout l;
+    GetNonClientLayout(frame, &l);
+    const RECT& r = bar->items.back().rect;
+    EXPECT_EQ(r.right, l.menuBar.right - l.menuBar.left) << "at the right end";
+    POINT o = BarOrigin(frame);
+    int ink = 0;
+    for (int y = r.top; y < r.bottom; ++y) {
+        for (int x = r.left; x < r.right; ++x) ink += ScreenPixel(o.x + x, o.y + y) == RGB(0, 0, 0);
+    }
+    EXPECT_GT(ink, 20) << "\"Help\" is drawn";
 }
 
 }  // namespace

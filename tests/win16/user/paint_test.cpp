@@ -201,7 +201,8 @@ TEST_F(PaintTest, ChildCreatedInVisibleParentShowsItsFrame) {
     };
     const FrameCase kCases[] = {
         {"EDIT", WS_BORDER, 0, "bordered edit in a parent that paints over its children"},
-        {"LISTBOX", WS_BORDER | WS_VSCROLL | LBS_DISABLENOSCROLL, 0, "list box with a window scroll bar"},
+        {"LISTBOX", WS_BORDER | WS_VSCROLL | LBS_DISABLENOSCROLL | LBS_NOINTEGRALHEIGHT, 0,
+         "list box with a window scroll bar (of the height asked for)"},
         {"EDIT", WS_BORDER, WS_CLIPCHILDREN, "parent that clips its children"},
         {kTestClass, WS_BORDER | WS_VSCROLL, 0, "a program's own class"},
     };

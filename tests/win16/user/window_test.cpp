@@ -230,6 +230,70 @@ TEST_F(WindowTest, ShowWindowStates) {
 // classes without asking the fault machinery anything, so a failure a
 // test plans for CreateWindow falls on the test's own call, whichever
 // USER call comes first, and the next call succeeds.
+// When the desktop shrinks (the SDL window made smaller), a window that
+// would reach past its new right or bottom edge moves back inside, never
+// past the left or top edge; a maximised window fills the new desktop; the
+// rest stay where they are. A desktop that grows moves nothing.
+TEST_F(WindowTest, WindowsMoveBackInsideAShrunkDesktop) {
+    enum State { Shown, Hidden, Minimised, Maximised };
+    struct Case {
+        RECT start;
+        State state;
+        RECT after;   // the window rectangle; for Minimised, where it is restored
+        const char* why;
+    };
+    const Case kCases[] = {
+        {{700, 100, 900, 300}, Shown, {440, 100, 640, 300}, "beyond the right edge"},
+        {{500, 350, 800, 600}, Shown, {340, 230, 640, 480}, "beyond both edges"},
+        {{10, 10, 200, 200}, Shown, {10, 10, 200, 200}, "inside: stays"},
+        {{100, 100, 900, 300}, Shown, {0, 100, 800, 300}, "wider than the desktop: its left edge in view"},
+        {{-50, 600, 150, 700}, Shown, {-50, 380, 150, 480}, "off at the left: only moved up"},
+        {{700, 100, 900, 300}, Hidden, {440, 100, 640, 300}, "hidden windows too"},
+        {{700, 100, 900, 300}, Minimised, {440, 100, 640, 300}, "a minimised window, when restored"},
+        {{700, 100, 900, 300}, Maximised, {440, 100, 640, 300}, "a maximised window, when restored"},
+    };
+    std::vector<HWND> windows;
+    for (const Case& c : kCases) {
+        DWORD style = WS_OVERLAPPEDWINDOW | (c.state == Hidden ? 0 : WS_VISIBLE);
+        HWND w = CreateTestWindow(style, c.start);
+        if (c.state == Minimised) ShowWindow(w, SW_MINIMIZE);
+        if (c.state == Maximised) ShowWindow(w, SW_SHOWMAXIMIZED);
+        windows.push_back(w);
+    }
+    PumpUntilIdle();
+    PushScreenResize(640, 480);
+    PumpUntilIdle();
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const Case& c = kCases[i];
+        SCOPED_TRACE(c.why);
+        HWND w = windows[i];
+        RECT r;
+        GetWindowRect(w, &r);
+        if (c.state == Maximised) {
+            EXPECT_EQ(r.right - r.left, 640 + 2 * GetSystemMetrics(SM_CXFRAME)) << "fills the desktop";
+        }
+        if (c.state == Minimised) {
+            EXPECT_LE(r.right, 640) << "the icon is inside";
+            EXPECT_LE(r.bottom, 480);
+        }
+        if (c.state == Minimised || c.state == Maximised) {
+            ShowWindow(w, SW_RESTORE);
+            GetWindowRect(w, &r);
+        }
+        EXPECT_EQ(r.left, c.after.left);
+        EXPECT_EQ(r.top, c.after.top);
+        EXPECT_EQ(r.right, c.after.right);
+        EXPECT_EQ(r.bottom, c.after.bottom);
+    }
+
+    HWND moved = windows[0];
+    PushScreenResize(1024, 768);
+    PumpUntilIdle();
+    RECT r;
+    GetWindowRect(moved, &r);
+    EXPECT_EQ(r.left, 440) << "a growing desktop moves nothing";
+}
+
 class StartUpTest : public WindowTest {
 protected:
     void SetUp() override {
