@@ -2,9 +2,11 @@
 // person would on the headless screen: the test's keys are typed when the
 // dialog first waits for input; with none, it is cancelled as Escape would.
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "platform/dialog.h"
 #include "platform/filedialogs.h"
 #include "platform/globals.h"
 #include "win16/commdlg/commdlg.h"
@@ -112,6 +114,55 @@ TEST_F(FileDialogs, ReplyRecordsTheChoiceAndWhetherTheFileIsNew) {
     SFGetFile(POINT{0, 0}, "", nullptr, 0, nullptr, nullptr, &cancelled);
     EXPECT_EQ(cancelled.good, 0) << "a cancelled dialog leaves the reply empty";
     EXPECT_TRUE(AbortFlag);
+}
+
+// A modal program window forwards a button-down over one of its children
+// to that child, and first lets go of the child it tracked before
+// (CaptureWindow), as the framework's emulated capture does. Each press
+// counts how deeply it was forwarded.
+int gForwardDepth = 0;
+int gDeepestForward = 0;
+
+LRESULT ForwardLikeAModalWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_LBUTTONDOWN && message != WM_LBUTTONUP) return DefWindowProc(window, message, wParam, lParam);
+    gDeepestForward = std::max(gDeepestForward, ++gForwardDepth);
+    POINT p{(int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam)};
+    HWND child = ChildWindowFromPoint(window, p);
+    if (gForwardDepth < 8 && child != 0 && child != window) {
+        if (CaptureWindow != 0 && CaptureWindow != child) SendMessage(CaptureWindow, WM_LBUTTONUP, 0, lParam);
+        if (message == WM_LBUTTONDOWN) CaptureWindow = child;
+    }
+    --gForwardDepth;
+    return 0;
+}
+
+TEST_F(FileDialogs, TheModalWindowGetsTheCaptureBackWithNoChildTracked) {
+    HWND modal = CreateTestWindow();
+    HWND child = CreateTestChild(modal);
+    int16_t oldCount = ModalCaptureCount;
+    ModalCaptureCount = 1;
+    SetCapture(modal);
+    CaptureWindow = child;
+
+    SFReply reply = {};
+    reply.filterId = kFilterDataFiles;
+    reply.titleId = kTitleOpen;
+    gTyped = "books.dat";
+    SFGetFile(POINT{0, 0}, "", nullptr, 0, nullptr, nullptr, &reply);
+    EXPECT_EQ(reply.good, 1);
+    EXPECT_EQ(GetCapture(), modal) << "the modal window holds the capture again";
+    EXPECT_EQ(CaptureWindow, (HWND)0);
+
+    gForwardDepth = gDeepestForward = 0;
+    TestWindowHandler() = ForwardLikeAModalWindow;
+    SendMessage(modal, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(20, 20));
+    TestWindowHandler() = nullptr;
+    EXPECT_EQ(gDeepestForward, 1) << "the press over the child is not forwarded to the window itself";
+    EXPECT_EQ(CaptureWindow, child);
+
+    CaptureWindow = 0;
+    ReleaseCapture();
+    ModalCaptureCount = oldCount;
 }
 
 }  // namespace
