@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/dialog.h"
+#include "platform/files.h"
 #include "platform/globals.h"
 #include "platform/hooks.h"
 #include "win16/commdlg/commdlg.h"
@@ -85,8 +86,7 @@ int RunFileDialog(DialogKind kind, UINT titleStringId, char* pathOut, UINT filte
     int isNew = 0;
     if (chosen) {
         lstrcpyn(pathOut, file, kPathChars);
-        OFSTRUCT info;
-        isNew = OpenFile(pathOut, &info, OF_EXIST) == HFILE_ERROR ? 1 : 0;
+        isNew = FileExists(pathOut) ? 0 : 1;
     } else {
         AbortFlag = 1;
     }

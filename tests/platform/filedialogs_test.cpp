@@ -2,6 +2,9 @@
 // person would on the headless screen: the test's keys are typed when the
 // dialog first waits for input; with none, it is cancelled as Escape would.
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -114,6 +117,41 @@ TEST_F(FileDialogs, ReplyRecordsTheChoiceAndWhetherTheFileIsNew) {
     SFGetFile(POINT{0, 0}, "", nullptr, 0, nullptr, nullptr, &cancelled);
     EXPECT_EQ(cancelled.good, 0) << "a cancelled dialog leaves the reply empty";
     EXPECT_TRUE(AbortFlag);
+}
+
+// A file deep in folders is found by its full path: whether it exists is
+// asked by name, never through OpenFile's 128-byte structure.
+TEST_F(FileDialogs, AFileWhosePathIsLongerThanOpenFileTakesIsFoundByItsPath) {
+    std::string folder = std::string(150, 'f');
+    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    FILE* f = std::fopen((folder + "/deep.dat").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    char cwd[1024];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    struct Case {
+        const char* leaf;
+        bool save;
+        int isNew;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {"deep.dat", false, 0, "an existing file is opened, not made"},
+        {"fresh.dat", true, 1, "a name that does not exist yet is new"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        std::string full = std::string(cwd) + "/" + folder + "/" + c.leaf;
+        ASSERT_GE(full.size(), 128u);
+        ASSERT_LT(full.size(), 256u);
+        char path[256] = "";
+        gTyped = full.c_str();
+        int isNew = c.save ? SaveFileDialog(kTitleSaveAs, path, kFilterDataFiles, kMustExist)
+                           : OpenFileDialog(kTitleOpen, path, kFilterDataFiles, kMustExist);
+        EXPECT_EQ(isNew, c.isNew);
+        EXPECT_FALSE(AbortFlag);
+        EXPECT_EQ(std::string(path), full);
+    }
 }
 
 // A modal program window forwards a button-down over one of its children
