@@ -62,6 +62,8 @@ constexpr int kEditMinHeight = 12;   // dialog units
 constexpr int kCaptionHeight = 10;   // dialog units added for the title bar
 constexpr uint16_t kEditGotFocus = 256;  // EN_SETFOCUS
 constexpr int16_t kMaxTemplateItems = 255;
+constexpr int16_t kDefaultItem = 1;  // the item that Return answers
+constexpr int16_t kCancelItem = 2;   // the item that Escape answers
 
 // --- the Win16 template ------------------------------------------------------
 
@@ -445,7 +447,7 @@ void OfferKeyToFilter(HWND dialog, const MSG& m, ModalFilter filter) {
     if (filter == nullptr) {
         if (m.message == WM_KEYDOWN && m.wParam == VK_RETURN) {
             // Return presses item 1 only while it can be pressed.
-            if (DialogItemEnabled(dialog, 1)) DialogItemHit = 1;
+            if (DialogItemEnabled(dialog, kDefaultItem)) DialogItemHit = kDefaultItem;
             return;
         }
     } else {
@@ -456,6 +458,31 @@ void OfferKeyToFilter(HWND dialog, const MSG& m, ModalFilter filter) {
         }
     }
     if (IsEditItem(dialog, m.hwnd)) DialogItemHit = int16_t(GetDlgCtrlID(m.hwnd));
+}
+
+bool IsPushButton(HWND control) {
+    char className[16] = "";
+    GetClassName(control, className, sizeof className);
+    LONG kind = GetWindowLong(control, GWL_STYLE) & 0x0F;
+    return lstrcmpi(className, "BUTTON") == 0 && (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON);
+}
+
+// True when some enabled push button can end the loop.
+bool HasEnabledButton(HWND dialog) {
+    DialogRecord* record = FindDialogRecord(dialog);
+    int16_t count = record != nullptr ? record->itemCount : 0;
+    for (int16_t item = 1; item <= count; ++item) {
+        if (DialogItemEnabled(dialog, item) && IsPushButton(GetDlgItem(dialog, item))) return true;
+    }
+    return false;
+}
+
+// An Escape that nothing took, in a dialog that no button can end: the
+// dialog ends as cancelled rather than never.
+void EndOnEscapeWithoutButtons(HWND dialog, const MSG& m) {
+    if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE && DialogItemHit == 0 && !HasEnabledButton(dialog)) {
+        DialogItemHit = kCancelItem;
+    }
 }
 
 }  // namespace
@@ -474,7 +501,10 @@ int16_t ModalDialog(ModalFilter filter, int16_t* itemHit) {
         PaintOtherWindows();
         GetMessage(&m, dialog, 0, 0);
         if (m.message == WM_QUIT) continue;  // the program never quits from inside a dialog
-        if (IsDialogMessage(dialog, &m) && DialogItemHit == 0) OfferKeyToFilter(dialog, m, filter);
+        if (IsDialogMessage(dialog, &m) && DialogItemHit == 0) {
+            OfferKeyToFilter(dialog, m, filter);
+            if (IsWindow(dialog)) EndOnEscapeWithoutButtons(dialog, m);
+        }
     }
     if (capture != 0 && IsWindow(capture)) SetCapture(capture);
     CaptureWindow = 0;
@@ -493,14 +523,14 @@ void RunModalDialog(bool useStdFilter, int16_t* itemHit) {
 
 void HandleEscapeKey(HWND dialog, int16_t message, int16_t* key, int16_t* itemHit, uint8_t* handled) {
     if ((message == WM_KEYDOWN || message == WM_CHAR) && *key == VK_ESCAPE) {
-        if (DialogItemEnabled(dialog, 2)) *itemHit = 2;
+        if (DialogItemEnabled(dialog, kCancelItem)) *itemHit = kCancelItem;
         *handled = 1;
     }
 }
 
 void HandleReturnKey(HWND dialog, int16_t message, int16_t* key, int16_t* itemHit, uint8_t* handled) {
     if ((message == WM_KEYDOWN || message == WM_CHAR) && *key == VK_RETURN) {
-        if (DialogItemEnabled(dialog, 1)) *itemHit = 1;
+        if (DialogItemEnabled(dialog, kDefaultItem)) *itemHit = kDefaultItem;
         *handled = 1;
     }
 }

@@ -179,6 +179,56 @@ TEST_F(DialogTest, ModalDialogWalkedWithTabReturnAndEscape) {
     }
 }
 
+// A procedure that ignores every command, as one written for a dialog that
+// only a button of its own would end; counts the IDCANCELs it is sent.
+int gCancelsSeen = 0;
+int gIdleTurns = 0;
+BOOL IgnoreCommandsProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_COMMAND && wParam == IDCANCEL) ++gCancelsSeen;
+    return message == WM_INITDIALOG;
+}
+
+// A dialog with no control that can take the focus takes it itself, as
+// on Windows, so that Escape reaches it; one that no button can end then
+// ends on that Escape as IDCANCEL even when its procedure ignores the
+// command (Windows would leave it up for good). Where a button can end it,
+// the procedure's choice stands and only the headless fallback ends it,
+// once the input has run out (with its own, second IDCANCEL).
+TEST_F(DialogTest, EscapeEndsADialogThatNoButtonCanEnd) {
+    constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+    const TemplateItem kWait = {10, 10, 120, 10, 20, WS_CHILD | WS_VISIBLE | SS_LEFT, 0x82, "Please wait."};
+    struct Case {
+        std::vector<TemplateItem> items;
+        bool endsOnEscape;
+        int cancelsSeen;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {{kWait}, true, 1, "no buttons: the dialog itself has the focus"},
+        {{kWait, {10, 60, 40, 14, IDOK, kButton | WS_DISABLED, 0x80, "OK"}}, true, 1, "a disabled OK"},
+        {{kWait, {10, 60, 40, 14, IDCANCEL, kButton | WS_DISABLED, 0x80, "Cancel"}}, true, 0,
+         "a disabled Cancel is not sent"},
+        {{kWait, {10, 60, 40, 14, IDOK, kButton, 0x80, "OK"}}, false, 2, "OK can end it"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        gCancelsSeen = 0;
+        std::vector<uint8_t> bytes = BuildTemplate(kDialogStyle, "Wait", c.items);
+        HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+        std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
+        GlobalUnlock(h);
+        PushScreenKey(VK_ESCAPE);
+        gIdleTurns = 0;
+        SetHeadlessIdleHook([](void*) { ++gIdleTurns; }, nullptr);
+        EXPECT_EQ(DialogBoxIndirectParam(0, h, owner, IgnoreCommandsProc, 0), IDCANCEL);
+        SetHeadlessIdleHook(nullptr, nullptr);
+        EXPECT_EQ(gIdleTurns == 0, c.endsOnEscape) << "ended on the Escape, not by the headless fallback";
+        EXPECT_EQ(gCancelsSeen, c.cancelsSeen);
+        GlobalFree(h);
+        ClearScreenEvents();
+    }
+}
+
 // Windows: WM_INITDIALOG's wParam is the first tab stop, and the focus
 // goes there when the procedure answers TRUE; the owner is disabled while
 // the modal dialog runs.
