@@ -38,9 +38,6 @@ uint8_t ClosingUnsavedFlag = 0;
 
 namespace {
 
-// The most bytes an item array may take: a block stays under 64 KB.
-constexpr int32_t kMaxItemArrayBytes = 60000;
-
 struct ItemCursor {
     const uint8_t* bytes;
     int32_t size;
