@@ -15,8 +15,9 @@
 // enabled push button still ends on Escape, as item 2 (Cancel), so that
 // no dialog can hold the program for good.
 //
-// Drawing ports and the program's fonts are the drawing layer's; until it
-// is in place, dialogs draw with Windows' system font.
+// Each dialog gets a drawing port (port.h) with the program's system font;
+// its controls take the program's control font (fonts.h), or Windows'
+// system font while the standard fonts are not made yet.
 #pragma once
 
 #include <cstdint>

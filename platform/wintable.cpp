@@ -38,6 +38,14 @@ uint8_t ClosingUnsavedFlag = 0;
 
 namespace {
 
+// The fatal errors of the window table: an item or control that the
+// window's own resources promise is missing, or no placement slot is free.
+constexpr int16_t kFatalNoDisplayItem = 1100;
+constexpr int16_t kFatalNoListEntry = 1101;
+constexpr int16_t kFatalNoLabel = 1102;
+constexpr int16_t kFatalNoWindowSlot = 1103;
+constexpr int16_t kFatalNoControl = 1115;
+
 struct ItemCursor {
     const uint8_t* bytes;
     int32_t size;
@@ -565,7 +573,7 @@ int16_t FindDisplayItem(int16_t id) {
     for (int16_t i = 0; i < e->displayItemCount; ++i) {
         if (DisplayItems(e)[i].id == id) return i;
     }
-    FatalError(1100);
+    FatalError(kFatalNoDisplayItem);
 }
 
 int16_t FindListEntry(int16_t id) {
@@ -574,7 +582,7 @@ int16_t FindListEntry(int16_t id) {
     for (int16_t i = 0; i < e->listCount; ++i) {
         if (ListEntries(e)[i].id == id) return i;
     }
-    FatalError(1101);
+    FatalError(kFatalNoListEntry);
 }
 
 int16_t FindLabel(int16_t id) {
@@ -582,12 +590,12 @@ int16_t FindLabel(int16_t id) {
     for (int16_t i = 0; i < e->labelCount; ++i) {
         if (Labels(e)[i].id == id) return i;
     }
-    FatalError(1102);
+    FatalError(kFatalNoLabel);
 }
 
 HWND GetControlHwnd(int16_t id) {
     HWND control = GetDlgItem(CurrentWindowEntry()->window, id);
-    if (control == 0) FatalError(1115);
+    if (control == 0) FatalError(kFatalNoControl);
     return control;
 }
 
@@ -597,7 +605,7 @@ int16_t FindFreeWindowSlot() {
         for (int16_t i = 0; i < WindowCount && !used; ++i) used = WindowTable[i].placementSlot == slot;
         if (!used) return slot;
     }
-    FatalError(1103);
+    FatalError(kFatalNoWindowSlot);
 }
 
 HWND FirstControl(HWND hwnd) {
