@@ -207,15 +207,8 @@ constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr WORD kStaticId = 0xFFFF;
 
 DialogTemplate FileDialogTemplate(const char* caption) {
-    DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    t.x = 36;
-    t.y = 24;
-    t.cx = 264;
-    t.cy = 134;
-    t.caption = caption;
-    t.pointSize = 8;
-    t.faceName = "MS Sans Serif";
+    DialogTemplate t{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 36, 24, 264, 134, "", "",
+                     caption, 8, "MS Sans Serif", {}};
     t.items = {
         {6, 6, 76, 9, kStaticId, kChild | SS_LEFT, "STATIC", "File &Name:"},
         {6, 16, 90, 12, FILEDLG_NAME_EDIT, kChild | WS_BORDER | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, "EDIT", ""},

@@ -56,15 +56,8 @@ constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr WORD kStaticId = 0xFFFF;
 
 DialogTemplate SetupTemplate(const std::string& caption) {
-    DialogTemplate t;
-    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    t.x = 24;
-    t.y = 20;
-    t.cx = 228;
-    t.cy = 70;
-    t.caption = caption;
-    t.pointSize = 8;
-    t.faceName = "MS Sans Serif";
+    DialogTemplate t{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 24, 20, 228, 70, "", "",
+                     caption, 8, "MS Sans Serif", {}};
     t.items = {
         {6, 8, 44, 9, kStaticId, kChild | SS_LEFT, "STATIC", "Paper &Size:"},
         {52, 6, 112, 80, PRINTSETUP_PAPER_COMBO, kChild | WS_TABSTOP | WS_GROUP | CBS_DROPDOWNLIST, "COMBOBOX", ""},

@@ -114,6 +114,9 @@ struct Writer {
         Word(v & 0xFFFF);
         Word(v >> 16);
     }
+    void Place(int x, int y, int cx, int cy) {
+        for (int v : {x, y, cx, cy}) Word((unsigned)v);
+    }
     void Text(const std::string& s) {
         bytes->insert(bytes->end(), s.begin(), s.end());
         Byte(0);
@@ -160,10 +163,7 @@ bool BuildDialogTemplate(const DialogTemplate& t, std::vector<uint8_t>* out) {
     Writer w{out};
     w.Long(t.style);
     w.Byte((unsigned)t.items.size());
-    w.Word((unsigned)t.x);
-    w.Word((unsigned)t.y);
-    w.Word((unsigned)t.cx);
-    w.Word((unsigned)t.cy);
+    w.Place(t.x, t.y, t.cx, t.cy);
     w.NameOrNumber(t.menuName);
     w.Text(t.className);
     w.Text(t.caption);
@@ -172,10 +172,7 @@ bool BuildDialogTemplate(const DialogTemplate& t, std::vector<uint8_t>* out) {
         w.Text(t.faceName);
     }
     for (const DialogItemTemplate& item : t.items) {
-        w.Word((unsigned)item.x);
-        w.Word((unsigned)item.y);
-        w.Word((unsigned)item.cx);
-        w.Word((unsigned)item.cy);
+        w.Place(item.x, item.y, item.cx, item.cy);
         w.Word(item.id);
         w.Long(item.style);
         if (uint8_t atom = AtomOf(item.className)) w.Byte(atom);
