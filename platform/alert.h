@@ -20,7 +20,9 @@
 #include "win16/types.h"
 
 constexpr int kParamTextChars = 255;
-constexpr int16_t kGeneralMessageList = 20077;  // 1: "^0" as a message; 2: the fatal error text
+// 1: "^0" as a message; 2: the fatal error text; 3: a list that can grow
+// no further with its window.
+constexpr int16_t kGeneralMessageList = 20077;
 
 // ^0 to ^3 of the alerts and dialogs built from resources; each holds up
 // to 255 characters and its NUL.

@@ -37,6 +37,7 @@
 #include "platform/resource.h"
 #include "platform/strutil.h"
 #include "platform/wintable.h"
+#include "win16/user/dlgtemplate.h"
 
 int16_t ModalCaptureCount = 0;
 HWND SavedFocusStack[kModalLevels] = {};
@@ -62,32 +63,15 @@ constexpr int kEditMinHeight = 12;   // dialog units
 constexpr int kCaptionHeight = 10;   // dialog units added for the title bar
 constexpr uint16_t kEditGotFocus = 256;  // EN_SETFOCUS
 constexpr int16_t kMaxTemplateItems = 255;
+constexpr int16_t kDefaultItem = 1;  // the item that Return answers
+constexpr int16_t kCancelItem = 2;   // the item that Escape answers
 
 // --- the Win16 template ------------------------------------------------------
 
-struct TemplateWriter {
-    Handle bytes;
-    int32_t size;
-};
-
-void PutBytes(TemplateWriter* w, const void* data, int32_t n) {
-    SetHandleSize(&w->bytes, w->size + n);
-    std::memcpy(w->bytes + w->size, data, (size_t)n);
-    w->size += n;
-}
-void PutByte(TemplateWriter* w, uint8_t v) { PutBytes(w, &v, 1); }
-void PutWord(TemplateWriter* w, uint16_t v) {
-    uint8_t b[2] = {uint8_t(v & 0xFF), uint8_t(v >> 8)};
-    PutBytes(w, b, 2);
-}
-void PutLong(TemplateWriter* w, uint32_t v) {
-    PutWord(w, uint16_t(v & 0xFFFF));
-    PutWord(w, uint16_t(v >> 16));
-}
-void PutText(TemplateWriter* w, const char* text) { PutBytes(w, text, (int32_t)std::strlen(text) + 1); }
-
-// The Win16 atoms of the standard control classes.
-enum ControlAtom : uint8_t { kButtonAtom = 0x80, kEditAtom = 0x81, kStaticAtom = 0x82 };
+// The standard control classes that items become.
+const char kButtonClass[] = "BUTTON";
+const char kEditClass[] = "EDIT";
+const char kStaticClass[] = "STATIC";
 
 struct DialogUnits {
     uint16_t horizontalBase;
@@ -134,45 +118,39 @@ void SubstituteStatic(const char* text, char* dst) {
 }
 
 struct ItemControl {
-    ControlAtom atom;
+    const char* className;
     DWORD style;
     const char* text;
 };
 
-ItemControl MakeItemControl(ControlAtom atom, long style, const char* text) { return ItemControl{atom, DWORD(style), text}; }
+ItemControl MakeItemControl(const char* className, long style, const char* text) {
+    return ItemControl{className, DWORD(style), text};
+}
 
 // The class, style and text of a 'DITL' item by its type.
 ItemControl ControlForItem(uint8_t type, bool enabled, const char* text, char* buffer) {
     DWORD disabled = enabled ? 0 : WS_DISABLED;
     switch (type) {
-    case kButtonItem: DoubleAmpersands(text, buffer); return MakeItemControl(kButtonAtom, BS_PUSHBUTTON | WS_TABSTOP | disabled, buffer);
-    case kCheckBoxItem: DoubleAmpersands(text, buffer); return MakeItemControl(kButtonAtom, BS_CHECKBOX | WS_TABSTOP | disabled, buffer);
-    case kRadioItem: DoubleAmpersands(text, buffer); return MakeItemControl(kButtonAtom, BS_RADIOBUTTON | WS_TABSTOP | disabled, buffer);
-    case kStaticItem: SubstituteStatic(text, buffer); return MakeItemControl(kStaticAtom, SS_NOPREFIX, buffer);
-    case kEditItem: return MakeItemControl(kEditAtom, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, text);
-    case kUserItem: return MakeItemControl(kButtonAtom, BS_OWNERDRAW | disabled, "");
+    case kButtonItem: DoubleAmpersands(text, buffer); return MakeItemControl(kButtonClass, BS_PUSHBUTTON | WS_TABSTOP | disabled, buffer);
+    case kCheckBoxItem: DoubleAmpersands(text, buffer); return MakeItemControl(kButtonClass, BS_CHECKBOX | WS_TABSTOP | disabled, buffer);
+    case kRadioItem: DoubleAmpersands(text, buffer); return MakeItemControl(kButtonClass, BS_RADIOBUTTON | WS_TABSTOP | disabled, buffer);
+    case kStaticItem: SubstituteStatic(text, buffer); return MakeItemControl(kStaticClass, SS_NOPREFIX, buffer);
+    case kEditItem: return MakeItemControl(kEditClass, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, text);
+    case kUserItem: return MakeItemControl(kButtonClass, BS_OWNERDRAW | disabled, "");
     }
     DoubleAmpersands(text, buffer);
-    return MakeItemControl(kButtonAtom, BS_OWNERDRAW | disabled, buffer);
+    return MakeItemControl(kButtonClass, BS_OWNERDRAW | disabled, buffer);
 }
 
-void PutItem(TemplateWriter* w, int16_t x, int16_t y, int16_t cx, int16_t cy, int16_t id, DWORD style,
-             ControlAtom atom, const char* text) {
-    PutWord(w, uint16_t(x));
-    PutWord(w, uint16_t(y));
-    PutWord(w, uint16_t(cx));
-    PutWord(w, uint16_t(cy));
-    PutWord(w, uint16_t(id));
-    PutLong(w, uint32_t(WS_CHILD | WS_VISIBLE | style));
-    PutByte(w, atom);
-    PutText(w, text);
-    PutByte(w, 0);  // no creation data
+DialogItemTemplate MakeItem(int x, int y, int cx, int cy, int16_t id, const ItemControl& control) {
+    return DialogItemTemplate{x, y, cx, cy, WORD(id), DWORD(WS_CHILD | WS_VISIBLE | control.style), control.className,
+                              control.text};
 }
 
-// One 'DITL' item at *offset into the template and its record slot;
+// One 'DITL' item at *offset as a template item, and its record slot;
 // *offset moves to the next item.
-void PutDitlItem(TemplateWriter* w, const DialogUnits& units, const uint8_t* ditl, int32_t* offset, int16_t id,
-                 DialogItemSlot* slot) {
+DialogItemTemplate DitlItem(const DialogUnits& units, const uint8_t* ditl, int32_t* offset, int16_t id,
+                            DialogItemSlot* slot) {
     const uint8_t* item = ditl + *offset;
     int16_t r[4];
     ReadResRect(item + 4, r);
@@ -197,8 +175,7 @@ void PutDitlItem(TemplateWriter* w, const DialogUnits& units, const uint8_t* dit
     slot->drawProc = nullptr;
     char buffer[kMaxItemText + 1];
     ItemControl made = ControlForItem(type, enabled, text, buffer);
-    PutItem(w, int16_t(left), int16_t(top), int16_t(right - left + 1), int16_t(bottom - top + 1), id, made.style,
-            made.atom, made.text);
+    return MakeItem(int16_t(left), int16_t(top), int16_t(right - left + 1), int16_t(bottom - top + 1), id, made);
 }
 
 const char* IconName(DialogIconKind kind) {
@@ -216,26 +193,28 @@ Handle BuildTemplate(const uint8_t* ditl, int16_t itemCount, const int16_t bound
                      DialogIconKind iconKind, uint8_t visible, DialogRecord* record) {
     DWORD base = GetDialogBaseUnits();
     DialogUnits units{LOWORD(base) ? LOWORD(base) : uint16_t(1), HIWORD(base) ? HIWORD(base) : uint16_t(1)};
-    int16_t total = int16_t(itemCount + (iconKind > kNoIcon ? 1 : 0));
-    TemplateWriter w{NewHandle(0), 0};
-    PutLong(&w, DS_SYSMODAL | (visible ? WS_VISIBLE : 0));
-    PutByte(&w, uint8_t(total));
-    PutWord(&w, UnitsX(units, bounds[0]));
-    PutWord(&w, UnitsY(units, bounds[1]));
-    PutWord(&w, UnitsX(units, int16_t(bounds[2] - bounds[0])));
-    PutWord(&w, uint16_t(UnitsY(units, int16_t(bounds[3] - bounds[1])) + kCaptionHeight));
-    PutByte(&w, 0);  // no menu
-    PutByte(&w, 0);  // the standard dialog class
-    PutText(&w, title);
+    DialogTemplate t;
+    t.style = DS_SYSMODAL | (visible ? WS_VISIBLE : 0);
+    t.x = UnitsX(units, bounds[0]);
+    t.y = UnitsY(units, bounds[1]);
+    t.cx = UnitsX(units, int16_t(bounds[2] - bounds[0]));
+    t.cy = uint16_t(UnitsY(units, int16_t(bounds[3] - bounds[1])) + kCaptionHeight);
+    t.caption = title;
     int32_t offset = 2;
     for (int16_t i = 0; i < itemCount; ++i) {
-        PutDitlItem(&w, units, ditl, &offset, int16_t(i + 1), &record->items[i]);
+        t.items.push_back(DitlItem(units, ditl, &offset, int16_t(i + 1), &record->items[i]));
     }
     if (iconKind > kNoIcon) {
-        PutItem(&w, 6, 6, 16, 16, kIconItem, SS_ICON, kStaticAtom, IconName(iconKind));
+        t.items.push_back(MakeItem(6, 6, 16, 16, kIconItem, MakeItemControl(kStaticClass, SS_ICON, IconName(iconKind))));
         record->items[itemCount] = DialogItemSlot{1, nullptr};
     }
-    return w.bytes;
+    // The caller keeps the list within a template's 255 items.
+    std::vector<uint8_t> bytes;
+    [[maybe_unused]] bool built = BuildDialogTemplate(t, &bytes);
+    assert(built);
+    Handle h = NewHandle(int32_t(bytes.size()));
+    std::memcpy(h, bytes.data(), bytes.size());
+    return h;
 }
 
 DialogRecord* NewDialogRecord(int16_t slots, int16_t refCon) {
@@ -445,7 +424,7 @@ void OfferKeyToFilter(HWND dialog, const MSG& m, ModalFilter filter) {
     if (filter == nullptr) {
         if (m.message == WM_KEYDOWN && m.wParam == VK_RETURN) {
             // Return presses item 1 only while it can be pressed.
-            if (DialogItemEnabled(dialog, 1)) DialogItemHit = 1;
+            if (DialogItemEnabled(dialog, kDefaultItem)) DialogItemHit = kDefaultItem;
             return;
         }
     } else {
@@ -456,6 +435,31 @@ void OfferKeyToFilter(HWND dialog, const MSG& m, ModalFilter filter) {
         }
     }
     if (IsEditItem(dialog, m.hwnd)) DialogItemHit = int16_t(GetDlgCtrlID(m.hwnd));
+}
+
+bool IsPushButton(HWND control) {
+    char className[16] = "";
+    GetClassName(control, className, sizeof className);
+    LONG kind = GetWindowLong(control, GWL_STYLE) & 0x0F;
+    return lstrcmpi(className, "BUTTON") == 0 && (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON);
+}
+
+// True when some enabled push button can end the loop.
+bool HasEnabledButton(HWND dialog) {
+    DialogRecord* record = FindDialogRecord(dialog);
+    int16_t count = record != nullptr ? record->itemCount : 0;
+    for (int16_t item = 1; item <= count; ++item) {
+        if (DialogItemEnabled(dialog, item) && IsPushButton(GetDlgItem(dialog, item))) return true;
+    }
+    return false;
+}
+
+// An Escape that nothing took, in a dialog that no button can end: the
+// dialog ends as cancelled rather than never.
+void EndOnEscapeWithoutButtons(HWND dialog, const MSG& m) {
+    if (m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE && DialogItemHit == 0 && !HasEnabledButton(dialog)) {
+        DialogItemHit = kCancelItem;
+    }
 }
 
 }  // namespace
@@ -474,7 +478,10 @@ int16_t ModalDialog(ModalFilter filter, int16_t* itemHit) {
         PaintOtherWindows();
         GetMessage(&m, dialog, 0, 0);
         if (m.message == WM_QUIT) continue;  // the program never quits from inside a dialog
-        if (IsDialogMessage(dialog, &m) && DialogItemHit == 0) OfferKeyToFilter(dialog, m, filter);
+        if (IsDialogMessage(dialog, &m) && DialogItemHit == 0) {
+            OfferKeyToFilter(dialog, m, filter);
+            if (IsWindow(dialog)) EndOnEscapeWithoutButtons(dialog, m);
+        }
     }
     if (capture != 0 && IsWindow(capture)) SetCapture(capture);
     CaptureWindow = 0;
@@ -493,14 +500,14 @@ void RunModalDialog(bool useStdFilter, int16_t* itemHit) {
 
 void HandleEscapeKey(HWND dialog, int16_t message, int16_t* key, int16_t* itemHit, uint8_t* handled) {
     if ((message == WM_KEYDOWN || message == WM_CHAR) && *key == VK_ESCAPE) {
-        if (DialogItemEnabled(dialog, 2)) *itemHit = 2;
+        if (DialogItemEnabled(dialog, kCancelItem)) *itemHit = kCancelItem;
         *handled = 1;
     }
 }
 
 void HandleReturnKey(HWND dialog, int16_t message, int16_t* key, int16_t* itemHit, uint8_t* handled) {
     if ((message == WM_KEYDOWN || message == WM_CHAR) && *key == VK_RETURN) {
-        if (DialogItemEnabled(dialog, 1)) *itemHit = 1;
+        if (DialogItemEnabled(dialog, kDefaultItem)) *itemHit = kDefaultItem;
         *handled = 1;
     }
 }

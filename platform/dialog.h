@@ -11,10 +11,13 @@
 //
 // Items are numbered from 1 in list order, and item n is the control with
 // id n. Item 1 answers Return and item 2 Escape, but only while they are
-// enabled: a disabled item never ends a modal loop.
+// enabled: a disabled item never ends a modal loop. A dialog without any
+// enabled push button still ends on Escape, as item 2 (Cancel), so that
+// no dialog can hold the program for good.
 //
-// Drawing ports and the program's fonts are the drawing layer's; until it
-// is in place, dialogs draw with Windows' system font.
+// Each dialog gets a drawing port (port.h) with the program's system font;
+// its controls take the program's control font (fonts.h), or Windows'
+// system font while the standard fonts are not made yet.
 #pragma once
 
 #include <cstdint>
@@ -114,8 +117,9 @@ int16_t RunAlert(int16_t alertId, ModalFilter filter, DialogIconKind iconKind);
 
 // --- the modal loop ----------------------------------------------------------------
 // Runs the active dialog until an item is hit; stores it in *itemHit and
-// answers it. Without a filter, Return hits item 1 when it is enabled. A
-// dialog destroyed meanwhile ends the loop with 0.
+// answers it. Without a filter, Return hits item 1 when it is enabled.
+// Escape that hit nothing in a dialog without an enabled push button hits
+// item 2. A dialog destroyed meanwhile ends the loop with 0.
 int16_t ModalDialog(ModalFilter filter, int16_t* itemHit);
 // ModalDialog with the arrow cursor, and StdKeyFilter when useStdFilter.
 void RunModalDialog(bool useStdFilter, int16_t* itemHit);

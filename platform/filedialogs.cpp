@@ -2,12 +2,14 @@
 //
 // Around the dialog, SFGetFile and SFPutFile take the mouse capture away
 // from the program's modal window (the dialog needs the mouse) and give it
-// back afterwards, with the focus.
+// back afterwards, with the focus; the emulated capture (CaptureWindow)
+// is left clear.
 #include "platform/filedialogs.h"
 
 #include <cstring>
 
 #include "platform/dialog.h"
+#include "platform/files.h"
 #include "platform/globals.h"
 #include "platform/hooks.h"
 #include "win16/commdlg/commdlg.h"
@@ -84,8 +86,7 @@ int RunFileDialog(DialogKind kind, UINT titleStringId, char* pathOut, UINT filte
     int isNew = 0;
     if (chosen) {
         lstrcpyn(pathOut, file, kPathChars);
-        OFSTRUCT info;
-        isNew = OpenFile(pathOut, &info, OF_EXIST) == HFILE_ERROR ? 1 : 0;
+        isNew = FileExists(pathOut) ? 0 : 1;
     } else {
         AbortFlag = 1;
     }
@@ -112,11 +113,12 @@ void RunReplyDialog(DialogKind kind, SFReply* reply) {
     }
 
     if (active != 0 && IsWindow(active)) SetFocus(active);
+    // The modal window gets the real capture back; which of its children
+    // the emulated capture tracks is for its next button-down to say. Were
+    // it the modal window itself, that press would be forwarded to it again
+    // and again.
     CaptureWindow = 0;
-    if (ModalCaptureCount != 0 && capture != 0 && IsWindow(capture)) {
-        SetCapture(capture);
-        CaptureWindow = capture;
-    }
+    if (ModalCaptureCount != 0 && capture != 0 && IsWindow(capture)) SetCapture(capture);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// files.cpp -- the file routines over OpenFile and the _l calls.
+// files.cpp -- the file routines over the _l calls.
 //
-// Every routine is one KERNEL call or a short fixed sequence of them, and
-// answers 1 as soon as one fails; a routine that moves the file position
+// Files are opened, created and deleted by name (_lopen, _lcreat and the
+// stand-in's DeleteNamedFile), never through OpenFile: its structure holds
+// 128 bytes of path, and a file that the user names may lie deeper than
+// that. Every routine is one KERNEL call or a short fixed sequence of
+// them, and answers 1 as soon as one fails; a routine that moves the file position
 // for its own purpose (FSGetEOF, FSSetEOF, FSAllocate) puts it back.
 #include "platform/files.h"
 
@@ -18,13 +21,6 @@ namespace {
 constexpr int32_t kZeroChunk = 32768;
 
 FileResultFlag Result(bool ok) { return ok ? FileSucceeded : FileFailed; }
-
-// The fully qualified name of path: OpenFile's parse fills it in against
-// the current folder without looking anywhere else. False when the name
-// cannot be parsed (empty, or too long for OpenFile).
-bool QualifiedName(const char* path, OFSTRUCT* info) {
-    return OpenFile(path, info, OF_PARSE) != HFILE_ERROR && info->szPathName[0] != '\0';
-}
 
 // True when a transfer of `done` bytes out of `wanted` went through whole.
 // _lread and _lwrite answer HFILE_ERROR (as a UINT, 65,535) on failure,
@@ -67,11 +63,7 @@ bool CutAt(HFILE file, int32_t length) {
 }  // namespace
 
 FileResultFlag FSOpen(const char* path, int16_t ignored, HFILE* file) {
-    OFSTRUCT info;
-    if (!QualifiedName(path, &info)) {
-        return FileFailed;
-    }
-    HFILE opened = OpenFile(info.szPathName, &info, OF_READWRITE);
+    HFILE opened = _lopen(path, READ_WRITE);
     if (opened == HFILE_ERROR) {
         return FileFailed;
     }
@@ -80,8 +72,7 @@ FileResultFlag FSOpen(const char* path, int16_t ignored, HFILE* file) {
 }
 
 FileResultFlag FSCreate(const char* path, int16_t volume, uint32_t creator, uint32_t fileType) {
-    OFSTRUCT info;
-    HFILE created = OpenFile(path, &info, OF_CREATE | OF_WRITE);
+    HFILE created = _lcreat(path, 0);
     if (created == HFILE_ERROR) {
         return FileFailed;
     }
@@ -90,13 +81,7 @@ FileResultFlag FSCreate(const char* path, int16_t volume, uint32_t creator, uint
 
 FileResultFlag FSClose(HFILE file) { return Result(_lclose(file) == 0); }
 
-FileResultFlag FSDelete(const char* path, int16_t ignored) {
-    OFSTRUCT info;
-    if (!QualifiedName(path, &info)) {
-        return FileFailed;
-    }
-    return Result(OpenFile(info.szPathName, &info, OF_DELETE) != HFILE_ERROR);
-}
+FileResultFlag FSDelete(const char* path, int16_t ignored) { return Result(DeleteNamedFile(path) != FALSE); }
 
 bool FileExists(const char* path) {
     HFILE probe = _lopen(path, READ);

@@ -5,14 +5,14 @@
 // LastFileError and the operation in FileOperationCode, and the data file
 // engine turns a nonzero answer into its Retry/Cancel alert.
 //
-// A path is opened exactly as given, made absolute against the current
-// folder: no routine looks for a file along a search path, so a data file
-// is always the file the user named or chose. FSAllocate answers
+// A path is opened exactly as given, relative to the current folder: no
+// routine looks for a file along a search path, so a data file is always
+// the file the user named or chose. Opening, creating and deleting take a
+// path of any length the system allows (PATH_MAX). FSAllocate answers
 // FileDiskFull (5) when the disk has no room, so that a save can say so
 // instead of offering a pointless retry.
 //
-// The Open and Save As dialogs belong with the common dialogs and are not
-// here yet.
+// The Open and Save As dialogs are filedialogs.h's.
 #pragma once
 
 #include <cstdint>
@@ -56,9 +56,8 @@ FileResultFlag FSOpen(const char* path, int16_t ignored, HFILE* file);
 FileResultFlag FSCreate(const char* path, int16_t volume, uint32_t creator, uint32_t fileType);
 FileResultFlag FSClose(HFILE file);
 FileResultFlag FSDelete(const char* path, int16_t ignored);
-// True when the file can be opened for reading. It is opened by name, so a
-// path longer than OpenFile's 128-byte structure can describe is no
-// obstacle. LastFileError is left alone.
+// True when the file can be opened for reading. LastFileError is left
+// alone.
 bool FileExists(const char* path);
 
 // Read or write *count bytes (0 to 65,535) at the current position; fewer

@@ -7,11 +7,15 @@
 //
 // A list that follows the window's size keeps at least its minimum rows,
 // and never fewer than one, whatever the window's height; a row height of
-// 0 from a damaged resource counts as 1, so nothing divides by zero.
+// 0 from a damaged resource counts as 1, so nothing divides by zero. Its
+// rows of display items never take more than the item arrays' limit
+// (kMaxItemArrayBytes): there the list stops growing with the window.
 #include <algorithm>
 #include <cassert>
+#include <climits>
 #include <cstring>
 
+#include "platform/alert.h"
 #include "platform/dialog.h"
 #include "platform/hooks.h"
 #include "platform/items.h"
@@ -25,6 +29,7 @@ int16_t CurrentListIndex = -1;
 namespace {
 
 constexpr int16_t kFirstRowItemId = 1001;  // items from this id on are the main list's rows
+constexpr int16_t kListFullMessage = 3;     // of kGeneralMessageList
 
 int16_t Scaled(int16_t v, void (*scale)(int16_t*)) {
     scale(&v);
@@ -114,16 +119,38 @@ void FollowDisplayItem(int16_t index, const Axis& axis, int16_t bandStart, int16
     }
 }
 
-// Step 3 of the re-layout: the list's rows of display items (ids from
-// 1001 on, n per row) follow its new number of visible rows.
-void FollowRows(int16_t oldVisible, int16_t newVisible, int16_t rowHeight, Touched* touched) {
+// Where the list's rows of display items (ids from 1001 on, perRow a row)
+// begin in the item array; perRow is 0 when the list has no such rows.
+struct RowItems {
+    int16_t first;
+    int16_t perRow;
+};
+
+RowItems RowItemsOf(int16_t visibleRows) {
     WindowEntry* e = CurrentWindowEntry();
     int16_t count = e->displayItemCount;
-    if (count == 0 || DisplayItems(e)[count - 1].id <= 1000 || oldVisible < 1) return;
+    if (count == 0 || DisplayItems(e)[count - 1].id <= 1000 || visibleRows < 1) return {0, 0};
     int16_t first = 0;
     while (first < count && DisplayItems(e)[first].id < kFirstRowItemId) ++first;
-    int16_t perRow = int16_t((count - first) / oldVisible);
+    return {first, int16_t((count - first) / visibleRows)};
+}
+
+// The most rows that the item array holds under the rule the loaders keep;
+// without rows of items the list may have any number of rows.
+int32_t RowsThatFit(const RowItems& rows) {
+    if (rows.perRow < 1) return INT32_MAX;
+    int32_t items = kMaxItemArrayBytes / int32_t(sizeof(DisplayItem));
+    return (items - rows.first) / rows.perRow;
+}
+
+// Step 3 of the re-layout: the list's rows of display items follow its
+// new number of visible rows, which RowsThatFit bounds.
+void FollowRows(const RowItems& layout, int16_t newVisible, int16_t rowHeight, Touched* touched) {
+    WindowEntry* e = CurrentWindowEntry();
+    int16_t count = e->displayItemCount;
+    int16_t first = layout.first, perRow = layout.perRow;
     if (perRow < 1) return;
+    assert(newVisible <= RowsThatFit(layout));
     int16_t rows = int16_t((count - first) / perRow);
     if (newVisible < rows) {
         int16_t keep = int16_t(first + newVisible * perRow);
@@ -248,13 +275,19 @@ void ResizeListWithWindow() {
     int16_t oldVisible = list->visibleRows;
     Touched touched;
 
-    // 2. The rows that fit, at least the minimum and at least one.
+    // 2. The rows that fit, at least the minimum and at least one, and no
+    // more than the item array can hold: beyond that the list stops
+    // growing, and says so once as it reaches the limit.
     RECT client;
     GetClientRect(e->window, &client);
     int32_t clientEnd = vertical ? client.bottom : client.right;
     int32_t rowHeight = list->rowHeight > 0 ? list->rowHeight : 1;
     int32_t visible = (clientEnd - list->margin - list->rect.*axis.start + 1) / rowHeight;
     visible = std::max<int32_t>({visible, int32_t(list->minimumRows), 1});
+    RowItems rowItems = vertical ? RowItemsOf(oldVisible) : RowItems{0, 0};
+    int32_t rowsThatFit = RowsThatFit(rowItems);
+    bool reachedLimit = visible > rowsThatFit && oldVisible < rowsThatFit;
+    visible = std::min(visible, rowsThatFit);
     ItemRect before = list->rect;
     list->visibleRows = int16_t(visible);
     list->rect.*axis.end = int16_t(list->rect.*axis.start + visible * rowHeight - 1);
@@ -270,7 +303,7 @@ void ResizeListWithWindow() {
     }
 
     // 3. The list's rows of display items.
-    if (vertical) FollowRows(oldVisible, int16_t(visible), int16_t(rowHeight), &touched);
+    FollowRows(rowItems, int16_t(visible), int16_t(rowHeight), &touched);
 
     // 4. Everything below the list in its band moves; what ends inside it grows.
     int16_t count = e->displayItemCount;
@@ -306,6 +339,7 @@ void ResizeListWithWindow() {
 
     // 5. One invalidation for all of it.
     if (!IsRectEmpty(&touched.area)) InvalidateRectOf(e->window, touched.area);
+    if (reachedLimit) MessageAlertInd(kGeneralMessageList, kListFullMessage);
 }
 
 void ActivateScrollBar(HWND scrollBar) {

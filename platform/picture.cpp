@@ -8,7 +8,8 @@
 // file is a bare name ("%hX.TMP"), which the metafile layer keeps in the
 // process's private temporary folder and removes with DeleteMetaFile; the
 // disk pictures still alive when the program exits are deleted then, so
-// no file outlives the run.
+// no file outlives the run. The live disk pictures are listed with their
+// numbers, so that a counter that has wrapped never names a live file.
 #include "platform/picture.h"
 
 #include <cassert>
@@ -26,32 +27,63 @@ HANDLE PictureSavedPort = 0;
 
 namespace {
 
+constexpr uint16_t kInMemory = 0xFFFF;  // the fileNumber -1 of a picture in memory
+
 PictureRecord* RecordOf(Picture picture) {
     return reinterpret_cast<PictureRecord*>(picture);
 }
 
-// The disk metafiles of pictures not yet killed.
-std::vector<HMETAFILE>& LiveDiskMetaFiles() {
-    static std::vector<HMETAFILE>* files = new std::vector<HMETAFILE>();
+// A disk picture not yet killed: its metafile and its file's number.
+struct LiveDiskPicture {
+    HMETAFILE metafile;
+    uint16_t number;
+};
+
+std::vector<LiveDiskPicture>& LiveDiskPictures() {
+    static std::vector<LiveDiskPicture>* files = new std::vector<LiveDiskPicture>();
     return *files;
 }
 
 void DeleteLiveDiskMetaFiles() {
-    for (HMETAFILE metafile : LiveDiskMetaFiles()) {
-        DeleteMetaFile(metafile);
+    for (const LiveDiskPicture& live : LiveDiskPictures()) {
+        DeleteMetaFile(live.metafile);
     }
-    LiveDiskMetaFiles().clear();
+    LiveDiskPictures().clear();
 }
 
 void ForgetDiskMetaFile(HMETAFILE metafile) {
-    std::vector<HMETAFILE>& files = LiveDiskMetaFiles();
+    std::vector<LiveDiskPicture>& files = LiveDiskPictures();
     for (size_t i = 0; i < files.size(); ++i) {
-        if (files[i] == metafile) {
+        if (files[i].metafile == metafile) {
             files.erase(files.begin() + static_cast<long>(i));
             return;
         }
     }
 }
+
+bool NumberIsLive(uint16_t number) {
+    for (const LiveDiskPicture& live : LiveDiskPictures()) {
+        if (live.number == number) return true;
+    }
+    return false;
+}
+
+// The counter's next number whose file no live picture holds. The counter
+// is 16 bits wide and wraps; 0xFFFF is passed over, since as a fileNumber
+// it reads as -1, a picture in memory. False when every number is taken.
+bool TakeFileNumber(uint16_t* number) {
+    for (uint32_t tries = 0; tries <= 0xFFFF; ++tries) {
+        uint16_t candidate = static_cast<uint16_t>(PictureFileCounter);
+        PictureFileCounter = static_cast<int16_t>(candidate + 1);
+        if (candidate != kInMemory && !NumberIsLive(candidate)) {
+            *number = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IsDiskPicture(const PictureRecord* record) { return record->fileNumber != static_cast<int16_t>(kInMemory); }
 
 // Registered after the metafile layer made its temporary folder, so that
 // the files go before it removes the (then empty) folder.
@@ -107,17 +139,17 @@ int32_t MetaFileSize(HMETAFILE metafile) {
 }  // namespace
 
 Picture OpenPicture(const RECT* frame) {
-    return StartPicture(frame, nullptr, -1);
+    return StartPicture(frame, nullptr, static_cast<int16_t>(kInMemory));
 }
 
 Picture OpenPictureFile(const RECT* frame) {
-    if (OpenPictureHandle != nullptr) {
+    uint16_t number = 0;
+    if (OpenPictureHandle != nullptr || !TakeFileNumber(&number)) {
         return nullptr;
     }
     char name[16];
-    std::snprintf(name, sizeof name, "%hX.TMP", static_cast<unsigned short>(PictureFileCounter));
-    int16_t number = PictureFileCounter++;
-    Picture picture = StartPicture(frame, name, number);
+    std::snprintf(name, sizeof name, "%hX.TMP", static_cast<unsigned short>(number));
+    Picture picture = StartPicture(frame, name, static_cast<int16_t>(number));
     RemoveFilesAtExit();
     return picture;
 }
@@ -132,8 +164,8 @@ void ClosePicture() {
     HMETAFILE metafile = CheckedCloseMetaFile(dc);
     record->metafile = metafile;
     record->size = MetaFileSize(metafile);
-    if (record->fileNumber >= 0) {
-        LiveDiskMetaFiles().push_back(metafile);
+    if (IsDiskPicture(record)) {
+        LiveDiskPictures().push_back({metafile, static_cast<uint16_t>(record->fileNumber)});
     }
     OpenPictureHandle = nullptr;
     SetPort(PictureSavedPort);
@@ -164,7 +196,7 @@ void KillPicture(Picture picture) {
     }
     PictureRecord* record = RecordOf(picture);
     assert(picture != OpenPictureHandle);
-    if (record->fileNumber >= 0) {
+    if (IsDiskPicture(record)) {
         ForgetDiskMetaFile(record->metafile);
     }
     DeleteMetaFile(record->metafile);  // a temporary file goes with it

@@ -36,6 +36,11 @@ namespace {
 constexpr int32_t kEntryBytes = 8;
 constexpr UINT kHeapTailBytes = 16;  // the heap ends this far below the segment's end
 
+// The fatal errors of the record heap.
+constexpr int16_t kFatalCopyNotStored = 1145;   // a copy cannot be stored
+constexpr int16_t kFatalCopyDiscarded = 1146;   // a block was found discarded
+constexpr int16_t kFatalCopyNotFetched = 1147;  // a cached copy cannot be fetched
+
 bool gTableBusy = false;
 
 int16_t ReadInt16(const uint8_t* p) {
@@ -166,7 +171,7 @@ CacheRef NewCachedBlock(int32_t size) {
 void StoreCopy(Handle source, CacheRef ref, int32_t size) {
     void* copy = source == nullptr ? nullptr : LockCachedRecord(ref);
     if (copy == nullptr) {
-        FatalError(1145);
+        FatalError(kFatalCopyNotStored);
     }
     BlockMove(source, copy, size);
     UnlockCachedRecord(ref);
@@ -198,7 +203,7 @@ bool GetCachedRecord(Handle* dest, CacheRef* cacheRef, int32_t size) {
         if (madeHere) {
             DisposeAndClear(dest);
         }
-        FatalError(1147);
+        FatalError(kFatalCopyNotFetched);
     }
     BlockMove(copy, *dest, size);
     UnlockCachedRecord(*cacheRef);
@@ -236,7 +241,7 @@ void DisposeRecordHeap() {
 
 bool CheckCacheNotDiscarded(CacheRef* cacheRef) {
     if (LocalFlagsOf(*cacheRef) & LMEM_DISCARDED) {
-        FatalError(1146);
+        FatalError(kFatalCopyDiscarded);
     }
     return false;
 }

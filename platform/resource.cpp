@@ -1,8 +1,9 @@
 // resource.cpp -- opening resource files, validating and keeping their
 // maps, loading and caching resources, string lists, scaling.
 //
-// A map joins the chain only after LoadResMap has checked it whole, so
-// FindResourceRef and GetResource walk it without further bounds tests;
+// A map joins the chain only after LoadResMap has checked it whole (with
+// resmapcheck.h, the check that the tools share), so FindResourceRef and
+// GetResource walk it without further bounds tests;
 // the only numbers they still read from the file are a resource's length
 // word and its bytes, which GetResource checks against the data area.
 //
@@ -19,6 +20,7 @@
 #include <new>
 
 #include "platform/files.h"
+#include "platform/resmapcheck.h"
 #include "win16/gdi/gdi.h"
 #include "win16/kernel/file.h"
 #include "win16/kernel/system.h"
@@ -30,14 +32,9 @@ int16_t CheckBoxMinHeight = 0;
 
 namespace {
 
-constexpr int32_t kHeaderBytes = 16;
-constexpr int32_t kMapHeaderBytes = 28;   // header copy, next map, file ref, attributes, offsets
-constexpr int32_t kTypeEntryBytes = 8;
-constexpr int32_t kRefEntryBytes = 12;
+constexpr int32_t kTypeEntryBytes = int32_t(kResTypeEntryBytes);
+constexpr int32_t kRefEntryBytes = int32_t(kResRefEntryBytes);
 constexpr int32_t kRefSlotOffset = 8;     // the 4 reserved bytes of a reference
-// The largest block a Handle holds without becoming huge: the bound of a
-// map and of one resource.
-constexpr int32_t kMaxBlockBytes = 65531;
 
 const char kAppResourceName[] = "MVTXRES.RES";
 const char kSharedResourceFolder[] = "/../share/morvantix/";
@@ -78,59 +75,6 @@ bool FileStep(FileResultFlag result) {
 
 bool ReadAt(HFILE file, int32_t offset, int32_t count, void* buffer) {
     return FileStep(FSSetFPos(file, FromStart, offset)) && FileStep(FSRead(file, &count, buffer));
-}
-
-// --- validating a map ---------------------------------------------------------
-
-// Marks [start, start + length) of the map as used by one list; false when
-// it overlaps a list already marked, which no sound map does.
-bool ClaimMapRange(uint8_t* used, int32_t start, int32_t length) {
-    for (int32_t i = start; i < start + length; ++i) {
-        if (used[i / 8] & (1 << (i % 8))) return false;
-        used[i / 8] |= uint8_t(1 << (i % 8));
-    }
-    return true;
-}
-
-// Checks the header against the file's length.
-bool HeaderIsSound(const ResHeader& h, int32_t fileLength) {
-    auto inside = [&](int64_t offset, int64_t length) {
-        return offset >= 0 && length >= 0 && offset + length <= fileLength;
-    };
-    return inside(h.dataOffset, h.dataLength) && inside(h.mapOffset, h.mapLength) &&
-           h.mapLength >= kMapHeaderBytes + 2 && h.mapLength <= kMaxBlockBytes;
-}
-
-// Checks the map's lists (bytes still as stored after the first 16) and
-// counts its references. Every list lies inside the map, no two lists
-// share a byte, and every reference's length word lies inside the data
-// area.
-bool MapIsSound(const uint8_t* map, const ResHeader& h, int32_t* refCount) {
-    int32_t typeList = GetBigEndian(map + 24, 2);
-    int32_t nameList = GetBigEndian(map + 26, 2);
-    if (typeList < kMapHeaderBytes || typeList + 2 > h.mapLength || nameList > h.mapLength)
-        return false;
-    int32_t typeCount = int16_t(GetBigEndian(map + typeList, 2)) + 1;
-    if (typeCount < 0 || typeList + 2 + int64_t(typeCount) * kTypeEntryBytes > h.mapLength)
-        return false;
-    uint8_t used[(kMaxBlockBytes + 7) / 8] = {};
-    ClaimMapRange(used, 0, kMapHeaderBytes);
-    if (!ClaimMapRange(used, typeList, 2 + typeCount * kTypeEntryBytes)) return false;
-    int32_t refs = 0;
-    for (int32_t t = 0; t < typeCount; ++t) {
-        const uint8_t* entry = map + typeList + 2 + t * kTypeEntryBytes;
-        int32_t count = int16_t(GetBigEndian(entry + 4, 2)) + 1;
-        int32_t refList = typeList + int32_t(GetBigEndian(entry + 6, 2));
-        if (count < 0 || refList + int64_t(count) * kRefEntryBytes > h.mapLength) return false;
-        if (!ClaimMapRange(used, refList, count * kRefEntryBytes)) return false;
-        for (int32_t r = 0; r < count; ++r) {
-            int64_t dataAt = GetBigEndian(map + refList + r * kRefEntryBytes + 5, 3);
-            if (dataAt + 4 > h.dataLength) return false;
-        }
-        refs += count;
-    }
-    *refCount = refs;
-    return true;
 }
 
 // The in-memory changes: native header and offsets, the file handle, and
@@ -196,7 +140,7 @@ Handle ReadResourceData(const ResourceMap* map, int32_t slotOffset) {
     uint8_t lengthWord[4];
     if (!ReadAt(map->file, h.dataOffset + dataAt, 4, lengthWord)) return nullptr;
     int64_t length = GetBigEndian(lengthWord, 4);
-    if (dataAt + 4 + length > h.dataLength || length > kMaxBlockBytes) return nullptr;
+    if (dataAt + 4 + length > h.dataLength || length > kMaxResBlockBytes) return nullptr;
     Handle data = NewHandle(int32_t(length));
     int32_t count = int32_t(length);
     if (!FileStep(FSRead(map->file, &count, data))) {
@@ -304,11 +248,7 @@ void ResRectToRect(uint8_t* rect) {
 
 // --- byte helpers ------------------------------------------------------------------
 
-uint32_t GetBigEndian(const uint8_t* bytes, int16_t n) {
-    uint32_t value = 0;
-    for (int16_t i = 0; i < n; ++i) value = (value << 8) | bytes[i];
-    return value;
-}
+uint32_t GetBigEndian(const uint8_t* bytes, int16_t n) { return ResBigEndian(bytes, n); }
 
 void SwapResBytes(uint8_t* resource, int16_t n, int32_t* offset) {
     uint8_t* p = resource + *offset;
@@ -362,16 +302,18 @@ int16_t OpenResFile(const char* path) {
 
 bool LoadResMap(ResourceMap** chain, HFILE file) {
     int32_t fileLength = 0;
-    uint8_t header[kHeaderBytes];
-    if (!FileStep(FSGetEOF(file, &fileLength)) || !ReadAt(file, 0, kHeaderBytes, header))
-        return false;
-    ResHeader h = {int32_t(GetBigEndian(header, 4)), int32_t(GetBigEndian(header + 4, 4)),
-                   int32_t(GetBigEndian(header + 8, 4)), int32_t(GetBigEndian(header + 12, 4))};
-    if (!HeaderIsSound(h, fileLength)) return false;
+    uint8_t header[kResHeaderBytes];
+    if (!FileStep(FSGetEOF(file, &fileLength))) return false;
+    if (fileLength < kResHeaderBytes || !ReadAt(file, 0, kResHeaderBytes, header)) return false;
+    ResFileLayout layout;
+    if (CheckResHeader(header, fileLength, &layout) != kResFileSound) return false;
+    // Every number now lies inside the file and the map inside one block.
+    ResHeader h = {int32_t(layout.dataOffset), int32_t(layout.mapOffset), int32_t(layout.dataLength),
+                   int32_t(layout.mapLength)};
 
     Handle bytes = NewHandle(h.mapLength);
     int32_t refCount = 0;
-    if (!ReadAt(file, h.mapOffset, h.mapLength, bytes) || !MapIsSound(bytes, h, &refCount)) {
+    if (!ReadAt(file, h.mapOffset, h.mapLength, bytes) || CheckResMap(bytes, layout, &refCount) != kResFileSound) {
         DisposHandle(bytes);
         return false;
     }

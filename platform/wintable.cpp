@@ -38,8 +38,13 @@ uint8_t ClosingUnsavedFlag = 0;
 
 namespace {
 
-// The most bytes an item array may take: a block stays under 64 KB.
-constexpr int32_t kMaxItemArrayBytes = 60000;
+// The fatal errors of the window table: an item or control that the
+// window's own resources promise is missing, or no placement slot is free.
+constexpr int16_t kFatalNoDisplayItem = 1100;
+constexpr int16_t kFatalNoListEntry = 1101;
+constexpr int16_t kFatalNoLabel = 1102;
+constexpr int16_t kFatalNoWindowSlot = 1103;
+constexpr int16_t kFatalNoControl = 1115;
 
 struct ItemCursor {
     const uint8_t* bytes;
@@ -568,7 +573,7 @@ int16_t FindDisplayItem(int16_t id) {
     for (int16_t i = 0; i < e->displayItemCount; ++i) {
         if (DisplayItems(e)[i].id == id) return i;
     }
-    FatalError(1100);
+    FatalError(kFatalNoDisplayItem);
 }
 
 int16_t FindListEntry(int16_t id) {
@@ -577,7 +582,7 @@ int16_t FindListEntry(int16_t id) {
     for (int16_t i = 0; i < e->listCount; ++i) {
         if (ListEntries(e)[i].id == id) return i;
     }
-    FatalError(1101);
+    FatalError(kFatalNoListEntry);
 }
 
 int16_t FindLabel(int16_t id) {
@@ -585,12 +590,12 @@ int16_t FindLabel(int16_t id) {
     for (int16_t i = 0; i < e->labelCount; ++i) {
         if (Labels(e)[i].id == id) return i;
     }
-    FatalError(1102);
+    FatalError(kFatalNoLabel);
 }
 
 HWND GetControlHwnd(int16_t id) {
     HWND control = GetDlgItem(CurrentWindowEntry()->window, id);
-    if (control == 0) FatalError(1115);
+    if (control == 0) FatalError(kFatalNoControl);
     return control;
 }
 
@@ -600,7 +605,7 @@ int16_t FindFreeWindowSlot() {
         for (int16_t i = 0; i < WindowCount && !used; ++i) used = WindowTable[i].placementSlot == slot;
         if (!used) return slot;
     }
-    FatalError(1103);
+    FatalError(kFatalNoWindowSlot);
 }
 
 HWND FirstControl(HWND hwnd) {

@@ -31,6 +31,10 @@ constexpr int16_t kWindowVScrollId = 4097;   // the window's own scroll bars
 constexpr int16_t kWindowHScrollId = 4098;
 constexpr int16_t kMainListId = 4105;        // list 9, the window's main list
 constexpr int16_t kAlertWindowNotOpened = 200;
+// The most bytes an item array (display items, labels, lists) may take, so
+// that its block stays under 64 KB: the loaders refuse more, and a list
+// that follows its window's size grows no further.
+constexpr int32_t kMaxItemArrayBytes = 60000;
 
 // A rectangle of 16-bit client coordinates; right and bottom as stored.
 struct ItemRect {

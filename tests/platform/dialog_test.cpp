@@ -15,6 +15,7 @@ using dialogtest::ItemText;
 
 constexpr int16_t kDisabledDefaultDialog = 1001;  // 1 Post (disabled), 2 Cancel, 3 edit, 4 "Save & Close"
 constexpr int16_t kButtonsDialog = 1002;          // 1 OK, 2 Cancel, 3 user item, 4 static
+constexpr int16_t kNoButtonItems = 1005;          // 1 OK (disabled), 2 static
 
 // Runs dialog `id` with RunModalDialog until its loop ends once.
 int16_t RunOnce(int16_t id, bool stdFilter, uint8_t boldDefault = 1) {
@@ -137,6 +138,39 @@ TEST_F(DialogTest, ReturnOnDisabledItemOneDoesNothing) {
         SCOPED_TRACE(c.why);
         Script({[] { PushScreenKey(VK_RETURN); }, [] {}, c.other});
         EXPECT_EQ(RunOnce(kDisabledDefaultDialog, c.stdFilter), c.item);
+    }
+}
+
+// Escape ends a dialog that no button can end, as Cancel (item 2); where
+// a button can end it, a disabled item 2 still ignores Escape.
+TEST_F(DialogTest, EscapeEndsADialogThatNoButtonCanEnd) {
+    const uint8_t kBounds[8] = {0, 60, 0, 60, 0, 180, 1, 204};  // top, left, bottom, right
+    struct Case {
+        int16_t ditl;
+        bool disableCancel;
+        bool stdFilter;
+        std::vector<std::function<void()>> input;
+        int16_t item;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {kNoButtonItems, false, false, {[] { PushScreenKey(VK_ESCAPE); }}, 2, "without a filter"},
+        {kNoButtonItems, false, true, {[] { PushScreenKey(VK_ESCAPE); }}, 2, "with the standard filter"},
+        {kNoButtonItems, false, false, {[] { PushScreenKey(VK_RETURN); }, [] { PushScreenKey(VK_ESCAPE); }}, 2,
+         "Return still does nothing"},
+        {kButtonsDialog, true, false, {[] { PushScreenKey(VK_ESCAPE); }, [] { PushScreenKey(VK_RETURN); }}, 1,
+         "OK can end it, so a disabled Cancel ignores Escape"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        HWND dialog = NewDialogFromItems(c.ditl, "Wait", kBounds, 0, kNoIcon, 1);
+        ASSERT_NE(dialog, 0);
+        if (c.disableCancel) EnableWindow(GetDlgItem(dialog, 2), FALSE);
+        Script(c.input);
+        int16_t item = -1;
+        RunModalDialog(c.stdFilter, &item);
+        EXPECT_EQ(item, c.item);
+        DisposDialog(dialog);
     }
 }
 

@@ -2,9 +2,14 @@
 // person would on the headless screen: the test's keys are typed when the
 // dialog first waits for input; with none, it is cancelled as Escape would.
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstring>
 #include <string>
 
+#include "platform/dialog.h"
 #include "platform/filedialogs.h"
 #include "platform/globals.h"
 #include "win16/commdlg/commdlg.h"
@@ -112,6 +117,90 @@ TEST_F(FileDialogs, ReplyRecordsTheChoiceAndWhetherTheFileIsNew) {
     SFGetFile(POINT{0, 0}, "", nullptr, 0, nullptr, nullptr, &cancelled);
     EXPECT_EQ(cancelled.good, 0) << "a cancelled dialog leaves the reply empty";
     EXPECT_TRUE(AbortFlag);
+}
+
+// A file deep in folders is found by its full path: whether it exists is
+// asked by name, never through OpenFile's 128-byte structure.
+TEST_F(FileDialogs, AFileWhosePathIsLongerThanOpenFileTakesIsFoundByItsPath) {
+    std::string folder = std::string(150, 'f');
+    ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
+    FILE* f = std::fopen((folder + "/deep.dat").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    char cwd[1024];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    struct Case {
+        const char* leaf;
+        bool save;
+        int isNew;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {"deep.dat", false, 0, "an existing file is opened, not made"},
+        {"fresh.dat", true, 1, "a name that does not exist yet is new"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        std::string full = std::string(cwd) + "/" + folder + "/" + c.leaf;
+        ASSERT_GE(full.size(), 128u);
+        ASSERT_LT(full.size(), 256u);
+        char path[256] = "";
+        gTyped = full.c_str();
+        int isNew = c.save ? SaveFileDialog(kTitleSaveAs, path, kFilterDataFiles, kMustExist)
+                           : OpenFileDialog(kTitleOpen, path, kFilterDataFiles, kMustExist);
+        EXPECT_EQ(isNew, c.isNew);
+        EXPECT_FALSE(AbortFlag);
+        EXPECT_EQ(std::string(path), full);
+    }
+}
+
+// A modal program window forwards a button-down over one of its children
+// to that child, and first lets go of the child it tracked before
+// (CaptureWindow), as the framework's emulated capture does. Each press
+// counts how deeply it was forwarded.
+int gForwardDepth = 0;
+int gDeepestForward = 0;
+
+LRESULT ForwardLikeAModalWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_LBUTTONDOWN && message != WM_LBUTTONUP) return DefWindowProc(window, message, wParam, lParam);
+    gDeepestForward = std::max(gDeepestForward, ++gForwardDepth);
+    POINT p{(int16_t)LOWORD(lParam), (int16_t)HIWORD(lParam)};
+    HWND child = ChildWindowFromPoint(window, p);
+    if (gForwardDepth < 8 && child != 0 && child != window) {
+        if (CaptureWindow != 0 && CaptureWindow != child) SendMessage(CaptureWindow, WM_LBUTTONUP, 0, lParam);
+        if (message == WM_LBUTTONDOWN) CaptureWindow = child;
+    }
+    --gForwardDepth;
+    return 0;
+}
+
+TEST_F(FileDialogs, TheModalWindowGetsTheCaptureBackWithNoChildTracked) {
+    HWND modal = CreateTestWindow();
+    HWND child = CreateTestChild(modal);
+    int16_t oldCount = ModalCaptureCount;
+    ModalCaptureCount = 1;
+    SetCapture(modal);
+    CaptureWindow = child;
+
+    SFReply reply = {};
+    reply.filterId = kFilterDataFiles;
+    reply.titleId = kTitleOpen;
+    gTyped = "books.dat";
+    SFGetFile(POINT{0, 0}, "", nullptr, 0, nullptr, nullptr, &reply);
+    EXPECT_EQ(reply.good, 1);
+    EXPECT_EQ(GetCapture(), modal) << "the modal window holds the capture again";
+    EXPECT_EQ(CaptureWindow, (HWND)0);
+
+    gForwardDepth = gDeepestForward = 0;
+    TestWindowHandler() = ForwardLikeAModalWindow;
+    SendMessage(modal, WM_LBUTTONDOWN, MK_LBUTTON, MAKELONG(20, 20));
+    TestWindowHandler() = nullptr;
+    EXPECT_EQ(gDeepestForward, 1) << "the press over the child is not forwarded to the window itself";
+    EXPECT_EQ(CaptureWindow, child);
+
+    CaptureWindow = 0;
+    ReleaseCapture();
+    ModalCaptureCount = oldCount;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Tests of the file routines, their failures and a full disk.
 #include <gtest/gtest.h>
 
+#include <limits.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,6 +62,13 @@ protected:
         int32_t length = -1;
         EXPECT_EQ(FSGetEOF(file, &length), FileSucceeded);
         return length;
+    }
+    // An absolute path of exactly `length` bytes inside the test's folder:
+    // folders of 200 characters, then a file name that makes up the rest.
+    std::string PathOfLength(size_t length) {
+        std::string path = (root_ / "work").string();
+        while (length - path.size() > 211) path += "/" + std::string(200, 'f');
+        return path + "/" + std::string(length - path.size() - 1, 'n');
     }
     int32_t PositionOf(HFILE file) {
         int32_t position = -1;
@@ -159,6 +167,43 @@ TEST_F(Files, OpenNeverSearchesForAFile) {
     EXPECT_EQ(LengthOf(file), 3);
 }
 
+// A file that the user named is reached by its full path wherever it
+// lies, up to the system's own limit: OpenFile's 128-byte structure is no
+// limit of the file routines.
+TEST_F(Files, LongPathsAreCreatedOpenedAndDeleted) {
+    struct Case {
+        size_t length;  // of the absolute path
+        FileResultFlag result;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {127, FileSucceeded, "fits OpenFile's structure"},
+        {128, FileSucceeded, "one byte too long for it"},
+        {255, FileSucceeded, "the longest path a file dialog hands back"},
+        {1500, FileSucceeded, "many folders deep"},
+        {PATH_MAX - 1, FileSucceeded, "the system's own limit"},
+        {PATH_MAX, FileFailed, "beyond the system's limit"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        std::string path = PathOfLength(c.length);
+        ASSERT_EQ(path.size(), c.length);
+        fs::create_directories(fs::path(path).parent_path());
+        EXPECT_EQ(FSCreate(path.c_str(), 0, 0, 0), c.result);
+        HFILE file = HFILE_ERROR;
+        EXPECT_EQ(FSOpen(path.c_str(), 0, &file), c.result);
+        if (c.result == FileSucceeded) {
+            int32_t count = 5;
+            EXPECT_EQ(FSWrite(file, &count, "books"), FileSucceeded);
+            EXPECT_EQ(LengthOf(file), 5);
+            EXPECT_EQ(FSClose(file), FileSucceeded);
+            EXPECT_TRUE(FileExists(path.c_str()));
+        }
+        EXPECT_EQ(FSDelete(path.c_str(), 0), c.result);
+        EXPECT_FALSE(FileExists(path.c_str()));
+    }
+}
+
 TEST_F(Files, AllocateExtendsWithZerosAndKeepsThePosition) {
     WriteBytes("GROW.DAT", 3072, 'q');
     HFILE file = Open("GROW.DAT");
@@ -227,10 +272,9 @@ TEST_F(Files, FailuresOfTheKernelCallsAnswerOne) {
         FileResultFlag (*run)(HFILE file, char* buffer);
     };
     const Case kCases[] = {
-        {"OpenFile", 0, [](HFILE, char*) { HFILE f; return FSOpen("FAULT.DAT", 0, &f); }},
-        {"OpenFile", 1, [](HFILE, char*) { HFILE f; return FSOpen("FAULT.DAT", 0, &f); }},
-        {"OpenFile", 0, [](HFILE, char*) { return FSCreate("NEW.DAT", 0, 0, 0); }},
-        {"OpenFile", 1, [](HFILE, char*) { return FSDelete("FAULT.DAT", 0); }},
+        {"_lopen", 0, [](HFILE, char*) { HFILE f; return FSOpen("FAULT.DAT", 0, &f); }},
+        {"_lcreat", 0, [](HFILE, char*) { return FSCreate("NEW.DAT", 0, 0, 0); }},
+        {"DeleteNamedFile", 0, [](HFILE, char*) { return FSDelete("FAULT.DAT", 0); }},
         {"_lread", 0, [](HFILE f, char* b) { int32_t n = 8; return FSRead(f, &n, b); }},
         {"_lwrite", 0, [](HFILE f, char* b) { int32_t n = 8; return FSWrite(f, &n, b); }},
         {"_lwrite", 0, [](HFILE f, char*) { return FSSetEOF(f, 10); }},

@@ -324,4 +324,40 @@ TEST_F(SizeFollowingList, NeverFewerThanOneRow) {
     }
 }
 
+// However tall the window, the list's rows of display items stay within
+// the item arrays' limit (the 64 KB block is never reached): the list
+// stops growing there, and says so once each time it reaches it.
+TEST_F(SizeFollowingList, StopsGrowingAtTheItemArraysLimit) {
+    HWND w = OpenJournal();
+    ASSERT_TRUE(w);
+    WindowEntry* e = CurrentWindowEntry();
+    List().rowHeight = 4;  // so that the limit lies within a window's height
+    const int32_t kFit = (kMaxItemArrayBytes / int32_t(sizeof(DisplayItem)) - 1) / 2;  // two items a row
+    auto heightFor = [&](int32_t rows) { return List().rect.top + List().margin + rows * 4 - 1; };
+    struct Case {
+        int32_t askedRows;
+        int32_t rows;
+        size_t alerts;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {kFit - 1, kFit - 1, 0, "below the limit the list follows the window"},
+        {kFit + 500, kFit, 1, "at the limit it stops, with a message"},
+        {kFit + 600, kFit, 1, "growing further says nothing more"},
+        {10, 10, 1, "it shrinks as before"},
+        {kFit + 1, kFit, 2, "one row too many reaches the limit again"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        Resize(w, heightFor(c.askedRows));
+        EXPECT_EQ(List().visibleRows, c.rows);
+        EXPECT_EQ(e->displayItemCount, 1 + 2 * c.rows);
+        EXPECT_LE(GetHandleSize(e->displayItems), kMaxItemArrayBytes);
+        EXPECT_EQ(List().rect.bottom, List().rect.top + c.rows * 4 - 1) << "the list ends with its last row";
+        EXPECT_EQ(windowtest::AlertsShown().size(), c.alerts);
+    }
+    ASSERT_FALSE(windowtest::AlertsShown().empty());
+    EXPECT_EQ(windowtest::AlertsShown().back(), 130) << "the message alert";
+}
+
 }  // namespace

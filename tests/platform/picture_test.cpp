@@ -14,6 +14,7 @@
 #include "platform/picture.h"
 #include "platform/port.h"
 #include "tests/platform/porttest.h"
+#include "win16/gdi/metarec.h"
 
 namespace {
 
@@ -140,6 +141,46 @@ TEST_F(Pictures, DiskPicturesAreNumberedAndNeverInTheCurrentFolder) {
     KillPicture(b);
     KillPicture(c);
     KillPicture(m);
+}
+
+bool PictureFileExists(uint16_t number) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%hX.TMP", static_cast<unsigned short>(number));
+    bool temporary = false;
+    struct stat st;
+    return stat(MetaFilePath(name, &temporary).c_str(), &st) == 0;
+}
+
+// The counter wraps, but a number whose file a live picture holds is
+// passed over, and so is FFFF (which would read as a picture in memory):
+// no two pictures share a file, so killing one never takes another's.
+TEST_F(Pictures, AWrappedCounterPassesOverTheFilesOfLivePictures) {
+    struct Case {
+        uint16_t live;
+        uint16_t counter;
+        uint16_t next;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {5, 5, 6, "the live picture's number is passed over"},
+        {0x8000, 0x8000, 0x8001, "also above 7FFF, where the number reads as negative"},
+        {0xFFFE, 0xFFFE, 0, "FFFF is no file's number: the counter wraps to 0"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        PictureFileCounter = static_cast<int16_t>(c.live);
+        Picture live = RecordSquare(OpenPictureFile);
+        ASSERT_NE(live, nullptr);
+        EXPECT_EQ(static_cast<uint16_t>(Record(live)->fileNumber), c.live);
+        PictureFileCounter = static_cast<int16_t>(c.counter);
+        Picture next = RecordSquare(OpenPictureFile);
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(static_cast<uint16_t>(Record(next)->fileNumber), c.next);
+        KillPicture(next);
+        EXPECT_TRUE(PictureFileExists(c.live)) << "the live picture keeps its file";
+        KillPicture(live);
+        EXPECT_FALSE(PictureFileExists(c.live));
+    }
 }
 
 int CountEntries(const std::string& folder) {

@@ -539,7 +539,8 @@ TEST_F(ResourceFile, FixedNamesMustHoldTheirNul) {
     EXPECT_EQ(GetResource("RInd", 1), nullptr) << "a report name that fills all 46 bytes";
 }
 
-// Damaged maps: the file is refused whole and the chain stays empty.
+// Damaged maps: the file is refused whole and the chain stays empty; the
+// dumper refuses the same file, for the same reason, which it gives.
 TEST_F(ResourceFile, ADamagedMapLeavesTheChainEmpty) {
     std::vector<uint8_t> sound = Compile("STR# 1\n  1 \"a\"\nend\nWIND 2\n  rect (0, 0, 10, 10)\nend\n");
     ASSERT_FALSE(sound.empty());
@@ -551,28 +552,47 @@ TEST_F(ResourceFile, ADamagedMapLeavesTheChainEmpty) {
     };
     size_t map = get32(sound, 4);
     size_t typeList = map + 28;
-    struct Case { const char* why; void (*damage)(std::vector<uint8_t>*, size_t map, size_t typeList); };
+    struct Case {
+        const char* why;
+        void (*damage)(std::vector<uint8_t>*, size_t map, size_t typeList);
+        const char* reason;  // what the dumper says
+    };
     const Case kCases[] = {
-        {"truncated inside the header", [](std::vector<uint8_t>* v, size_t, size_t) { v->resize(10); }},
-        {"truncated inside the map", [](std::vector<uint8_t>* v, size_t map, size_t) { v->resize(map + 20); }},
-        {"empty file", [](std::vector<uint8_t>* v, size_t, size_t) { v->clear(); }},
-        {"map offset beyond the file", [](std::vector<uint8_t>* v, size_t, size_t) { (*v)[4] = 0x7F; }},
-        {"map length beyond the file", [](std::vector<uint8_t>* v, size_t, size_t) { (*v)[12] = 0x01; }},
-        {"data length beyond the file", [](std::vector<uint8_t>* v, size_t, size_t) { (*v)[8] = 0x40; }},
-        {"huge type count", [](std::vector<uint8_t>* v, size_t, size_t t) { (*v)[t] = 0x7F; (*v)[t + 1] = 0xFF; }},
-        {"negative type count", [](std::vector<uint8_t>* v, size_t, size_t t) { (*v)[t] = 0x80; }},
-        {"huge reference count", [](std::vector<uint8_t>* v, size_t, size_t t) { (*v)[t + 6] = 0x7F; }},
-        {"reference list beyond the map", [](std::vector<uint8_t>* v, size_t, size_t t) { (*v)[t + 8] = 0x7F; }},
-        {"type list offset beyond the map", [](std::vector<uint8_t>* v, size_t map, size_t) { (*v)[map + 24] = 0x7F; }},
-        {"type list over the map header", [](std::vector<uint8_t>* v, size_t map, size_t) { (*v)[map + 25] = 0x02; }},
-        {"reference lists overlapping", [](std::vector<uint8_t>* v, size_t, size_t t) {
+        {"truncated inside the header", [](std::vector<uint8_t>* v, size_t, size_t) { v->resize(10); },
+         "shorter than its 16-byte header"},
+        {"truncated inside the map", [](std::vector<uint8_t>* v, size_t map, size_t) { v->resize(map + 20); },
+         "a map beyond the end of the file"},
+        {"empty file", [](std::vector<uint8_t>* v, size_t, size_t) { v->clear(); }, "shorter than its 16-byte header"},
+        {"map offset beyond the file", [](std::vector<uint8_t>* v, size_t, size_t) { (*v)[4] = 0x7F; },
+         "a map beyond the end of the file"},
+        {"map length beyond the file", [](std::vector<uint8_t>* v, size_t, size_t) { (*v)[12] = 0x01; },
+         "a map beyond the end of the file"},
+        {"data length beyond the file", [](std::vector<uint8_t>* v, size_t, size_t) { (*v)[8] = 0x40; },
+         "a data area beyond the end of the file"},
+        {"huge type count", [](std::vector<uint8_t>* v, size_t, size_t t) { (*v)[t] = 0x7F; (*v)[t + 1] = 0xFF; },
+         "the type list runs past"},
+        {"negative type count", [](std::vector<uint8_t>* v, size_t, size_t t) { (*v)[t] = 0x80; },
+         "the type list runs past"},
+        {"huge reference count", [](std::vector<uint8_t>* v, size_t, size_t t) { (*v)[t + 6] = 0x7F; },
+         "a reference list runs past"},
+        {"reference list beyond the map", [](std::vector<uint8_t>* v, size_t, size_t t) { (*v)[t + 8] = 0x7F; },
+         "a reference list runs past"},
+        {"type list offset beyond the map", [](std::vector<uint8_t>* v, size_t map, size_t) { (*v)[map + 24] = 0x7F; },
+         "starts outside the map"},
+        {"type list over the map header", [](std::vector<uint8_t>* v, size_t map, size_t) { (*v)[map + 25] = 0x02; },
+         "over its header"},
+        {"reference lists overlapping",
+         [](std::vector<uint8_t>* v, size_t, size_t t) {
              (*v)[t + 16] = (*v)[t + 8];
              (*v)[t + 17] = (*v)[t + 9];
-         }},
-        {"resource data beyond the data area", [](std::vector<uint8_t>* v, size_t, size_t t) {
+         },
+         "two lists of the map overlap"},
+        {"resource data beyond the data area",
+         [](std::vector<uint8_t>* v, size_t, size_t t) {
              size_t ref = t + ((size_t((*v)[t + 8]) << 8) | (*v)[t + 9]);
              (*v)[ref + 5] = 0x7F;
-         }},
+         },
+         "data offset lies outside the data area"},
     };
     (void)be32;
     for (const Case& c : kCases) {
@@ -582,6 +602,9 @@ TEST_F(ResourceFile, ADamagedMapLeavesTheChainEmpty) {
         EXPECT_EQ(OpenImage(image), -1);
         EXPECT_EQ(ResourceChain, nullptr);
         EXPECT_EQ(GetResource("STR#", 1), nullptr);
+        std::string text, error;
+        EXPECT_FALSE(DumpResImage(image, &text, &error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }
 

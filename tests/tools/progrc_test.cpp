@@ -319,3 +319,40 @@ TEST(ProgrcCommand, WritesOutputAndDepfileOrFails) {
     EXPECT_NE(errors.find("none.rc: error: cannot read the file"), std::string::npos);
     fs::remove_all(dir);
 }
+
+// The tools make the folder of what they write, as the build names files
+// in folders that nothing else creates (a build folder's "generated").
+TEST(ProgrcCommand, MakesTheFoldersOfItsOutputAndDepfile) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::current_path() / "progrc-folders";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::string script = (dir / "one.rc").string();
+    std::ofstream(script, std::ios::binary) << "STRINGTABLE BEGIN 1, \"One\" END\n";
+    std::ofstream(dir / "file", std::ios::binary) << "x";
+    struct Case {
+        const char* output;
+        const char* depfile;
+        int answer;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {"out.cpp", "out.cpp.d", 0, "the folder exists"},
+        {"generated/out.cpp", "generated/out.cpp.d", 0, "one folder to make"},
+        {"a/b/generated/out.cpp", "deps/out.d", 0, "several, and another for the depfile"},
+        {"file/out.cpp", "out2.d", 1, "a file stands where the folder would be"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        std::string out = (dir / c.output).string(), dep = (dir / c.depfile).string();
+        std::string errors;
+        EXPECT_EQ(RunProgrc({"--depfile", dep, "-o", out, script}, &errors), c.answer) << errors;
+        EXPECT_EQ(fs::exists(out), c.answer == 0);
+        EXPECT_EQ(fs::exists(dep), c.answer == 0);
+        EXPECT_FALSE(fs::exists(out + ".tmp")) << "no temporary is left behind";
+        if (c.answer != 0) {
+            EXPECT_NE(errors.find("cannot write the file"), std::string::npos) << errors;
+        }
+    }
+    fs::remove_all(dir);
+}

@@ -382,6 +382,13 @@ TEST(ResComp, ErrorsNameFileAndLine) {
         {{{"a.mvr", "DLOG 1\n  rect (0, 0, 50, 50)\n  items 2\nend\n"}}, "a.mvr:3: DLOG 1: the item list DITL 2 does not exist", "dialog without items"},
         {{{"a.mvr", "ALRT 1\n  rect (0, 0, 50, 50)\n  items 2\nend\nDITL 2\n  button rect (40, 0, 60, 20) \"OK\"\nend\n"}},
          "a.mvr:6: DITL 2: item 1 at (40, 0, 60, 20) lies outside ALRT 1 (50 wide, 50 high)", "dialog item outside its dialog"},
+        {{{"a.mvr", "DLOG 1\n  rect (0, 0, 50, 50)\n  items 2\nend\nDITL 2\n  button rect (0, 0, 20, 20) \"OK\" disabled\nend\n"}},
+         "a.mvr:3: DLOG 1: the item list DITL 2 has no enabled button, so nothing could close the dialog",
+         "a dialog whose only button is disabled"},
+        {{{"a.mvr", "ALRT 1\n  rect (0, 0, 50, 50)\n  items 2\nend\nDITL 2\n  static rect (0, 0, 20, 20) \"Wait\"\n"
+                    "  checkbox rect (20, 0, 40, 20) \"Again\"\nend\n"}},
+         "a.mvr:3: ALRT 1: the item list DITL 2 has no enabled button, so nothing could close the alert",
+         "an alert without a button"},
         {{{"a.mvr", "Fset 1\n  kind 3 window 7 tables 1\nend\n"}}, "a.mvr:2: Fset 1: the window WIND 7 does not exist", "table set names a window"},
         {{{"a.mvr", "RInd 9000\n  report \"R\" group 1 format 3\nend\n"}}, "a.mvr:2: RInd 9000: the format Rfmt 3 does not exist", "report index names a format"},
         {{{"a.mvr", "RInd 9000\n  report \"" + std::string(46, 'r') + "\"\nend\n"}}, "a.mvr:2: the value holds 46 characters; at most 45 fit", "report name"},
@@ -412,6 +419,8 @@ TEST(ResComp, ErrorsNameFileAndLine) {
     }
 }
 
+// Items inside their windows, equal texts, and an alert that a button
+// written as a typed item can close.
 TEST(ResComp, ItemsInsideTheirWindowAndSameTextsPass) {
     const char source[] =
         "WIND 1\n  rect (20, 30, 120, 230)\nend\n"
@@ -422,7 +431,9 @@ TEST(ResComp, ItemsInsideTheirWindowAndSameTextsPass) {
         "Wlst 3\n  Disp 4\nend\n"
         "Disp 4\n  item 1 rect (500, 500, 600, 600)\nend\n"
         "STR# 5\n  1 \"Cancel\"\nend\n"
-        "check same-text STR# 5 1 = CNTL 2\n";
+        "check same-text STR# 5 1 = CNTL 2\n"
+        "ALRT 6\n  rect (0, 0, 50, 50)\n  items 6\nend\n"
+        "DITL 6\n  button rect (0, 0, 20, 20) \"OK\" disabled\n  item rect (20, 0, 40, 20) \"Go\" type 4\nend\n";
     MustCompile({{"ok.mvr", source}});
 }
 

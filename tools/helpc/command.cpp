@@ -1,6 +1,6 @@
 // command.cpp -- the helpc command line: read the sources, compile them,
-// and write the help file whole or not at all (a temporary file beside it,
-// renamed over the old one only when complete).
+// and write the help file whole or not at all, its folder made when
+// missing (tools/outputfile.h).
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "tools/helpc/helpc.h"
+#include "tools/outputfile.h"
 
 namespace {
 
@@ -21,17 +22,6 @@ bool ReadSource(const char* path, HelpSource* source) {
     source->name = path;
     source->text = text.str();
     return !in.bad();
-}
-
-bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::string temporary = path + ".tmp";
-    std::FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0) return true;
-    std::remove(temporary.c_str());
-    return false;
 }
 
 }  // namespace
@@ -72,7 +62,7 @@ int RunHelpc(int argc, char** argv) {
                   << " MB, more than the viewer reads\n";
         return 1;
     }
-    if (!WriteWhole(output, bytes)) {
+    if (!WriteOutputFile(output, bytes.data(), bytes.size())) {
         std::cerr << output << ": cannot be written: " << std::strerror(errno) << "\n";
         return 1;
     }

@@ -5,11 +5,13 @@
 // Compiles the scripts as one and writes OUT.cpp, whose table is named
 // NAME (kProgramResources by default) and, with --register, becomes the
 // program's resources when linked. --depfile writes the scripts and every
-// image they read as dependencies of OUT.cpp for the build. On any error
-// nothing is written (a stale OUT.cpp is removed) and the exit code is 1.
+// image they read as dependencies of OUT.cpp for the build. The folders of
+// OUT.cpp and FILE are made when missing. On any error nothing is written
+// (a stale OUT.cpp is removed) and the exit code is 1.
 #include <cstdio>
 #include <set>
 
+#include "tools/outputfile.h"
 #include "tools/progrc/progrc.h"
 
 namespace {
@@ -48,16 +50,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options* o, std::string*
     return true;
 }
 
-// Writes beside the target and renames, so that a reader never sees half.
 bool WriteWholeFile(const std::string& path, const std::string& text) {
-    std::string temporary = path + ".tmp";
-    FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (f == nullptr) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) std::remove(temporary.c_str());
-    return ok;
+    return WriteOutputFile(path, text.data(), text.size());
 }
 
 std::string DepfilePath(const std::string& path) {

@@ -3,13 +3,14 @@
 //   rescomp -o OUT.RES SOURCE.mvr ...
 //
 // Every error is printed as file:line: message; with any error nothing is
-// written and the exit code is 1. The output is written to a temporary
-// name and renamed, so a failed build never leaves half a file.
+// written and the exit code is 1. The output is written whole or not at
+// all, its folder made when missing (tools/outputfile.h).
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "tools/outputfile.h"
 #include "tools/reslib/rescompile.h"
 
 int main(int argc, char** argv) {
@@ -33,12 +34,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rescomp: %zu error(s); %s was not written\n", errors.size(), output.c_str());
         return 1;
     }
-    std::string temp = output + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    bool ok = f && std::fwrite(image.data(), 1, image.size(), f) == image.size();
-    ok = (f && std::fclose(f) == 0) && ok;
-    if (!ok || std::rename(temp.c_str(), output.c_str()) != 0) {
-        std::remove(temp.c_str());
+    if (!WriteOutputFile(output, image.data(), image.size())) {
         std::fprintf(stderr, "rescomp: cannot write %s\n", output.c_str());
         return 1;
     }

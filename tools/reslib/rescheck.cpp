@@ -1,6 +1,7 @@
 // rescheck.cpp -- cross-resource checks (see rescheck.h).
 #include "tools/reslib/rescheck.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 
@@ -152,11 +153,23 @@ void CheckWindowList(const Checker& c, const ResSource& wlst) {
     }
 }
 
+// A push button item (type 4) that is not disabled: Return, Escape or a
+// click on it is what ends a dialog or an alert.
+bool IsEnabledButton(const Line& item) {
+    bool button = item.keyword == "button" || (item.keyword == "item" && Num(item, "type") == 4);
+    return button && !Num(item, "disabled");
+}
+
 void CheckDialog(const Checker& c, const ResSource& dialog) {
     const Line& items = SingleLine(dialog, "items");
     c.Require(dialog, items.lineNo, "DITL", items.lead.number, "the item list");
     const ResSource* ditl = c.FindStructured("DITL", items.lead.number);
     if (!ditl) return;
+    if (std::none_of(ditl->lines.begin(), ditl->lines.end(), IsEnabledButton))
+        c.Error(dialog, items.lineNo,
+                "the item list DITL " + std::to_string(items.lead.number) +
+                    " has no enabled button, so nothing could close the " +
+                    (dialog.type == "ALRT" ? "alert" : "dialog"));
     const std::vector<int64_t>& d = SingleLine(dialog, "rect").lead.list;
     std::vector<PlacedRect> rects;
     int n = 0;

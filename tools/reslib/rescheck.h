@@ -4,6 +4,7 @@
 //   table sets' windows, the report index's formats;
 // - the items of a window lie inside it (unless it scrolls), and a
 //   dialog's items inside the dialog;
+// - every dialog and alert has an enabled button to close it with;
 // - a window's labels have their texts in the string list of the window's
 //   id, and scrolling items name a list of their window;
 // - `check same-text` lines: the texts named are equal.

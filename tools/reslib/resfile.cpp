@@ -3,6 +3,8 @@
 
 #include <map>
 
+#include "platform/resmapcheck.h"
+
 namespace {
 
 constexpr uint32_t kDataStart = 256;
@@ -136,40 +138,26 @@ bool WriteResFile(const std::vector<ResEntry>& entries, std::vector<uint8_t>* ou
 bool ReadResFile(const uint8_t* bytes, size_t size, std::vector<ResEntry>* entries,
                  std::string* error) {
     entries->clear();
-    if (size < 16) {
-        *error = "the file is shorter than its 16-byte header";
+    // The program's own check first: a file that the program would refuse
+    // is refused here too, for the same reason.
+    ResFileLayout layout;
+    int32_t refCount = 0;
+    ResFileFault fault = CheckResHeader(bytes, int64_t(size), &layout);
+    if (fault == kResFileSound) fault = CheckResMap(bytes + layout.mapOffset, layout, &refCount);
+    if (fault != kResFileSound) {
+        *error = ResFileFaultText(fault);
         return false;
     }
-    uint64_t dataOffset = GetBE32(bytes), mapOffset = GetBE32(bytes + 4);
-    uint64_t dataLength = GetBE32(bytes + 8), mapLength = GetBE32(bytes + 12);
-    if (dataOffset + dataLength > size || mapOffset + mapLength > size) {
-        *error = "the header names data or a map beyond the end of the file";
-        return false;
-    }
-    if (mapLength < kTypeListOffset) {
-        *error = "the map is shorter than its own header";
-        return false;
-    }
-    const uint8_t* map = bytes + mapOffset;
+    uint64_t dataOffset = uint64_t(layout.dataOffset), dataLength = uint64_t(layout.dataLength);
+    uint64_t mapLength = uint64_t(layout.mapLength);
+    const uint8_t* map = bytes + layout.mapOffset;
     uint32_t typeList = GetBE16(map + 24), nameList = GetBE16(map + 26);
-    if (typeList + 2 > mapLength || nameList > mapLength) {
-        *error = "the map's type or name list lies outside the map";
-        return false;
-    }
     int typeCount = int16_t(GetBE16(map + typeList)) + 1;
-    if (typeCount < 0 || typeList + 2 + 8ull * typeCount > mapLength) {
-        *error = "the type list runs past the end of the map";
-        return false;
-    }
     for (int t = 0; t < typeCount; ++t) {
         const uint8_t* te = map + typeList + 2 + 8 * t;
         std::string type(reinterpret_cast<const char*>(te), 4);
         int count = int16_t(GetBE16(te + 4)) + 1;
         uint64_t refList = typeList + uint64_t(GetBE16(te + 6));
-        if (count < 0 || refList + 12ull * count > mapLength) {
-            *error = "the reference list of '" + type + "' runs past the end of the map";
-            return false;
-        }
         for (int r = 0; r < count; ++r) {
             const uint8_t* re = map + refList + 12 * r;
             ResEntry e;
@@ -178,10 +166,6 @@ bool ReadResFile(const uint8_t* bytes, size_t size, std::vector<ResEntry>* entri
             int16_t nameOffset = int16_t(GetBE16(re + 2));
             e.attributes = re[4];
             uint64_t at = (uint64_t(re[5]) << 16) | (uint64_t(re[6]) << 8) | re[7];
-            if (at + 4 > dataLength) {
-                *error = "'" + type + "' " + std::to_string(e.id) + " lies outside the data area";
-                return false;
-            }
             uint64_t length = GetBE32(bytes + dataOffset + at);
             if (at + 4 + length > dataLength) {
                 *error = "'" + type + "' " + std::to_string(e.id) + " runs past the data area";

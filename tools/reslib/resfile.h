@@ -28,9 +28,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/resmapcheck.h"
+
 // The largest resource, and the largest map, that the program can hold in
 // one of its memory blocks.
-constexpr size_t kMaxResourceBytes = 65531;
+constexpr size_t kMaxResourceBytes = size_t(kMaxResBlockBytes);
 
 struct ResEntry {
     std::string type;          // exactly 4 bytes
@@ -47,8 +49,10 @@ bool WriteResFile(const std::vector<ResEntry>& entries, std::vector<uint8_t>* ou
                   std::string* error);
 
 // Reads a whole file into entries, in type-list order. False with a reason
-// when the header or the map is damaged; nothing outside the bytes given is
-// ever read.
+// when the header or the map is damaged (by the program's own check,
+// platform/resmapcheck.h, so that nothing the program refuses is read
+// here), or a resource or a name does not fit; nothing outside the bytes
+// given is ever read.
 bool ReadResFile(const uint8_t* bytes, size_t size, std::vector<ResEntry>* entries,
                  std::string* error);
 

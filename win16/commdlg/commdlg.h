@@ -1,10 +1,12 @@
-// commdlg.h -- COMMDLG: the Open and Save As dialogs.
+// commdlg.h -- COMMDLG: the Open and Save As dialogs, and the printer
+// dialogs that GDI asks for.
 //
 // GetOpenFileName and GetSaveFileName keep Windows 3.1's OPENFILENAME, its
 // OFN_ flags and its extended error codes. The dialog is our own, in the
 // Windows 3.1 layout, listing the real file system. Paths in and out are
 // Windows-1252 text; the names handed back are the Linux paths ("/" as the
-// separator), which OpenFile and the _l calls take as they stand.
+// separator), which the _l calls take as they stand (OpenFile too, while
+// the path fits its 128 bytes).
 #pragma once
 
 #include "win16/types.h"

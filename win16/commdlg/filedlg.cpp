@@ -1,8 +1,9 @@
 // filedlg.cpp -- GetOpenFileName and GetSaveFileName: the Open and Save As
 // dialogs over the Linux file system.
 //
-// The dialog is built in memory as a DLGTEMPLATE in the Windows 3.1 layout
-// and run by the dialog manager with the standard controls:
+// The dialog is built in memory as a DLGTEMPLATE (dlgtemplate.h) in the
+// Windows 3.1 layout and run by the dialog manager with the standard
+// controls:
 //
 //   File Name: [edit]         Directories: /home/ann        [  OK  ]
 //   [file list       ]        [folder list      ]           [Cancel]
@@ -43,6 +44,7 @@
 #include "win16/kernel/memory.h"
 #include "win16/kernel/strings.h"
 #include "win16/standin/faults.h"
+#include "win16/user/dlgtemplate.h"
 #include "win16/user/user.h"
 
 namespace {
@@ -201,72 +203,28 @@ std::string CurrentFolder() {
 
 // --- the template --------------------------------------------------------------
 
-struct ItemSpec {
-    int x, y, cx, cy;
-    WORD id;
-    DWORD style;
-    BYTE atom;  // 0x80 BUTTON, 0x81 EDIT, 0x82 STATIC, 0x83 LISTBOX, 0x85 COMBOBOX
-    const char* text;
-};
-
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr WORD kStaticId = 0xFFFF;
 
-const ItemSpec kItems[] = {
-    {6, 6, 76, 9, kStaticId, kChild | SS_LEFT, 0x82, "File &Name:"},
-    {6, 16, 90, 12, FILEDLG_NAME_EDIT, kChild | WS_BORDER | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, 0x81, ""},
-    {6, 32, 90, 68, FILEDLG_FILE_LIST,
-     kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_SORT | LBS_HASSTRINGS, 0x83, ""},
-    {110, 6, 92, 9, kStaticId, kChild | SS_LEFT, 0x82, "&Directories:"},
-    {110, 18, 92, 9, FILEDLG_FOLDER_TEXT, kChild | SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0x82, ""},
-    {110, 32, 92, 68, FILEDLG_FOLDER_LIST, kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_HASSTRINGS,
-     0x83, ""},
-    {6, 104, 90, 9, kStaticId, kChild | SS_LEFT, 0x82, "List Files of &Type:"},
-    {6, 114, 90, 60, FILEDLG_TYPE_COMBO, kChild | WS_BORDER | WS_TABSTOP | CBS_DROPDOWNLIST, 0x85, ""},
-    {110, 104, 92, 9, kStaticId, kChild | SS_LEFT, 0x82, "Dri&ves:"},
-    {110, 114, 92, 60, FILEDLG_DRIVE_COMBO, kChild | WS_BORDER | WS_TABSTOP | CBS_DROPDOWNLIST, 0x85,
-     ""},
-    {208, 6, 50, 14, IDOK, kChild | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0x80, "OK"},
-    {208, 24, 50, 14, IDCANCEL, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0x80, "Cancel"},
-};
-
-void Put16(std::vector<uint8_t>* t, unsigned v) {
-    t->push_back((uint8_t)v);
-    t->push_back((uint8_t)(v >> 8));
-}
-
-void PutText(std::vector<uint8_t>* t, const char* s) {
-    for (; *s; ++s) t->push_back((uint8_t)*s);
-    t->push_back(0);
-}
-
-std::vector<uint8_t> BuildTemplate(const char* caption) {
-    std::vector<uint8_t> t;
-    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    Put16(&t, style & 0xFFFF);
-    Put16(&t, style >> 16);
-    t.push_back((uint8_t)(sizeof kItems / sizeof kItems[0]));
-    Put16(&t, 36);
-    Put16(&t, 24);
-    Put16(&t, 264);
-    Put16(&t, 134);
-    t.push_back(0);  // no menu
-    t.push_back(0);  // the dialog class
-    PutText(&t, caption);
-    Put16(&t, 8);
-    PutText(&t, "MS Sans Serif");
-    for (const ItemSpec& i : kItems) {
-        Put16(&t, (unsigned)i.x);
-        Put16(&t, (unsigned)i.y);
-        Put16(&t, (unsigned)i.cx);
-        Put16(&t, (unsigned)i.cy);
-        Put16(&t, i.id);
-        Put16(&t, i.style & 0xFFFF);
-        Put16(&t, i.style >> 16);
-        t.push_back(i.atom);
-        PutText(&t, i.text);
-        t.push_back(0);  // no creation data
-    }
+DialogTemplate FileDialogTemplate(const char* caption) {
+    DialogTemplate t{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 36, 24, 264, 134, "", "",
+                     caption, 8, "MS Sans Serif", {}};
+    t.items = {
+        {6, 6, 76, 9, kStaticId, kChild | SS_LEFT, "STATIC", "File &Name:"},
+        {6, 16, 90, 12, FILEDLG_NAME_EDIT, kChild | WS_BORDER | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, "EDIT", ""},
+        {6, 32, 90, 68, FILEDLG_FILE_LIST,
+         kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_SORT | LBS_HASSTRINGS, "LISTBOX", ""},
+        {110, 6, 92, 9, kStaticId, kChild | SS_LEFT, "STATIC", "&Directories:"},
+        {110, 18, 92, 9, FILEDLG_FOLDER_TEXT, kChild | SS_LEFTNOWORDWRAP | SS_NOPREFIX, "STATIC", ""},
+        {110, 32, 92, 68, FILEDLG_FOLDER_LIST,
+         kChild | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_HASSTRINGS, "LISTBOX", ""},
+        {6, 104, 90, 9, kStaticId, kChild | SS_LEFT, "STATIC", "List Files of &Type:"},
+        {6, 114, 90, 60, FILEDLG_TYPE_COMBO, kChild | WS_BORDER | WS_TABSTOP | CBS_DROPDOWNLIST, "COMBOBOX", ""},
+        {110, 104, 92, 9, kStaticId, kChild | SS_LEFT, "STATIC", "Dri&ves:"},
+        {110, 114, 92, 60, FILEDLG_DRIVE_COMBO, kChild | WS_BORDER | WS_TABSTOP | CBS_DROPDOWNLIST, "COMBOBOX", ""},
+        {208, 6, 50, 14, IDOK, kChild | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, "BUTTON", "OK"},
+        {208, 24, 50, 14, IDCANCEL, kChild | WS_TABSTOP | BS_PUSHBUTTON, "BUTTON", "Cancel"},
+    };
     return t;
 }
 
@@ -662,16 +620,11 @@ BOOL RunFileDialog(LPOPENFILENAME ofn, DialogKind kind, const char* callName) {
     d.folder = StartFolder(ofn);
 
     const char* title = ofn->lpstrTitle ? ofn->lpstrTitle : (kind == DialogKind::Open ? "Open" : "Save As");
-    std::vector<uint8_t> bytes = BuildTemplate(title);
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    void* at = block ? GlobalLock(block) : nullptr;
-    if (!at) {
-        if (block) GlobalFree(block);
-        gLastError = block ? CDERR_MEMLOCKFAILURE : CDERR_MEMALLOCFAILURE;
+    HGLOBAL block = NewDialogTemplateBlock(FileDialogTemplate(title));
+    if (!block) {
+        gLastError = CDERR_MEMALLOCFAILURE;
         return FALSE;
     }
-    std::memcpy(at, bytes.data(), bytes.size());
-    GlobalUnlock(block);
 
     gDialog = &d;
     int answer = DialogBoxIndirectParam(ofn->hInstance, block, ofn->hwndOwner, FileDialogProc, 0);

@@ -12,20 +12,19 @@
 //   | ( ) Landscape|
 //   +--------------+
 //
-// The template is built in memory as a DLGTEMPLATE and run by the dialog
-// manager with the standard controls. The combo offers the six sheets the
-// driver prints on; a paper the mode names that is not among them shows as
-// A4. Copies must be a whole number from 1 to 999: anything else gets a
-// message and keeps the dialog open, so OK never hands back a count the
-// driver would quietly drop.
+// The template is built in memory as a DLGTEMPLATE (dlgtemplate.h) and
+// run by the dialog manager with the standard controls. The combo offers
+// the six sheets the driver prints on; a paper the mode names that is not
+// among them shows as A4. Copies must be a whole number from 1 to 999:
+// anything else gets a message and keeps the dialog open, so OK never
+// hands back a count the driver would quietly drop.
 #include <cstdint>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "win16/commdlg/commdlg.h"
 #include "win16/gdi/print.h"
 #include "win16/kernel/memory.h"
+#include "win16/user/dlgtemplate.h"
 #include "win16/user/user.h"
 
 namespace {
@@ -53,70 +52,27 @@ const char kBadCopies[] = "The number of copies must be from 1 to 999.\nType a n
 
 // --- the template ----------------------------------------------------------------
 
-struct ItemSpec {
-    int x, y, cx, cy;
-    WORD id;
-    DWORD style;
-    BYTE atom;  // 0x80 BUTTON, 0x81 EDIT, 0x82 STATIC, 0x85 COMBOBOX
-    const char* text;
-};
-
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr WORD kStaticId = 0xFFFF;
 
-const ItemSpec kItems[] = {
-    {6, 8, 44, 9, kStaticId, kChild | SS_LEFT, 0x82, "Paper &Size:"},
-    {52, 6, 112, 80, PRINTSETUP_PAPER_COMBO, kChild | WS_TABSTOP | WS_GROUP | CBS_DROPDOWNLIST, 0x85,
-     ""},
-    {14, 36, 66, 10, PRINTSETUP_PORTRAIT, kChild | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0x80, "&Portrait"},
-    {14, 48, 66, 10, PRINTSETUP_LANDSCAPE, kChild | BS_AUTORADIOBUTTON, 0x80, "&Landscape"},
-    // The frame comes after the buttons it surrounds, so that the mouse
-    // finds them above it; WS_GROUP ends the buttons' group before it.
-    {6, 24, 80, 40, kStaticId, kChild | WS_GROUP | BS_GROUPBOX, 0x80, "Orientation"},
-    {96, 38, 30, 9, kStaticId, kChild | WS_GROUP | SS_LEFT, 0x82, "&Copies:"},
-    {128, 36, 24, 12, PRINTSETUP_COPIES_EDIT, kChild | WS_BORDER | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, 0x81,
-     ""},
-    {172, 6, 50, 14, IDOK, kChild | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0x80, "OK"},
-    {172, 24, 50, 14, IDCANCEL, kChild | WS_TABSTOP | BS_PUSHBUTTON, 0x80, "Cancel"},
-};
-
-void Put16(std::vector<uint8_t>* t, unsigned v) {
-    t->push_back(static_cast<uint8_t>(v));
-    t->push_back(static_cast<uint8_t>(v >> 8));
-}
-
-void PutText(std::vector<uint8_t>* t, const char* s) {
-    for (; *s != '\0'; ++s) t->push_back(static_cast<uint8_t>(*s));
-    t->push_back(0);
-}
-
-std::vector<uint8_t> BuildTemplate(const std::string& caption) {
-    std::vector<uint8_t> t;
-    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
-    Put16(&t, style & 0xFFFF);
-    Put16(&t, style >> 16);
-    t.push_back(static_cast<uint8_t>(sizeof kItems / sizeof kItems[0]));
-    Put16(&t, 24);
-    Put16(&t, 20);
-    Put16(&t, 228);
-    Put16(&t, 70);
-    t.push_back(0);  // no menu
-    t.push_back(0);  // the dialog class
-    PutText(&t, caption.c_str());
-    Put16(&t, 8);
-    PutText(&t, "MS Sans Serif");
-    for (const ItemSpec& i : kItems) {
-        Put16(&t, static_cast<unsigned>(i.x));
-        Put16(&t, static_cast<unsigned>(i.y));
-        Put16(&t, static_cast<unsigned>(i.cx));
-        Put16(&t, static_cast<unsigned>(i.cy));
-        Put16(&t, i.id);
-        Put16(&t, i.style & 0xFFFF);
-        Put16(&t, i.style >> 16);
-        t.push_back(i.atom);
-        PutText(&t, i.text);
-        t.push_back(0);  // no creation data
-    }
+DialogTemplate SetupTemplate(const std::string& caption) {
+    DialogTemplate t{WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, 24, 20, 228, 70, "", "",
+                     caption, 8, "MS Sans Serif", {}};
+    t.items = {
+        {6, 8, 44, 9, kStaticId, kChild | SS_LEFT, "STATIC", "Paper &Size:"},
+        {52, 6, 112, 80, PRINTSETUP_PAPER_COMBO, kChild | WS_TABSTOP | WS_GROUP | CBS_DROPDOWNLIST, "COMBOBOX", ""},
+        {14, 36, 66, 10, PRINTSETUP_PORTRAIT, kChild | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, "BUTTON",
+         "&Portrait"},
+        {14, 48, 66, 10, PRINTSETUP_LANDSCAPE, kChild | BS_AUTORADIOBUTTON, "BUTTON", "&Landscape"},
+        // The frame comes after the buttons it surrounds, so that the mouse
+        // finds them above it; WS_GROUP ends the buttons' group before it.
+        {6, 24, 80, 40, kStaticId, kChild | WS_GROUP | BS_GROUPBOX, "BUTTON", "Orientation"},
+        {96, 38, 30, 9, kStaticId, kChild | WS_GROUP | SS_LEFT, "STATIC", "&Copies:"},
+        {128, 36, 24, 12, PRINTSETUP_COPIES_EDIT, kChild | WS_BORDER | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, "EDIT",
+         ""},
+        {172, 6, 50, 14, IDOK, kChild | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, "BUTTON", "OK"},
+        {172, 24, 50, 14, IDCANCEL, kChild | WS_TABSTOP | BS_PUSHBUTTON, "BUTTON", "Cancel"},
+    };
     return t;
 }
 
@@ -205,15 +161,8 @@ std::string CaptionOf(LPCSTR device) {
 // was on Cancel or when the dialog cannot be made.
 BOOL PrinterSetupDialog(HWND owner, LPCSTR device, DEVMODE* mode) {
     if (mode == nullptr) return FALSE;
-    std::vector<uint8_t> bytes = BuildTemplate(CaptionOf(device));
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
-    void* at = block != 0 ? GlobalLock(block) : nullptr;
-    if (at == nullptr) {
-        if (block != 0) GlobalFree(block);
-        return FALSE;
-    }
-    std::memcpy(at, bytes.data(), bytes.size());
-    GlobalUnlock(block);
+    HGLOBAL block = NewDialogTemplateBlock(SetupTemplate(CaptionOf(device)));
+    if (block == 0) return FALSE;
     // The dialog edits a copy, so a Cancel (or a failure half-way) leaves
     // the caller's mode untouched.
     DEVMODE chosen = *mode;

@@ -155,6 +155,16 @@ int AccessFlags(UINT style) {
     return -1;
 }
 
+// Unlinks path; 1, or HFILE_ERROR with the reason kept.
+HFILE DeletePath(const std::string& path) {
+    if (unlink(path.c_str()) != 0) {
+        int err = errno;
+        return err == ENOENT ? KeepNotFound(path) : KeepErrno(err);
+    }
+    KeepSuccess();
+    return 1;
+}
+
 // OpenFile after the name has been mapped and the structure filled.
 HFILE OpenMappedFile(const std::string& path, UINT style) {
     if (style & OF_PARSE) {
@@ -162,12 +172,7 @@ HFILE OpenMappedFile(const std::string& path, UINT style) {
         return 0;
     }
     if (style & OF_DELETE) {
-        if (unlink(path.c_str()) != 0) {
-            int err = errno;
-            return err == ENOENT ? KeepNotFound(path) : KeepErrno(err);
-        }
-        KeepSuccess();
-        return 1;
+        return DeletePath(path);
     }
     int flags = AccessFlags(style);
     if (flags < 0) {
@@ -373,3 +378,16 @@ UINT LastFileErrorCode() { return gLastError.dosCode; }
 int LastFileErrno() { return gLastError.errnoValue; }
 
 int FileDescriptorOf(HFILE file) { return DescriptorOf(file); }
+
+BOOL DeleteNamedFile(LPCSTR name) {
+    if (ShouldFailCall("DeleteNamedFile")) {
+        KeepErrno(InjectedErrno("DeleteNamedFile"));
+        return FALSE;
+    }
+    std::string path = LinuxPathOfDosName(name);
+    if (path.empty()) {
+        KeepErrno(ENOENT);
+        return FALSE;
+    }
+    return DeletePath(path) != HFILE_ERROR;
+}

@@ -65,3 +65,7 @@ bool MapDosPath(LPCSTR dosName, char* out, size_t outSize);
 // The Linux file descriptor behind an HFILE, for the data file's flush,
 // lock and rename steps; -1 when the handle is not open.
 int FileDescriptorOf(HFILE file);
+// Deletes the file of a DOS name, as OpenFile's OF_DELETE does but without
+// its 128-byte structure, so that any path the system can reach will do.
+// FALSE on failure, with the reason kept as for the calls above.
+BOOL DeleteNamedFile(LPCSTR name);

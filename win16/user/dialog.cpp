@@ -22,7 +22,9 @@
 // Modal loops (DialogBox, MessageBox) disable the owner's top-level window
 // (every top-level window with DS_SYSMODAL, MB_TASKMODAL, MB_SYSTEMMODAL),
 // dispatch everything (so other windows keep painting) and give keys to
-// IsDialogMessage. On the headless screen a loop whose input has run out
+// IsDialogMessage. Unlike Windows, a dialog without an enabled push button
+// ends on Escape as IDCANCEL even when its procedure ignores the command,
+// so that such a dialog can always be left. On the headless screen a loop whose input has run out
 // for good does what Escape would (WM_COMMAND IDCANCEL; a message box: its
 // default button), and if that does not end it, ends it with that answer,
 // so a test that queues nothing never hangs.
@@ -204,10 +206,14 @@ void SaveFocus(HWND dialog, DialogState* s) {
     if (s && focus && IsChild(dialog, focus)) s->focusSave = focus;
 }
 
+// The control that had the focus last, else the first tab stop; a dialog
+// with no control that can take the focus takes it itself, so that its
+// keys (Escape above all) still reach it rather than the window behind.
 void RestoreFocus(HWND dialog, DialogState* s) {
     HWND to = (s && s->focusSave && IsWindow(s->focusSave) && IsChild(dialog, s->focusSave)) ? s->focusSave : 0;
     if (!to) to = GetNextDlgTabItem(dialog, 0, FALSE);
     if (to) DialogSetFocus(dialog, to);
+    else SetFocus(dialog);
 }
 
 LRESULT EraseDialog(HWND dialog, HDC hdc) {
@@ -285,6 +291,22 @@ LRESULT DialogDefault(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 bool AnswersDirectly(UINT message) {
     return message == WM_CTLCOLOR || message == WM_COMPAREITEM || message == WM_VKEYTOITEM ||
            message == WM_CHARTOITEM || message == WM_QUERYDRAGICON || message == WM_INITDIALOG;
+}
+
+// True when an enabled, visible push button can end the dialog.
+bool HasEnabledPushButton(HWND dialog) {
+    for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (IsPushButton(DlgCode(c)) && IsWindowEnabled(c) && IsWindowVisible(c)) return true;
+    }
+    return false;
+}
+
+// Escape in a dialog that no button can end ends it as Cancel when its
+// procedure did not, so that no dialog holds the program for good.
+void EndOnEscapeWithoutButtons(HWND dialog, const MSG& m) {
+    if (m.message != WM_KEYDOWN || m.wParam != VK_ESCAPE || !IsWindow(dialog)) return;
+    DialogState* s = StateOf(dialog);
+    if (s && !s->ended && !HasEnabledPushButton(dialog)) EndDialog(dialog, IDCANCEL);
 }
 
 int HeadlessFallback(HWND dialog, int answer, int* rounds) {
@@ -411,6 +433,8 @@ int RunModalDialog(HWND dialog, HWND owner, ModalScope scope, int headlessAnswer
             if (!IsDialogMessage(dialog, &m)) {
                 TranslateMessage(&m);
                 DispatchMessage(&m);
+            } else {
+                EndOnEscapeWithoutButtons(dialog, m);
             }
             break;
         case ModalTake::EmptyForGood: HeadlessFallback(dialog, headlessAnswer, &rounds); break;

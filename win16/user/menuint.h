@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "win16/user/dlgtemplate.h"
 #include "win16/user/user.h"
 #include "win16/user/window.h"
 
@@ -133,32 +134,6 @@ void DialogSetFocus(HWND dialog, HWND control);
 // control by other means (a click): a focused push button shows as the
 // default, and leaving the push buttons brings the dialog's own back.
 void ShowDefaultForFocus(HWND dialog, HWND control, HWND oldFocus);
-
-// --- dialog templates (dlgtemplate.cpp) --------------------------------------------
-struct DialogItemTemplate {
-    int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
-    WORD id = 0;
-    DWORD style = 0;
-    std::string className;   // by name, or the standard class of atom 0x80-0x85
-    std::string text;        // or "#n" for a text given by number
-    const uint8_t* extra = nullptr;  // the creation data, passed as lpCreateParams
-    size_t extraSize = 0;
-};
-
-struct DialogTemplate {
-    DWORD style = 0;
-    int x = 0, y = 0, cx = 0, cy = 0;  // dialog units
-    std::string menuName;    // "#n" for a menu given by number; empty: none
-    std::string className;   // empty: the dialog class
-    std::string caption;
-    int pointSize = 0;       // DS_SETFONT
-    std::string faceName;
-    std::vector<DialogItemTemplate> items;
-};
-
-// Reads the Win16 DLGTEMPLATE layout (dialog.h); false when the bytes end
-// before the last item does.
-bool ParseDialogTemplate(const uint8_t* bytes, size_t size, DialogTemplate* out);
 
 // --- drawing and layout (menubar.cpp) ----------------------------------------------
 // The non-client hooks' bar half (menubar.cpp); popupmenu.cpp adds the

@@ -99,21 +99,12 @@ struct BoxData {
 // A DLGTEMPLATE with no items: the dialog manager makes the window; the
 // box's procedure adds and places the controls in pixels.
 std::vector<uint8_t> EmptyTemplate(const char* caption) {
-    std::vector<uint8_t> t;
-    auto put16 = [&](unsigned v) {
-        t.push_back((uint8_t)v);
-        t.push_back((uint8_t)(v >> 8));
-    };
-    DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_NOIDLEMSG;
-    put16(style & 0xFFFF);
-    put16(style >> 16);
-    t.push_back(0);              // no items
-    for (int i = 0; i < 4; ++i) put16(0);
-    t.push_back(0);              // no menu
-    t.push_back(0);              // the dialog class
-    for (const char* p = caption; *p; ++p) t.push_back((uint8_t)*p);
-    t.push_back(0);
-    return t;
+    DialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_NOIDLEMSG;
+    t.caption = caption;
+    std::vector<uint8_t> bytes;
+    BuildDialogTemplate(t, &bytes);
+    return bytes;
 }
 
 struct Layout {

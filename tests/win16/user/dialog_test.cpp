@@ -13,53 +13,24 @@
 #include "tests/win16/user/usertest.h"
 #include "win16/kernel/file.h"
 #include "win16/kernel/memory.h"
+#include "win16/kernel/strings.h"
+#include "win16/user/dlgtemplate.h"
 
 namespace {
 
-// Builds a Win16 DLGTEMPLATE the way a program would at run time.
-struct TemplateItem {
-    int x, y, cx, cy;
-    WORD id;
-    DWORD style;
-    BYTE classAtom;  // 0x80 BUTTON ... 0x85 COMBOBOX
-    const char* text;
-};
-
-void Put16(std::vector<uint8_t>* t, unsigned v) {
-    t->push_back((uint8_t)v);
-    t->push_back((uint8_t)(v >> 8));
-}
-
-void PutText(std::vector<uint8_t>* t, const char* s) {
-    for (; *s; ++s) t->push_back((uint8_t)*s);
-    t->push_back(0);
-}
-
-std::vector<uint8_t> BuildTemplate(DWORD style, const char* caption, const std::vector<TemplateItem>& items) {
-    std::vector<uint8_t> t;
-    Put16(&t, style & 0xFFFF);
-    Put16(&t, style >> 16);
-    t.push_back((uint8_t)items.size());
-    Put16(&t, 20);
-    Put16(&t, 20);
-    Put16(&t, 180);
-    Put16(&t, 90);
-    t.push_back(0);  // no menu
-    t.push_back(0);  // dialog class
-    PutText(&t, caption);
-    for (const TemplateItem& i : items) {
-        Put16(&t, (unsigned)i.x);
-        Put16(&t, (unsigned)i.y);
-        Put16(&t, (unsigned)i.cx);
-        Put16(&t, (unsigned)i.cy);
-        Put16(&t, i.id);
-        Put16(&t, i.style & 0xFFFF);
-        Put16(&t, i.style >> 16);
-        t.push_back(i.classAtom);
-        PutText(&t, i.text);
-        t.push_back(0);
-    }
-    return t;
+// A Win16 DLGTEMPLATE as a program builds one at run time.
+std::vector<uint8_t> BuildTemplate(DWORD style, const char* caption, const std::vector<DialogItemTemplate>& items) {
+    DialogTemplate t;
+    t.style = style;
+    t.x = 20;
+    t.y = 20;
+    t.cx = 180;
+    t.cy = 90;
+    t.caption = caption;
+    t.items = items;
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(BuildDialogTemplate(t, &bytes));
+    return bytes;
 }
 
 constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
@@ -68,12 +39,12 @@ constexpr WORD kPrint = 10, kLeft = 11, kRight = 12;
 std::vector<uint8_t> OptionsTemplate() {
     return BuildTemplate(kDialogStyle, "Options",
                          {
-                             {10, 10, 80, 12, kPrint, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, 0x80, "&Print"},
-                             {10, 26, 80, 12, kLeft, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 0x80, "&Left"},
-                             {10, 40, 80, 12, kRight, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, 0x80, "&Right"},
-                             {10, 60, 40, 14, IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0x80, "OK"},
-                             {60, 60, 40, 14, IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0x80, "Cancel"},
-                             {120, 10, 50, 10, 20, WS_CHILD | WS_VISIBLE | SS_LEFT, 0x82, "Copies:"},
+                             {10, 10, 80, 12, kPrint, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, "BUTTON", "&Print"},
+                             {10, 26, 80, 12, kLeft, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, "BUTTON", "&Left"},
+                             {10, 40, 80, 12, kRight, WS_CHILD | WS_VISIBLE | BS_AUTORADIOBUTTON, "BUTTON", "&Right"},
+                             {10, 60, 40, 14, IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, "BUTTON", "OK"},
+                             {60, 60, 40, 14, IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, "BUTTON", "Cancel"},
+                             {120, 10, 50, 10, 20, WS_CHILD | WS_VISIBLE | SS_LEFT, "STATIC", "Copies:"},
                          });
 }
 
@@ -179,6 +150,59 @@ TEST_F(DialogTest, ModalDialogWalkedWithTabReturnAndEscape) {
     }
 }
 
+// A procedure that ignores every command, as one written for a dialog that
+// only a button of its own would end; counts the IDCANCELs it is sent.
+int gCancelsSeen = 0;
+int gIdleTurns = 0;
+BOOL IgnoreCommandsProc(HWND, UINT message, WPARAM wParam, LPARAM) {
+    if (message == WM_COMMAND && wParam == IDCANCEL) ++gCancelsSeen;
+    return message == WM_INITDIALOG;
+}
+
+// A dialog with no control that can take the focus takes it itself, as
+// on Windows, so that Escape reaches it; one that no button can end then
+// ends on that Escape as IDCANCEL even when its procedure ignores the
+// command (Windows would leave it up for good). Where a button can end it,
+// the procedure's choice stands and only the headless fallback ends it,
+// once the input has run out (with its own, second IDCANCEL).
+TEST_F(DialogTest, EscapeEndsADialogThatNoButtonCanEnd) {
+    constexpr DWORD kButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
+    const DialogItemTemplate kWait = {10, 10, 120, 10, 20, WS_CHILD | WS_VISIBLE | SS_LEFT, "STATIC", "Please wait."};
+    struct Case {
+        std::vector<DialogItemTemplate> items;
+        bool endsOnEscape;
+        int cancelsSeen;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {{kWait}, true, 1, "no buttons: the dialog itself has the focus"},
+        {{kWait, {10, 60, 40, 14, IDOK, kButton | WS_DISABLED, "BUTTON", "OK"}}, true, 1, "a disabled OK"},
+        {{kWait, {10, 60, 40, 14, IDCANCEL, kButton | WS_DISABLED, "BUTTON", "Cancel"}}, true, 0,
+         "a disabled Cancel is not sent"},
+        {{kWait, {10, 60, 40, 14, IDOK, kButton, "BUTTON", "OK"}}, false, 2, "OK can end it"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        gCancelsSeen = 0;
+        DialogTemplate t;
+        t.style = kDialogStyle;
+        t.cx = 180;
+        t.cy = 90;
+        t.items = c.items;
+        HGLOBAL h = NewDialogTemplateBlock(t);
+        ASSERT_NE(h, 0);
+        PushScreenKey(VK_ESCAPE);
+        gIdleTurns = 0;
+        SetHeadlessIdleHook([](void*) { ++gIdleTurns; }, nullptr);
+        EXPECT_EQ(DialogBoxIndirectParam(0, h, owner, IgnoreCommandsProc, 0), IDCANCEL);
+        SetHeadlessIdleHook(nullptr, nullptr);
+        EXPECT_EQ(gIdleTurns == 0, c.endsOnEscape) << "ended on the Escape, not by the headless fallback";
+        EXPECT_EQ(gCancelsSeen, c.cancelsSeen);
+        GlobalFree(h);
+        ClearScreenEvents();
+    }
+}
+
 // Windows: WM_INITDIALOG's wParam is the first tab stop, and the focus
 // goes there when the procedure answers TRUE; the owner is disabled while
 // the modal dialog runs.
@@ -269,9 +293,9 @@ TEST_F(DialogTest, ClickedPushButtonTakesTheDefaultLook) {
     std::vector<uint8_t> bytes = BuildTemplate(
         kDialogStyle, "Options",
         {
-            {10, 10, 80, 12, kPrint, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, 0x80, "&Print"},
-            {10, 60, 40, 14, IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, 0x80, "OK"},
-            {60, 60, 40, 14, kHelp, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0x80, "&Help"},
+            {10, 10, 80, 12, kPrint, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, "BUTTON", "&Print"},
+            {10, 60, 40, 14, IDOK, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON, "BUTTON", "OK"},
+            {60, 60, 40, 14, kHelp, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, "BUTTON", "&Help"},
         });
     HWND dlg = CreateDialogIndirectParam(0, bytes.data(), owner, OptionsProc, 0);
     ShowWindow(dlg, SW_SHOW);
@@ -466,6 +490,97 @@ TEST_F(DialogTest, GetDlgItemIntParsesLikeWindows) {
     GetDlgItemText(dlg, 20, text, sizeof text);
     EXPECT_STREQ(text, "-12");
     DestroyWindow(dlg);
+}
+
+// The builder writes what the parser reads back, field for field: the
+// standard classes as atoms, other classes by name, "#n" texts and menus
+// as numbers, the font only with DS_SETFONT, the creation data.
+TEST(DialogTemplateBuilder, WritesWhatTheParserReadsBack) {
+    const uint8_t kData[] = {3, 1, 4};
+    DialogTemplate font;
+    font.style = WS_POPUP | DS_SETFONT;
+    font.x = -4;
+    font.cx = 300;
+    font.cy = 120;
+    font.menuName = "#7";
+    font.className = "MyDialog";
+    font.caption = "Caption \xA3";
+    font.pointSize = 8;
+    font.faceName = "MS Sans Serif";
+    font.items = {
+        {1, 2, 3, 4, 5, WS_CHILD | BS_PUSHBUTTON, "BUTTON", "&OK"},
+        {6, 7, 8, 9, 10, WS_CHILD, "MyControl", "#32514"},
+        {0, 0, 10, 10, 0xFFFF, WS_CHILD | SS_LEFT, "static", "#words"},
+        {0, 0, 10, 10, 11, WS_CHILD, "COMBOBOX", "", kData, sizeof kData},
+    };
+    DialogTemplate plain;
+    plain.style = WS_POPUP;
+    plain.menuName = "Menu";
+    plain.pointSize = 12;  // not written without DS_SETFONT
+    plain.faceName = "Courier";
+    struct Case {
+        const DialogTemplate* t;
+        const char* why;
+    };
+    const Case kCases[] = {{&font, "every part written"}, {&plain, "no font, a menu by name, no items"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(BuildDialogTemplate(*c.t, &bytes));
+        DialogTemplate back;
+        ASSERT_TRUE(ParseDialogTemplate(bytes.data(), bytes.size(), &back));
+        bool font = (c.t->style & DS_SETFONT) != 0;
+        EXPECT_EQ(back.style, c.t->style);
+        EXPECT_EQ(back.x, c.t->x);
+        EXPECT_EQ(back.cx, c.t->cx);
+        EXPECT_EQ(back.menuName, c.t->menuName);
+        EXPECT_EQ(back.className, c.t->className);
+        EXPECT_EQ(back.caption, c.t->caption);
+        EXPECT_EQ(back.pointSize, font ? c.t->pointSize : 0);
+        EXPECT_EQ(back.faceName, font ? c.t->faceName : "");
+        ASSERT_EQ(back.items.size(), c.t->items.size());
+        for (size_t i = 0; i < back.items.size(); ++i) {
+            const DialogItemTemplate &a = back.items[i], &b = c.t->items[i];
+            EXPECT_EQ((std::vector<int>{a.x, a.y, a.cx, a.cy}), (std::vector<int>{b.x, b.y, b.cx, b.cy}));
+            EXPECT_EQ(a.id, b.id);
+            EXPECT_EQ(a.style, b.style);
+            EXPECT_EQ(lstrcmpi(a.className.c_str(), b.className.c_str()), 0) << a.className;
+            EXPECT_EQ(a.text, b.text);
+            ASSERT_EQ(a.extraSize, b.extraSize);
+            if (a.extraSize) {
+                EXPECT_EQ(std::memcmp(a.extra, b.extra, a.extraSize), 0);
+            }
+        }
+    }
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(BuildDialogTemplate(font, &bytes));
+    EXPECT_EQ(bytes[4], font.items.size()) << "the count of items, after the style";
+}
+
+// What the layout cannot carry is refused, and nothing is written.
+TEST(DialogTemplateBuilder, RefusesWhatTheLayoutCannotCarry) {
+    static const uint8_t kLong[256] = {};
+    struct Case {
+        size_t items;
+        DialogItemTemplate item;
+        bool built;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {255, {0, 0, 1, 1, 1, WS_CHILD, "BUTTON", ""}, true, "255 items fit the count byte"},
+        {256, {0, 0, 1, 1, 1, WS_CHILD, "BUTTON", ""}, false, "256 do not"},
+        {1, {0, 0, 1, 1, 1, WS_CHILD, "\xC9" "DIT", ""}, false, "a class name that would read as an atom"},
+        {1, {0, 0, 1, 1, 1, WS_CHILD, "EDIT", "", kLong, 255}, true, "255 bytes of creation data"},
+        {1, {0, 0, 1, 1, 1, WS_CHILD, "EDIT", "", kLong, 256}, false, "256 bytes do not fit their count"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        DialogTemplate t;
+        t.items.assign(c.items, c.item);
+        std::vector<uint8_t> bytes = {1, 2, 3};
+        EXPECT_EQ(BuildDialogTemplate(t, &bytes), c.built);
+        EXPECT_EQ(bytes.empty(), !c.built);
+    }
 }
 
 // Windows: a template that ends before its last item is refused.
