@@ -21,6 +21,7 @@
 
 #include "win16/help/viewer.h"
 #include "win16/kernel/memory.h"
+#include "win16/user/dlgtemplate.h"
 #include "win16/user/user.h"
 
 namespace {
@@ -41,75 +42,46 @@ struct SearchState {
 
 // --- the template ----------------------------------------------------------------
 
-struct TemplateWriter {
-    std::vector<uint8_t> bytes;
-    void Byte(uint8_t b) { bytes.push_back(b); }
-    void Word(int w) {
-        Byte((uint8_t)(w & 0xFF));
-        Byte((uint8_t)((w >> 8) & 0xFF));
-    }
-    void Long(uint32_t v) {
-        Word((int)(v & 0xFFFF));
-        Word((int)(v >> 16));
-    }
-    void Text(const char* s) { bytes.insert(bytes.end(), s, s + std::strlen(s) + 1); }
-};
-
-struct ItemTemplate {
-    int x, y, cx, cy, id;
-    uint32_t style;
-    uint8_t classAtom;   // 0x80 BUTTON, 0x81 EDIT, 0x82 STATIC, 0x83 LISTBOX
-    const char* text;
-};
-
-const ItemTemplate kItems[] = {
-    {6, 6, 164, 18, -1, WS_CHILD | WS_VISIBLE | SS_LEFT, 0x82,
-     "Type a &word, or select one from the list.\nThen choose Show Topics."},
-    {6, 27, 164, 12, kKeyEditId, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, 0x81, ""},
-    {6, 41, 164, 60, kKeywordListId,
-     WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_SORT | LBS_NOTIFY, 0x83, ""},
-    {178, 6, 56, 14, IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0x80, "Cancel"},
-    {178, 24, 56, 14, kShowTopicsId, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 0x80,
-     "&Show Topics"},
-    {6, 108, 164, 10, -1, WS_CHILD | WS_VISIBLE | SS_LEFT, 0x82, "Select a &topic, then choose Go To."},
-    {6, 120, 164, 44, kTopicListId, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY,
-     0x83, ""},
-    {178, 120, 56, 14, kGoToId, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, 0x80,
-     "&Go To"},
-};
+DialogItemTemplate Item(int x, int y, int cx, int cy, int id, DWORD style, const char* className,
+                        const char* text) {
+    DialogItemTemplate item;
+    item.x = x;
+    item.y = y;
+    item.cx = cx;
+    item.cy = cy;
+    item.id = (WORD)id;
+    item.style = style;
+    item.className = className;
+    item.text = text;
+    return item;
+}
 
 HGLOBAL BuildTemplate() {
-    TemplateWriter t;
-    t.Long(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME);
-    t.Byte((uint8_t)(sizeof kItems / sizeof kItems[0]));
-    t.Word(20);
-    t.Word(20);
-    t.Word(240);
-    t.Word(172);
-    t.Text("");        // no menu
-    t.Text("");        // the dialog class
-    t.Text("Search");  // caption
-    for (const ItemTemplate& item : kItems) {
-        t.Word(item.x);
-        t.Word(item.y);
-        t.Word(item.cx);
-        t.Word(item.cy);
-        t.Word(item.id);
-        t.Long(item.style);
-        t.Byte(item.classAtom);
-        t.Text(item.text);
-        t.Byte(0);   // no creation data
-    }
-    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (DWORD)t.bytes.size());
-    if (!block) return 0;
-    void* p = GlobalLock(block);
-    if (!p) {
-        GlobalFree(block);
-        return 0;
-    }
-    std::memcpy(p, t.bytes.data(), t.bytes.size());
-    GlobalUnlock(block);
-    return block;
+    DialogTemplate t;
+    t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+    t.x = 20;
+    t.y = 20;
+    t.cx = 240;
+    t.cy = 172;
+    t.caption = "Search";
+    t.items = {
+        Item(6, 6, 164, 18, -1, WS_CHILD | WS_VISIBLE | SS_LEFT, "STATIC",
+             "Type a &word, or select one from the list.\nThen choose Show Topics."),
+        Item(6, 27, 164, 12, kKeyEditId, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,
+             "EDIT", ""),
+        Item(6, 41, 164, 60, kKeywordListId,
+             WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_SORT | LBS_NOTIFY, "LISTBOX", ""),
+        Item(178, 6, 56, 14, IDCANCEL, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, "BUTTON", "Cancel"),
+        Item(178, 24, 56, 14, kShowTopicsId, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, "BUTTON",
+             "&Show Topics"),
+        Item(6, 108, 164, 10, -1, WS_CHILD | WS_VISIBLE | SS_LEFT, "STATIC",
+             "Select a &topic, then choose Go To."),
+        Item(6, 120, 164, 44, kTopicListId, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY,
+             "LISTBOX", ""),
+        Item(178, 120, 56, 14, kGoToId, WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_DISABLED | BS_PUSHBUTTON, "BUTTON",
+             "&Go To"),
+    };
+    return NewDialogTemplateBlock(t);
 }
 
 // --- the dialog procedure ----------------------------------------------------------
