@@ -56,14 +56,11 @@ DWORD LastClickTime = 0;
 HWND SavedCaptureWindow = 0;
 int16_t KeyAction = 0;
 uint8_t WindowPattern[8] = {0x88, 0x22, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22};
-
-namespace {
-
-// The window last activated or deactivated, its activation flag and the
-// time of that message.
 HWND ActivatedWindow = 0;
 bool ActivationFlag = false;
 DWORD ActivationTime = 0;
+
+namespace {
 
 constexpr int16_t kFileMenu = 0;
 constexpr int16_t kEditMenu = 1;

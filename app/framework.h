@@ -51,6 +51,8 @@ extern uint32_t Today;
 extern Handle SmallDownArrow;
 extern Handle UpArrow;
 extern Handle DownArrow;
+// The 2-byte print record that start-up hands to the printer.
+extern Handle PrintRecord;
 // The name-search wildcard texts ('STR#' 20045 items 14 and 15).
 extern char NameSearchWildcards[2][256];
 
@@ -60,6 +62,10 @@ bool CreateFrameWindow(HINSTANCE instance, int showState);
 void StartUp();
 void ResetSessionState();
 void ShutDown();
+// Frees the blocks and menus that StartUp made for the framework itself:
+// the arrows, the report records, the print context and print record, and
+// the report pop-ups that are not in the menu bar.
+void FreeStartUpMemory();
 // Sets QuitFlag when `value` (a handle or pointer just made) is 0.
 void CheckAlloc(uintptr_t value);
 // Makes a new 64 KB memory reserve when none is held and more than 128 KB
@@ -135,6 +141,11 @@ extern POINT LastClickPoint;
 extern DWORD LastClickTime;
 // The capture window saved across an application switch.
 extern HWND SavedCaptureWindow;
+// The window last activated or deactivated, its activation flag and the
+// time of that message: a repeated activation runs its steps only once.
+extern HWND ActivatedWindow;
+extern bool ActivationFlag;
+extern DWORD ActivationTime;
 // 0 none; set by the clipboard commands for picture fields (2 Undo, else
 // the Edit item) while the field is left and entered again.
 extern int16_t KeyAction;
@@ -210,6 +221,9 @@ void ShowMenuHelp(HWND frame, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK StatusBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK PaintShadowFrame(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK FrameSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The "static" class's own procedure, which gets every message of a pane
+// that PaintShadowFrame does not handle; null until the class is made.
+extern WNDPROC StaticClassProc;
 
 // --- the closing half of the data-file lifecycle (lifecycle.cpp) -------------
 
@@ -234,6 +248,13 @@ int16_t UpdateProgress(HWND window, uint32_t done, uint32_t total);
 void RedrawProgress();
 extern HWND ProgressWindow;
 extern HWND ProgressCancel;
+// What RedrawProgress repaints: the title, the message and the bar's
+// done and total counts.
+constexpr int kProgressTextMax = 255;
+extern char ProgressTitle[kProgressTextMax + 1];
+extern char ProgressMessage[kProgressTextMax + 1];
+extern uint32_t ProgressDone;
+extern uint32_t ProgressTotal;
 
 // --- opening windows by kind, record names and checks (openkind.cpp) --------
 
@@ -275,3 +296,11 @@ Handle NewStringHandle(const char* text);
 // A new StringList (platform/popup.h) of the names of the accounts of
 // selection list 7, in list order.
 Handle NewAccountNameList();
+
+// --- the reset for tests (reset.cpp) ------------------------------------------
+
+// Closes every program window and frees what the framework's globals own,
+// puts every global of the framework back to its start state, then resets
+// the platform and the stand-in's USER (ResetPlatformForTest). For test
+// fixtures, before and after each test.
+void ResetAppForTest();

@@ -72,6 +72,7 @@ uint8_t FourDigitYearOption = 0;
 Handle SmallDownArrow = nullptr;
 Handle UpArrow = nullptr;
 Handle DownArrow = nullptr;
+Handle PrintRecord = nullptr;
 
 namespace {
 
@@ -98,9 +99,6 @@ const char* const kRegisteredMessageNames[3] = {
     "MORVANTIX for Windows Message 002",
     "MORVANTIX for Windows Message 003",
 };
-
-// The 2-byte print record that start-up hands to the printer.
-Handle PrintRecord = nullptr;
 
 void ShowStartUpError(UINT textId) { StringMessageBox(0, textId, kErrorCaption, MB_ICONHAND); }
 
@@ -354,11 +352,6 @@ void DestroyReportPopups() {
     }
 }
 
-void FreeHandle(Handle* handle) {
-    if (*handle != nullptr) DisposHandle(*handle);
-    *handle = nullptr;
-}
-
 }  // namespace
 
 // --- WinMain and its steps ----------------------------------------------------
@@ -465,17 +458,21 @@ void ShutDown() {
     if (Modules.DisposeAllLists) Modules.DisposeAllLists();
     FreeFileCaches();
     DisposeFieldDictionary();
-    for (Handle* arrow : {&SmallDownArrow, &UpArrow, &DownArrow}) FreeHandle(arrow);
-    for (Handle& record : ReportRecords) FreeHandle(&record);
-    FreeHandle(&PrintContext);
-    FreeHandle(&PrintRecord);
-    DestroyReportPopups();
+    FreeStartUpMemory();
     DeleteDrawingBrushes();
     DisposeStandardFonts();
     CloseAllResFiles();
     FsetHandle = nullptr;  // a cached resource: gone with its file
     DisposeRecordHeap();
-    FreeHandle(&MemoryReserve);
+    DisposeAndClear(&MemoryReserve);
+}
+
+void FreeStartUpMemory() {
+    for (Handle* arrow : {&SmallDownArrow, &UpArrow, &DownArrow}) DisposeAndClear(arrow);
+    for (Handle& record : ReportRecords) DisposeAndClear(&record);
+    DisposeAndClear(&PrintContext);
+    DisposeAndClear(&PrintRecord);
+    DestroyReportPopups();
 }
 
 void CheckAlloc(uintptr_t value) {

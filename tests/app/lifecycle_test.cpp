@@ -295,7 +295,7 @@ TEST_F(LifecycleTest, SessionReportOffer) {
         EXPECT_EQ(AbortFlag, c.abortAfter);
         EXPECT_EQ(QueuedValues(QueueOpen), c.queuedOpens);
         EXPECT_EQ(ListCalls(), c.listCalls);
-        DropDeferredQueues();
+        DisposeDeferredQueues();
     }
     SessionFirstEntry = 0;
     AbortFlag = 0;

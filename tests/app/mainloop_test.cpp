@@ -83,15 +83,8 @@ protected:
     }
 
     void TearDown() override {
-        HandlerTable[kOpen][CustomiseWindow] = KindHandler();
-        WindowTable[0] = WindowEntry{};
-        WindowCount = 0;
-        CurrentWindowIndex = -1;
-        CurrentPort = 0;
-        CurrentDC = 0;
-        DisposePort(child_);
-        gClient = 0;
         StartUpTest::TearDown();
+        gClient = 0;
     }
 
     void Allow(BYTE first, BYTE last) {
