@@ -546,15 +546,22 @@ HWND DeepestChildAt(HWND window, POINT point) {
     }
 }
 
+// Sends the mouse message on to `target` in its own coordinates, but
+// never back to the window it came from: that window would forward it
+// again, without end.
 void Forward(HWND target, UINT message, WPARAM wParam, HWND from, POINT point) {
+    if (target == from) return;
     POINT p = point;
     MapWindowPoints(from, target, &p, 1);
     SendMessage(target, message, wParam, MAKELPARAM(WORD(int16_t(p.x)), WORD(int16_t(p.y))));
 }
 
 // The emulated capture of a modal window: true when the message went to
-// one of its children and nothing else is to be done.
+// one of its children and nothing else is to be done. A capture window
+// that names the modal window itself (left so by a dialog that put back
+// the capture it found) is no child being pressed.
 bool ForwardToChild(HWND window, UINT message, WPARAM wParam, POINT point) {
+    if (CaptureWindow == window) CaptureWindow = 0;
     HWND target = DeepestChildAt(window, point);
     if (target != 0 && IsWindowEnabled(target) && IsWindowVisible(target)) {
         if (CaptureWindow != 0 && CaptureWindow != target && IsWindow(CaptureWindow)) {
