@@ -62,10 +62,6 @@ DWORD ActivationTime = 0;
 
 namespace {
 
-constexpr int16_t kFileMenu = 0;
-constexpr int16_t kEditMenu = 1;
-constexpr int16_t kInquiryMenu = 3;
-constexpr int16_t kFormLayoutMenu = 7;
 constexpr int16_t kEditUndo = 1;
 constexpr int16_t kEditCut = 3;
 constexpr int16_t kEditClear = 6;
@@ -75,9 +71,9 @@ constexpr int16_t kEditSelectFromList = 10;
 constexpr int16_t kFileCloseWindow = 4;
 constexpr int16_t kFilePurge = 12;
 constexpr int16_t kInquiryRecap = 1;
-constexpr int16_t kMenuStrings = 20044;  // #18 the greyed Erase text, #19 the greyed Purge text
-constexpr int16_t kFormLayoutEditorKind = 65;
-constexpr int16_t kInterviewKind = 36;
+constexpr int16_t kMenuStrings = 20044;
+constexpr int16_t kGreyedEraseText = 18;  // the Erase text that greys the item
+constexpr int16_t kGreyedPurgeText = 19;  // the Purge text that greys the item
 constexpr UINT kComboSelectionChange = 1;
 
 bool IsChildClassWindow(HWND window) {
@@ -636,8 +632,8 @@ void SetItemEnabled(HMENU menu, int16_t item, bool enabled) {
 }
 
 void SetClipboardItems(bool enabled) {
-    SetItemEnabled(Menu(kEditMenu), kEditUndo, enabled);
-    for (int16_t item = kEditCut; item <= kEditClear; ++item) SetItemEnabled(Menu(kEditMenu), item, enabled);
+    SetItemEnabled(Menu(kEditMenuIndex), kEditUndo, enabled);
+    for (int16_t item = kEditCut; item <= kEditClear; ++item) SetItemEnabled(Menu(kEditMenuIndex), item, enabled);
 }
 
 // --- labels ----------------------------------------------------------------------------
@@ -882,35 +878,35 @@ void OnWindowActivate() {
         DeactivateScrollBars();
         SetClipboardItems(true);
     }
-    if (kind == kFormLayoutEditorKind) SetItemEnabled(Menu(kFormLayoutMenu), 0, ActivationFlag);
+    if (kind == FormLayoutEditorWindow) SetItemEnabled(Menu(kFormLayoutMenuIndex), 0, ActivationFlag);
 }
 
 void UpdateWindowMenus(bool active) {
     HWND front = FrontWindow();
     int16_t index = active ? FindWindowEntry(front) : int16_t(-1);
-    bool interviewOpen = FindWindowKind(kInterviewKind) >= 0;
-    HMENU edit = Menu(kEditMenu);
-    HMENU file = Menu(kFileMenu);
+    bool interviewOpen = FindWindowKind(NewFileInterviewWindow) >= 0;
+    HMENU edit = Menu(kEditMenuIndex);
+    HMENU file = Menu(kFileMenuIndex);
     if (index < 0) {
         if (interviewOpen) EnableItem(file, 0);
         EnableItem(file, kFileCloseWindow);
         DisableItem(edit, kEditErase);
         DisableItem(edit, kEditSelectAll);
         DisableItem(edit, kEditSelectFromList);
-        DisableItem(Menu(kInquiryMenu), kInquiryRecap);
+        DisableItem(Menu(kInquiryMenuIndex), kInquiryRecap);
         return;
     }
     const WindowEntry& e = WindowTable[index];
     SetItemEnabled(edit, kEditSelectFromList, e.rowStyle >= 0);
     SetItemEnabled(edit, kEditSelectAll, HasHandler(kSelectAll, e.windowKind));
-    EnableUnlessText(edit, kEditErase, 18);
+    EnableUnlessText(edit, kEditErase, kGreyedEraseText);
     if (interviewOpen) {
         DisableItem(file, 0);
         return;
     }
-    EnableUnlessText(file, kFilePurge, 19);
+    EnableUnlessText(file, kFilePurge, kGreyedPurgeText);
     SetItemEnabled(file, kFileCloseWindow, e.windowKind != CommandCentreWindow);
-    SetItemEnabled(Menu(kInquiryMenu), kInquiryRecap, HasHandler(kRecap, e.windowKind));
+    SetItemEnabled(Menu(kInquiryMenuIndex), kInquiryRecap, HasHandler(kRecap, e.windowKind));
 }
 
 // --- labels --------------------------------------------------------------------------------------

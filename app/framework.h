@@ -17,8 +17,9 @@
 
 // --- start-up, main loop and shut-down (startup.cpp, mainloop.cpp) ----------
 
-// Set while ShutDown closes the windows (declared with the window table).
-// AbortFlag and QuitFlag are the platform's (platform/globals.h).
+// ShuttingDownFlag, set while ShutDown closes the windows, is the window
+// table's (platform/wintable.h); AbortFlag and QuitFlag are the
+// platform's (platform/globals.h).
 
 // The character code or virtual-key code of the keyboard message being
 // routed; 0 drops the message. Other messages set it to 1.
@@ -72,6 +73,9 @@ void CheckAlloc(uintptr_t value);
 // is free.
 void EnsureMemoryReserve();
 void IdleStub(int16_t a, int16_t b);
+// IdleStub's second argument after every deferred action and between the
+// windows of a loop that closes several.
+constexpr int16_t kIdleBetweenSteps = 116;
 // One turn of the main loop: the deferred queues, then one message
 // fetched, filtered and dispatched. False when the turn fetched WM_QUIT.
 bool RunMainLoopTurn(MSG* msg);
@@ -162,12 +166,35 @@ enum MenuId : int16_t {
     kMenuHelp = 207,
     kMenuFormLayout = 208,
     kMenuFirstCentre = 209,  // 209-215 the seven centre menus
+    kMenuLists = 209,
+    kMenuChequebook = 210,
+    kMenuSalesLedger = 211,
+    kMenuPurchaseLedger = 212,
+    kMenuCardFile = 213,
+    kMenuAdministration = 214,
+    kMenuRegistrationForms = 215,
     kMenuImport = 217,
     kMenuExport = 218,       // 219-225 the seven report pop-ups
 };
-// 0-6 the menu bar's pop-ups File, Edit, Command Centres, Inquiry,
-// Reports, Window, Help; 7 the form layout menu; 8-14 the centre menus.
-extern HMENU MenuHandles[18];
+// The entries of MenuHandles: the menu bar's pop-ups in bar order, the
+// form layout menu, then the seven centre menus.
+enum MenuHandleIndex : int16_t {
+    kFileMenuIndex = 0,
+    kEditMenuIndex = 1,
+    kCentresMenuIndex = 2,
+    kInquiryMenuIndex = 3,
+    kReportsMenuIndex = 4,
+    kWindowMenuIndex = 5,
+    kHelpMenuIndex = 6,
+    kFormLayoutMenuIndex = 7,
+    kFirstCentreMenuIndex = 8,  // 8-14
+    kBarMenuCount = 7,
+    kCentreMenuCount = 7,
+    kMenuHandleCount = 18,      // 15-17 always 0
+};
+extern HMENU MenuHandles[kMenuHandleCount];
+// The report pop-ups of groups 1-7, made by BuildMenus; the current
+// centre's stands in the menu bar as its Reports menu.
 extern HMENU ReportPopups[7];
 // The codes, item + 50 x (menu id - 201), that the password in use may
 // not run; 0 = free.
@@ -230,6 +257,15 @@ extern WNDPROC StaticClassProc;
 // Asks to save, closes every window and the data file; sets QuitFlag when
 // it closed. With no data file open it only closes the windows.
 void CloseDataFileWithPrompt();
+// What is about to happen when the program offers the session report
+// (alert 900 + what).
+enum SessionReportOccasion : int16_t {
+    kBeforeNewYear = 1,
+    kBeforePurge = 2,
+    kBeforeExit = 3,
+    kBeforeOpen = 4,
+    kBeforeNew = 5,
+};
 void OfferSessionReport(int16_t what);
 void SaveAllWindows();
 void ShowDataFileName(const char* path);
@@ -258,6 +294,11 @@ extern uint32_t ProgressTotal;
 
 // --- opening windows by kind, record names and checks (openkind.cpp) --------
 
+// 'Fset' 1000: each kind's window resource and table set.
+constexpr int16_t kFsetId = 1000;
+// The selection list of the records chosen for a report or a print run
+// (list kind 51).
+constexpr int16_t kSelectedRecordsList = 51;
 extern Handle FsetHandle;
 extern uint8_t WindowOpenFlag;
 extern uint8_t WindowFrontFlag;

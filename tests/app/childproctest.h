@@ -135,7 +135,7 @@ inline HMENU BuildTestMenuBar() {
     }
     HMENU layout = CreatePopupMenu();
     AppendMenu(layout, MF_STRING, 20801, "Layout 1");
-    MenuHandles[7] = layout;
+    MenuHandles[kFormLayoutMenuIndex] = layout;
     return bar;
 }
 

@@ -141,9 +141,13 @@ TEST_F(MainLoopTest, KeyFilterByTheFrontWindowsAllowedCharacters) {
         RunMainLoopTurn(&msg);
         RunTurns();
         EXPECT_EQ(Beeps() - beepsBefore, c.beeps ? 1u : 0u);
-        if (c.beeps) EXPECT_EQ(GetBeepJournal().back(), 0u);
+        if (c.beeps) {
+            EXPECT_EQ(GetBeepJournal().back(), 0u);
+        }
         EXPECT_EQ(KeyToDispatch, c.keyToDispatch);
-        if (!c.toCombo) EXPECT_EQ(EditText(), c.textAfter);
+        if (!c.toCombo) {
+            EXPECT_EQ(EditText(), c.textAfter);
+        }
     }
 }
 

@@ -67,7 +67,9 @@ TEST_F(StartUpChecks, EachFailedCheckEndsWithItsMessageOrNone) {
             EXPECT_EQ(boxes[0].owner, 0);
             EXPECT_EQ(boxes[0].style & MB_ICONHAND, (UINT)MB_ICONHAND);
         }
-        if (c.registerClassCalls >= 0) EXPECT_EQ(CountCalls("RegisterClass"), c.registerClassCalls);
+        if (c.registerClassCalls >= 0) {
+            EXPECT_EQ(CountCalls("RegisterClass"), c.registerClassCalls);
+        }
         StartAgain();
     }
 }
