@@ -6,9 +6,12 @@
 // table is made when the program is loaded, so each row holds its
 // global's value before any code ran (reset.h).
 //
-// File-local state of single calls (a pinned handle, a busy flag, the
-// value handed back by a rounding, the name of the guarded call being
-// made) is set and cleared within the call and has no row.
+// File-local state has no row: what lives only during one call or one
+// print job (a pinned handle, a busy flag, the value a rounding hands
+// back, the name of the guarded call being made, the port before a job)
+// is set before it is read; the menu manager's pending texts empty as the
+// posted changes are applied (ReleasePlatformState applies them); the
+// dialog manager's last cursor is checked against the cursor shown.
 #include "platform/reset.h"
 
 #include <cstring>
