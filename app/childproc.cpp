@@ -56,19 +56,12 @@ DWORD LastClickTime = 0;
 HWND SavedCaptureWindow = 0;
 int16_t KeyAction = 0;
 uint8_t WindowPattern[8] = {0x88, 0x22, 0x88, 0x22, 0x88, 0x22, 0x88, 0x22};
-
-namespace {
-
-// The window last activated or deactivated, its activation flag and the
-// time of that message.
 HWND ActivatedWindow = 0;
 bool ActivationFlag = false;
 DWORD ActivationTime = 0;
 
-constexpr int16_t kFileMenu = 0;
-constexpr int16_t kEditMenu = 1;
-constexpr int16_t kInquiryMenu = 3;
-constexpr int16_t kFormLayoutMenu = 7;
+namespace {
+
 constexpr int16_t kEditUndo = 1;
 constexpr int16_t kEditCut = 3;
 constexpr int16_t kEditClear = 6;
@@ -78,9 +71,9 @@ constexpr int16_t kEditSelectFromList = 10;
 constexpr int16_t kFileCloseWindow = 4;
 constexpr int16_t kFilePurge = 12;
 constexpr int16_t kInquiryRecap = 1;
-constexpr int16_t kMenuStrings = 20044;  // #18 the greyed Erase text, #19 the greyed Purge text
-constexpr int16_t kFormLayoutEditorKind = 65;
-constexpr int16_t kInterviewKind = 36;
+constexpr int16_t kMenuStrings = 20044;
+constexpr int16_t kGreyedEraseText = 18;  // the Erase text that greys the item
+constexpr int16_t kGreyedPurgeText = 19;  // the Purge text that greys the item
 constexpr UINT kComboSelectionChange = 1;
 
 bool IsChildClassWindow(HWND window) {
@@ -549,15 +542,22 @@ HWND DeepestChildAt(HWND window, POINT point) {
     }
 }
 
+// Sends the mouse message on to `target` in its own coordinates, but
+// never back to the window it came from: that window would forward it
+// again, without end.
 void Forward(HWND target, UINT message, WPARAM wParam, HWND from, POINT point) {
+    if (target == from) return;
     POINT p = point;
     MapWindowPoints(from, target, &p, 1);
     SendMessage(target, message, wParam, MAKELPARAM(WORD(int16_t(p.x)), WORD(int16_t(p.y))));
 }
 
 // The emulated capture of a modal window: true when the message went to
-// one of its children and nothing else is to be done.
+// one of its children and nothing else is to be done. A capture window
+// that names the modal window itself (left so by a dialog that put back
+// the capture it found) is no child being pressed.
 bool ForwardToChild(HWND window, UINT message, WPARAM wParam, POINT point) {
+    if (CaptureWindow == window) CaptureWindow = 0;
     HWND target = DeepestChildAt(window, point);
     if (target != 0 && IsWindowEnabled(target) && IsWindowVisible(target)) {
         if (CaptureWindow != 0 && CaptureWindow != target && IsWindow(CaptureWindow)) {
@@ -632,8 +632,8 @@ void SetItemEnabled(HMENU menu, int16_t item, bool enabled) {
 }
 
 void SetClipboardItems(bool enabled) {
-    SetItemEnabled(Menu(kEditMenu), kEditUndo, enabled);
-    for (int16_t item = kEditCut; item <= kEditClear; ++item) SetItemEnabled(Menu(kEditMenu), item, enabled);
+    SetItemEnabled(Menu(kEditMenuIndex), kEditUndo, enabled);
+    for (int16_t item = kEditCut; item <= kEditClear; ++item) SetItemEnabled(Menu(kEditMenuIndex), item, enabled);
 }
 
 // --- labels ----------------------------------------------------------------------------
@@ -878,35 +878,35 @@ void OnWindowActivate() {
         DeactivateScrollBars();
         SetClipboardItems(true);
     }
-    if (kind == kFormLayoutEditorKind) SetItemEnabled(Menu(kFormLayoutMenu), 0, ActivationFlag);
+    if (kind == FormLayoutEditorWindow) SetItemEnabled(Menu(kFormLayoutMenuIndex), 0, ActivationFlag);
 }
 
 void UpdateWindowMenus(bool active) {
     HWND front = FrontWindow();
     int16_t index = active ? FindWindowEntry(front) : int16_t(-1);
-    bool interviewOpen = FindWindowKind(kInterviewKind) >= 0;
-    HMENU edit = Menu(kEditMenu);
-    HMENU file = Menu(kFileMenu);
+    bool interviewOpen = FindWindowKind(NewFileInterviewWindow) >= 0;
+    HMENU edit = Menu(kEditMenuIndex);
+    HMENU file = Menu(kFileMenuIndex);
     if (index < 0) {
         if (interviewOpen) EnableItem(file, 0);
         EnableItem(file, kFileCloseWindow);
         DisableItem(edit, kEditErase);
         DisableItem(edit, kEditSelectAll);
         DisableItem(edit, kEditSelectFromList);
-        DisableItem(Menu(kInquiryMenu), kInquiryRecap);
+        DisableItem(Menu(kInquiryMenuIndex), kInquiryRecap);
         return;
     }
     const WindowEntry& e = WindowTable[index];
     SetItemEnabled(edit, kEditSelectFromList, e.rowStyle >= 0);
     SetItemEnabled(edit, kEditSelectAll, HasHandler(kSelectAll, e.windowKind));
-    EnableUnlessText(edit, kEditErase, 18);
+    EnableUnlessText(edit, kEditErase, kGreyedEraseText);
     if (interviewOpen) {
         DisableItem(file, 0);
         return;
     }
-    EnableUnlessText(file, kFilePurge, 19);
+    EnableUnlessText(file, kFilePurge, kGreyedPurgeText);
     SetItemEnabled(file, kFileCloseWindow, e.windowKind != CommandCentreWindow);
-    SetItemEnabled(Menu(kInquiryMenu), kInquiryRecap, HasHandler(kRecap, e.windowKind));
+    SetItemEnabled(Menu(kInquiryMenuIndex), kInquiryRecap, HasHandler(kRecap, e.windowKind));
 }
 
 // --- labels --------------------------------------------------------------------------------------

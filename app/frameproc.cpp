@@ -26,11 +26,8 @@
 namespace {
 
 constexpr UINT kFirstChildId = 20605;
-constexpr int kWindowPopup = 5;           // the sixth pop-up of the menu bar
 constexpr UINT kMdiClientId = 0xCAC;
 constexpr int16_t kPressF1String = 1;
-constexpr int16_t kDefaultFontsKind = 86;
-constexpr int16_t kSessionReportExit = 3;
 const char kHelpFile[] = "MORVNTX.HLP";
 
 enum FrameCommand : UINT {
@@ -60,7 +57,7 @@ void MakeFrontWindowCurrent() {
 }
 
 LRESULT FrameCreate(HWND frame) {
-    CLIENTCREATESTRUCT create{GetSubMenu(GetMenu(frame), kWindowPopup), kFirstChildId};
+    CLIENTCREATESTRUCT create{GetSubMenu(GetMenu(frame), kWindowMenuIndex), kFirstChildId};
     MdiClientWindow = CreateWindow("mdiclient", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL, 0,
                                    0, 0, 0, frame, HMENU(kMdiClientId), ProgramInstance, &create);
     if (MdiClientWindow == 0) return -1;
@@ -79,7 +76,7 @@ void CloseAllButFirst() {
     while (WindowCount > 1 && !AbortFlag) {
         int16_t before = WindowCount;
         CloseAppWindow(WindowTable[WindowCount - 1].window);
-        IdleStub(0, 0);
+        IdleStub(0, kIdleBetweenSteps);
         if (WindowCount >= before) break;  // nothing closed: never loop for ever
     }
 }
@@ -112,7 +109,7 @@ LRESULT FrameCommandMessage(HWND frame, WPARAM wParam, LPARAM lParam) {
 // file was closed.
 LRESULT FrameClose(HWND frame, UINT message, WPARAM wParam, LPARAM lParam) {
     CaptureWindow = 0;
-    OfferSessionReport(kSessionReportExit);
+    OfferSessionReport(kBeforeExit);
     if (!AbortFlag) CloseDataFileWithPrompt();
     if (QuitFlag) return DefaultFrame(frame, message, wParam, lParam);
     return 0;
@@ -178,10 +175,10 @@ LRESULT CALLBACK FRAMEWNDPROC(HWND window, UINT message, WPARAM wParam, LPARAM l
         break;
     case WM_WININICHANGE:
         FrameWinIniChange();
-        PostDeferred(QueueClose, kDefaultFontsKind);
+        PostDeferred(QueueClose, DefaultFontsWindow);
         return 0;
     case WM_DEVMODECHANGE:
-        PostDeferred(QueueClose, kDefaultFontsKind);
+        PostDeferred(QueueClose, DefaultFontsWindow);
         return 0;
     case WM_MENUSELECT:
         ShowMenuHelp(window, wParam, lParam);

@@ -17,8 +17,9 @@
 
 // --- start-up, main loop and shut-down (startup.cpp, mainloop.cpp) ----------
 
-// Set while ShutDown closes the windows (declared with the window table).
-// AbortFlag and QuitFlag are the platform's (platform/globals.h).
+// ShuttingDownFlag, set while ShutDown closes the windows, is the window
+// table's (platform/wintable.h); AbortFlag and QuitFlag are the
+// platform's (platform/globals.h).
 
 // The character code or virtual-key code of the keyboard message being
 // routed; 0 drops the message. Other messages set it to 1.
@@ -51,6 +52,8 @@ extern uint32_t Today;
 extern Handle SmallDownArrow;
 extern Handle UpArrow;
 extern Handle DownArrow;
+// The 2-byte print record that start-up hands to the printer.
+extern Handle PrintRecord;
 // The name-search wildcard texts ('STR#' 20045 items 14 and 15).
 extern char NameSearchWildcards[2][256];
 
@@ -60,12 +63,19 @@ bool CreateFrameWindow(HINSTANCE instance, int showState);
 void StartUp();
 void ResetSessionState();
 void ShutDown();
+// Frees the blocks and menus that StartUp made for the framework itself:
+// the arrows, the report records, the print context and print record, and
+// the report pop-ups that are not in the menu bar.
+void FreeStartUpMemory();
 // Sets QuitFlag when `value` (a handle or pointer just made) is 0.
 void CheckAlloc(uintptr_t value);
 // Makes a new 64 KB memory reserve when none is held and more than 128 KB
 // is free.
 void EnsureMemoryReserve();
 void IdleStub(int16_t a, int16_t b);
+// IdleStub's second argument after every deferred action and between the
+// windows of a loop that closes several.
+constexpr int16_t kIdleBetweenSteps = 116;
 // One turn of the main loop: the deferred queues, then one message
 // fetched, filtered and dispatched. False when the turn fetched WM_QUIT.
 bool RunMainLoopTurn(MSG* msg);
@@ -135,6 +145,11 @@ extern POINT LastClickPoint;
 extern DWORD LastClickTime;
 // The capture window saved across an application switch.
 extern HWND SavedCaptureWindow;
+// The window last activated or deactivated, its activation flag and the
+// time of that message: a repeated activation runs its steps only once.
+extern HWND ActivatedWindow;
+extern bool ActivationFlag;
+extern DWORD ActivationTime;
 // 0 none; set by the clipboard commands for picture fields (2 Undo, else
 // the Edit item) while the field is left and entered again.
 extern int16_t KeyAction;
@@ -151,12 +166,35 @@ enum MenuId : int16_t {
     kMenuHelp = 207,
     kMenuFormLayout = 208,
     kMenuFirstCentre = 209,  // 209-215 the seven centre menus
+    kMenuLists = 209,
+    kMenuChequebook = 210,
+    kMenuSalesLedger = 211,
+    kMenuPurchaseLedger = 212,
+    kMenuCardFile = 213,
+    kMenuAdministration = 214,
+    kMenuRegistrationForms = 215,
     kMenuImport = 217,
     kMenuExport = 218,       // 219-225 the seven report pop-ups
 };
-// 0-6 the menu bar's pop-ups File, Edit, Command Centres, Inquiry,
-// Reports, Window, Help; 7 the form layout menu; 8-14 the centre menus.
-extern HMENU MenuHandles[18];
+// The entries of MenuHandles: the menu bar's pop-ups in bar order, the
+// form layout menu, then the seven centre menus.
+enum MenuHandleIndex : int16_t {
+    kFileMenuIndex = 0,
+    kEditMenuIndex = 1,
+    kCentresMenuIndex = 2,
+    kInquiryMenuIndex = 3,
+    kReportsMenuIndex = 4,
+    kWindowMenuIndex = 5,
+    kHelpMenuIndex = 6,
+    kFormLayoutMenuIndex = 7,
+    kFirstCentreMenuIndex = 8,  // 8-14
+    kBarMenuCount = 7,
+    kCentreMenuCount = 7,
+    kMenuHandleCount = 18,      // 15-17 always 0
+};
+extern HMENU MenuHandles[kMenuHandleCount];
+// The report pop-ups of groups 1-7, made by BuildMenus; the current
+// centre's stands in the menu bar as its Reports menu.
 extern HMENU ReportPopups[7];
 // The codes, item + 50 x (menu id - 201), that the password in use may
 // not run; 0 = free.
@@ -210,12 +248,24 @@ void ShowMenuHelp(HWND frame, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK StatusBarWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK PaintShadowFrame(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK FrameSubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The "static" class's own procedure, which gets every message of a pane
+// that PaintShadowFrame does not handle; null until the class is made.
+extern WNDPROC StaticClassProc;
 
 // --- the closing half of the data-file lifecycle (lifecycle.cpp) -------------
 
 // Asks to save, closes every window and the data file; sets QuitFlag when
 // it closed. With no data file open it only closes the windows.
 void CloseDataFileWithPrompt();
+// What is about to happen when the program offers the session report
+// (alert 900 + what).
+enum SessionReportOccasion : int16_t {
+    kBeforeNewYear = 1,
+    kBeforePurge = 2,
+    kBeforeExit = 3,
+    kBeforeOpen = 4,
+    kBeforeNew = 5,
+};
 void OfferSessionReport(int16_t what);
 void SaveAllWindows();
 void ShowDataFileName(const char* path);
@@ -234,9 +284,21 @@ int16_t UpdateProgress(HWND window, uint32_t done, uint32_t total);
 void RedrawProgress();
 extern HWND ProgressWindow;
 extern HWND ProgressCancel;
+// What RedrawProgress repaints: the title, the message and the bar's
+// done and total counts.
+constexpr int kProgressTextMax = 255;
+extern char ProgressTitle[kProgressTextMax + 1];
+extern char ProgressMessage[kProgressTextMax + 1];
+extern uint32_t ProgressDone;
+extern uint32_t ProgressTotal;
 
 // --- opening windows by kind, record names and checks (openkind.cpp) --------
 
+// 'Fset' 1000: each kind's window resource and table set.
+constexpr int16_t kFsetId = 1000;
+// The selection list of the records chosen for a report or a print run
+// (list kind 51).
+constexpr int16_t kSelectedRecordsList = 51;
 extern Handle FsetHandle;
 extern uint8_t WindowOpenFlag;
 extern uint8_t WindowFrontFlag;
@@ -275,3 +337,11 @@ Handle NewStringHandle(const char* text);
 // A new StringList (platform/popup.h) of the names of the accounts of
 // selection list 7, in list order.
 Handle NewAccountNameList();
+
+// --- the reset for tests (reset.cpp) ------------------------------------------
+
+// Closes every program window and frees what the framework's globals own,
+// puts every global of the framework back to its start state, then resets
+// the platform and the stand-in's USER (ResetPlatformForTest). For test
+// fixtures, before and after each test.
+void ResetAppForTest();

@@ -1,7 +1,7 @@
 // handlers.cpp -- the handler table and its dispatchers.
 //
 // The table starts empty for every kind whose module does not exist yet;
-// each module's issue adds its handlers to its kind's row here. Only the
+// each module adds its handlers to its kind's row here. Only the
 // help window (kind 1) is the framework's own.
 #include "app/handlers.h"
 

@@ -4,8 +4,9 @@
 // each event is the entry of the handler table for (slot, kind): a
 // function of the kind's module, or null when the kind does not handle the
 // event, in which case every dispatcher skips it. The table is initialised
-// data (handlers.cpp): a module's issue adds its functions to its kind's
-// row there. Tests may put fakes into the table and must take them out.
+// data (handlers.cpp): a module adds its functions to its kind's row
+// there. Tests may put fakes into the table; the framework's reset for
+// tests (ResetAppForTest) puts the table back as it was loaded.
 #pragma once
 
 #include <cstdint>

@@ -36,23 +36,20 @@
 
 HWND ProgressWindow = 0;
 HWND ProgressCancel = 0;
+char ProgressTitle[kProgressTextMax + 1];
+char ProgressMessage[kProgressTextMax + 1];
+uint32_t ProgressDone = 0;
+uint32_t ProgressTotal = 0;
 
 namespace {
 
 constexpr char kHelpFile[] = "MORVNTX.HLP";
 constexpr int16_t kCancelControlResource = 9400;  // the Cancel button's 'CNTL'
 constexpr int16_t kBarPattern = 23;
-constexpr int kProgressTextMax = 255;
 
 constexpr RECT kTitleRect{5, 8, 398, 24};
 constexpr RECT kMessageRect{36, 48, 361, 66};
 constexpr RECT kBarRect{36, 72, 361, 90};
-
-// What RedrawProgress repaints.
-char ProgressTitle[kProgressTextMax + 1];
-char ProgressMessage[kProgressTextMax + 1];
-uint32_t ProgressDone = 0;
-uint32_t ProgressTotal = 0;
 
 RECT Scaled(RECT r) {
     ScaleRect(&r);

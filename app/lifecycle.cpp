@@ -37,7 +37,6 @@ namespace {
 constexpr UINT kStrProgramName = 261;   // "MORVANTIX", the prompt's caption
 constexpr UINT kStrSaveChanges = 594;   // "Would you like to save the changes made to\r\n'%s'?"
 constexpr int16_t kSessionReportAlertBase = 900;
-constexpr int16_t kReportList = 51;
 // wsprintf never writes more than 1024 characters.
 constexpr int kPromptMax = 1024;
 
@@ -78,7 +77,7 @@ void CloseWindowsLastFirst(WindowsToClose which) {
         if (i >= WindowCount) continue;
         if (which == kAllButCommandCentre && WindowTable[i].windowKind == CommandCentreWindow) continue;
         CloseAppWindow(WindowTable[i].window);
-        IdleStub(0, 116);
+        IdleStub(0, kIdleBetweenSteps);
     }
     ClosingUnsavedFlag = 0;
 }
@@ -112,8 +111,8 @@ void OfferSessionReport(int16_t what) {
     if (AbortFlag || SessionFirstEntry == 0) return;
     if (Alert((int16_t)(kSessionReportAlertBase + what)) != 1) return;
     AbortFlag = 1;
-    if (Modules.NewList != nullptr) Modules.NewList(kReportList);
-    if (Modules.AppendToList != nullptr) Modules.AppendToList(kReportList, 0);
+    if (Modules.NewList != nullptr) Modules.NewList(kSelectedRecordsList);
+    if (Modules.AppendToList != nullptr) Modules.AppendToList(kSelectedRecordsList, 0);
     PostDeferred(QueueOpen, ReportOptionsWindow);
 }
 
@@ -124,12 +123,12 @@ void SaveAllWindows() {
         CurrentWindowIndex = i;
         SetPort(window);
         if (CallHandler(kSave, WindowTable[i].windowKind) && AbortFlag) BringWindowToTop(window);
-        IdleStub(0, 116);
+        IdleStub(0, kIdleBetweenSteps);
         if (!AbortFlag) SaveWindowPosition(i);
     }
     RestoreCurrentWindow(saved);
     if (!AbortFlag && DataFileIsOpen() && UnsavedChangesFlag) {
-        IdleStub(0, 116);
+        IdleStub(0, kIdleBetweenSteps);
         SaveDataFile();
     }
     EnsureMemoryReserve();

@@ -97,18 +97,13 @@ void FilterKeyboardMessage(MSG* msg) {
     }
 }
 
-HCURSOR ArrowCursor() {
-    static HCURSOR arrow = LoadCursor(0, IDC_ARROW);
-    return arrow;
-}
-
 }  // namespace
 
 bool RunMainLoopTurn(MSG* msg) {
     int16_t remembered = CurrentWindowIndex;
     AbortFlag = 0;
     RunDeferredQueues();
-    if (CaptureWindow == 0) SetCursorCached(ArrowCursor());
+    if (CaptureWindow == 0) SetCursorCached(LoadCursor(0, IDC_ARROW));
     RestoreRememberedWindow(remembered);
 
     if (!GetMessage(msg, 0, 0, 0)) return false;

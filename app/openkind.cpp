@@ -55,7 +55,6 @@ uint8_t DeniedKinds[32];
 
 namespace {
 
-constexpr int16_t kFsetId = 1000;
 constexpr int32_t kFsetEntryBytes = 5;
 constexpr int16_t kLastTable = 22;
 constexpr uint32_t kTableSetMask = (1u << (kLastTable + 1)) - 1;

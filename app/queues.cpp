@@ -317,7 +317,7 @@ void RunDeferredQueues() {
             kQueueActions[q](node->value);
             UnlinkNode(q, node);
             AbortFlag = 0;
-            IdleStub(0, 116);
+            IdleStub(0, kIdleBetweenSteps);
         }
     }
 }

@@ -35,7 +35,7 @@
 #include "platform/wincreate.h"
 #include "platform/wintable.h"
 
-HMENU MenuHandles[18] = {};
+HMENU MenuHandles[kMenuHandleCount] = {};
 HMENU ReportPopups[7] = {};
 int16_t DeniedCommands[10] = {};
 uint8_t DeniedReports[32] = {};
@@ -80,7 +80,6 @@ constexpr int16_t kLayoutFieldEntryKind = 6;
 
 constexpr int16_t kFormPartItemBase = 8;  // items 8-11: form parts 0-3
 constexpr int16_t kPrintContextBytes = 58;
-constexpr int16_t kWaitAfterEachClose = 116;
 
 // --- small steps ----------------------------------------------------------------
 
@@ -105,7 +104,7 @@ void CloseAllButCommandCentre() {
     for (int16_t i = int16_t(WindowCount - 1); i >= 0 && !AbortFlag; --i) {
         if (i >= WindowCount || WindowTable[i].windowKind == CommandCentreWindow) continue;
         CloseAppWindow(WindowTable[i].window);
-        IdleStub(0, kWaitAfterEachClose);
+        IdleStub(0, kIdleBetweenSteps);
     }
 }
 
@@ -135,7 +134,7 @@ void RefuseDeniedCommand(int16_t item, int16_t menu) {
 
 void NewFileCommand(int16_t, int16_t) {
     if (!HasHandler(kOpen, NewFileInterviewWindow)) return Beep();
-    OfferSessionReport(5);
+    OfferSessionReport(kBeforeNew);
     if (!AbortFlag) CloseDataFileWithPrompt();
     if (AbortFlag) return;
     QuitFlag = 0;
@@ -148,7 +147,7 @@ void NewFileCommand(int16_t, int16_t) {
 
 void OpenFileCommand(int16_t, int16_t) {
     if (!Modules.OpenDataFileDialog) return Beep();
-    OfferSessionReport(4);
+    OfferSessionReport(kBeforeOpen);
     if (!AbortFlag) Modules.OpenDataFileDialog();
 }
 
@@ -173,7 +172,7 @@ void PurgeCommand(int16_t, int16_t) {
     if (kind >= 0 && !HasHandler(kOpen, kind)) return Beep();
     CloseAllButCommandCentre();
     if (AbortFlag || kind < 0) return;
-    OfferSessionReport(2);
+    OfferSessionReport(kBeforePurge);
     if (!AbortFlag) OpenKind(kind);
 }
 
@@ -181,14 +180,14 @@ void NewYearCommand(int16_t, int16_t) {
     if (!HasHandler(kOpen, StartNewYearWindow)) return Beep();
     CloseAllButCommandCentre();
     if (AbortFlag) return;
-    OfferSessionReport(1);
+    OfferSessionReport(kBeforeNewYear);
     if (!AbortFlag) OpenKind(StartNewYearWindow);
 }
 
 // Reached only through a queued command; the menu item goes through the
 // frame, which closes itself.
 void ExitCommand(int16_t, int16_t) {
-    OfferSessionReport(3);
+    OfferSessionReport(kBeforeExit);
     if (!AbortFlag) CloseDataFileWithPrompt();
 }
 
@@ -243,7 +242,7 @@ void RecapCommand(int16_t, int16_t) {
 }
 
 void OpenKindCommand(int16_t, int16_t kind) { OpenKind(kind); }
-// The searches: kind 54 + item (57 account ... 61 job).
+// The searches: items 3 to 7 open kinds 57 (by account) to 61 (by job).
 void OpenKindPlusItemCommand(int16_t item, int16_t base) { OpenKind(int16_t(base + item)); }
 
 // Item k (3 and on) of the report pop-up of group g: the report options of
@@ -252,8 +251,8 @@ void ReportItemCommand(int16_t item, int16_t group) {
     if (!Modules.NewList || !Modules.AppendToList) return Beep();
     int16_t index = FindReportIndexEntry(int16_t(item - 2), -1, group);
     if (index < 0) return Beep();
-    Modules.NewList(51);
-    Modules.AppendToList(51, index);
+    Modules.NewList(kSelectedRecordsList);
+    Modules.AppendToList(kSelectedRecordsList, index);
     PostDeferred(QueueOpen, ReportOptionsWindow);
 }
 
@@ -299,7 +298,7 @@ void ToggleInactiveFieldsCommand(int16_t item, int16_t) {
     HideInactiveFields = HideInactiveFields ? 0 : 1;
     char text[256];
     GetIndString(text, kFormLayoutTextsList, HideInactiveFields ? 2 : 1);
-    SetItem(MenuHandles[7], item, text);
+    SetItem(MenuHandles[kFormLayoutMenuIndex], item, text);
     Modules.InvalidateInactiveElements();
 }
 
@@ -317,9 +316,9 @@ void FormPartCommand(int16_t item, int16_t) {
     int16_t part = int16_t(item - kFormPartItemBase);
     if (part == FormPartEdited) return;
     if (!Modules.DeselectAllElements) return Beep();
-    CheckItem(MenuHandles[7], int16_t(FormPartEdited + kFormPartItemBase), 0);
+    CheckItem(MenuHandles[kFormLayoutMenuIndex], int16_t(FormPartEdited + kFormPartItemBase), 0);
     FormPartEdited = part;
-    CheckItem(MenuHandles[7], item, 1);
+    CheckItem(MenuHandles[kFormLayoutMenuIndex], item, 1);
     if (FindWindowKind(FormLayoutEditorWindow) >= 0) InvalItemInWindow(FormLayoutEditorWindow, 1, 0);
     Modules.DeselectAllElements();
 }
@@ -365,7 +364,7 @@ const CommandRow kCommands[] = {
     {kMenuCentres, 1, 7, CentreCommand, 0},
 
     {kMenuInquiry, 1, 1, RecapCommand, 0},
-    {kMenuInquiry, 3, 7, OpenKindPlusItemCommand, 54},
+    {kMenuInquiry, 3, 7, OpenKindPlusItemCommand, int16_t(SearchByAccountWindow - 3)},
 
     {kMenuReports, 1, 1, OpenKindCommand, ReportIndexWindow},
     {kMenuWindow, 1, kLastMenuItem, WindowListCommand, 0},
@@ -379,62 +378,62 @@ const CommandRow kCommands[] = {
     {kMenuFormLayout, 8, 11, FormPartCommand, 0},
 
     // Lists
-    {209, 1, 1, CentreCommand, 1},
-    {209, 2, 2, OpenKindCommand, AccountsListWindow},
-    {209, 3, 3, OpenKindCommand, JobsListWindow},
-    {209, 5, 5, OpenKindCommand, InvoiceItemsWindow},
-    {209, 6, 6, OpenKindCommand, InvoiceCommentsWindow},
-    {209, 7, 7, OpenKindCommand, DeliveryMethodsWindow},
-    {209, 8, 8, OpenKindCommand, VatCodesWindow},
-    {209, 10, 10, OpenKindCommand, OpeningBalancesWindow},
-    {209, 11, 11, OpenKindCommand, HistoricalBalancesWindow},
+    {kMenuLists, 1, 1, CentreCommand, 1},
+    {kMenuLists, 2, 2, OpenKindCommand, AccountsListWindow},
+    {kMenuLists, 3, 3, OpenKindCommand, JobsListWindow},
+    {kMenuLists, 5, 5, OpenKindCommand, InvoiceItemsWindow},
+    {kMenuLists, 6, 6, OpenKindCommand, InvoiceCommentsWindow},
+    {kMenuLists, 7, 7, OpenKindCommand, DeliveryMethodsWindow},
+    {kMenuLists, 8, 8, OpenKindCommand, VatCodesWindow},
+    {kMenuLists, 10, 10, OpenKindCommand, OpeningBalancesWindow},
+    {kMenuLists, 11, 11, OpenKindCommand, HistoricalBalancesWindow},
     // Chequebook
-    {210, 1, 1, CentreCommand, 2},
-    {210, 2, 2, OpenKindCommand, SpendMoneyWindow},
-    {210, 3, 3, OpenKindCommand, ReceiveMoneyWindow},
-    {210, 4, 4, OpenKindCommand, TransferMoneyWindow},
-    {210, 5, 5, OpenKindCommand, ReconcileAccountsWindow},
-    {210, 7, 7, PrintFormsMenuCommand, 0},
-    {210, 9, 9, JournalCommand, 2},
+    {kMenuChequebook, 1, 1, CentreCommand, 2},
+    {kMenuChequebook, 2, 2, OpenKindCommand, SpendMoneyWindow},
+    {kMenuChequebook, 3, 3, OpenKindCommand, ReceiveMoneyWindow},
+    {kMenuChequebook, 4, 4, OpenKindCommand, TransferMoneyWindow},
+    {kMenuChequebook, 5, 5, OpenKindCommand, ReconcileAccountsWindow},
+    {kMenuChequebook, 7, 7, PrintFormsMenuCommand, 0},
+    {kMenuChequebook, 9, 9, JournalCommand, 2},
     // Sales Ledger
-    {211, 1, 1, CentreCommand, 3},
-    {211, 2, 2, OpenKindCommand, SalesItemEntryWindow},
-    {211, 3, 3, OpenKindCommand, ApplyPaymentsWindow},
-    {211, 4, 4, OpenKindCommand, SalesSettleReturnsWindow},
-    {211, 6, 6, PrintFormsMenuCommand, 1},
-    {211, 7, 7, PrintFormsMenuCommand, 3},
-    {211, 9, 9, OpenKindCommand, AnalyseSalesWindow},
-    {211, 10, 10, OpenKindCommand, AnalyseDebtorsWindow},
-    {211, 11, 11, JournalCommand, 0},
-    {211, 12, 12, JournalCommand, 2},
-    {211, 14, 14, OpenKindCommand, CustomerBalancesWindow},
+    {kMenuSalesLedger, 1, 1, CentreCommand, 3},
+    {kMenuSalesLedger, 2, 2, OpenKindCommand, SalesItemEntryWindow},
+    {kMenuSalesLedger, 3, 3, OpenKindCommand, ApplyPaymentsWindow},
+    {kMenuSalesLedger, 4, 4, OpenKindCommand, SalesSettleReturnsWindow},
+    {kMenuSalesLedger, 6, 6, PrintFormsMenuCommand, 1},
+    {kMenuSalesLedger, 7, 7, PrintFormsMenuCommand, 3},
+    {kMenuSalesLedger, 9, 9, OpenKindCommand, AnalyseSalesWindow},
+    {kMenuSalesLedger, 10, 10, OpenKindCommand, AnalyseDebtorsWindow},
+    {kMenuSalesLedger, 11, 11, JournalCommand, 0},
+    {kMenuSalesLedger, 12, 12, JournalCommand, 2},
+    {kMenuSalesLedger, 14, 14, OpenKindCommand, CustomerBalancesWindow},
     // Purchase Ledger
-    {212, 1, 1, CentreCommand, 4},
-    {212, 2, 2, OpenKindCommand, PurchaseAccountEntryWindow},
-    {212, 3, 3, OpenKindCommand, MakePaymentsWindow},
-    {212, 4, 4, OpenKindCommand, PurchaseSettleReturnsWindow},
-    {212, 6, 6, OpenKindCommand, AnalyseCreditorsWindow},
-    {212, 7, 7, JournalCommand, 1},
-    {212, 8, 8, JournalCommand, 2},
-    {212, 10, 10, OpenKindCommand, SupplierBalancesWindow},
+    {kMenuPurchaseLedger, 1, 1, CentreCommand, 4},
+    {kMenuPurchaseLedger, 2, 2, OpenKindCommand, PurchaseAccountEntryWindow},
+    {kMenuPurchaseLedger, 3, 3, OpenKindCommand, MakePaymentsWindow},
+    {kMenuPurchaseLedger, 4, 4, OpenKindCommand, PurchaseSettleReturnsWindow},
+    {kMenuPurchaseLedger, 6, 6, OpenKindCommand, AnalyseCreditorsWindow},
+    {kMenuPurchaseLedger, 7, 7, JournalCommand, 1},
+    {kMenuPurchaseLedger, 8, 8, JournalCommand, 2},
+    {kMenuPurchaseLedger, 10, 10, OpenKindCommand, SupplierBalancesWindow},
     // Card File
-    {213, 1, 1, CentreCommand, 5},
-    {213, 2, 2, OpenKindCommand, CardFileEntryWindow},
-    {213, 3, 3, OpenKindCommand, ViewCardFileWindow},
-    {213, 4, 4, OpenKindCommand, CardIdentifiersWindow},
-    {213, 6, 6, PrintFormsMenuCommand, 4},
-    {213, 7, 7, PrintFormsMenuCommand, 5},
+    {kMenuCardFile, 1, 1, CentreCommand, 5},
+    {kMenuCardFile, 2, 2, OpenKindCommand, CardFileEntryWindow},
+    {kMenuCardFile, 3, 3, OpenKindCommand, ViewCardFileWindow},
+    {kMenuCardFile, 4, 4, OpenKindCommand, CardIdentifiersWindow},
+    {kMenuCardFile, 6, 6, PrintFormsMenuCommand, 4},
+    {kMenuCardFile, 7, 7, PrintFormsMenuCommand, 5},
     // Administration
-    {214, 1, 1, CentreCommand, 6},
-    {214, 2, 2, OpenKindCommand, BusinessCalendarWindow},
-    {214, 3, 3, OpenKindCommand, ToDoListWindow},
-    {214, 5, 5, OpenKindCommand, CustomiseWindow},
-    {214, 6, 6, OpenKindCommand, SetUpGuideWindow},
-    {214, 8, 8, OpenKindCommand, CompanyInformationWindow},
-    {214, 9, 9, OpenKindCommand, LinkedAccountsWindow},
+    {kMenuAdministration, 1, 1, CentreCommand, 6},
+    {kMenuAdministration, 2, 2, OpenKindCommand, BusinessCalendarWindow},
+    {kMenuAdministration, 3, 3, OpenKindCommand, ToDoListWindow},
+    {kMenuAdministration, 5, 5, OpenKindCommand, CustomiseWindow},
+    {kMenuAdministration, 6, 6, OpenKindCommand, SetUpGuideWindow},
+    {kMenuAdministration, 8, 8, OpenKindCommand, CompanyInformationWindow},
+    {kMenuAdministration, 9, 9, OpenKindCommand, LinkedAccountsWindow},
     // Registration & Forms
-    {215, 1, 1, CentreCommand, 7},
-    {215, 2, 5, RegistrationFormCommand, 0},
+    {kMenuRegistrationForms, 1, 1, CentreCommand, 7},
+    {kMenuRegistrationForms, 2, 5, RegistrationFormCommand, 0},
 
     {kMenuImport, 1, 10, DataExchangeCommand, ImportSetupWindow},
     {kMenuExport, 1, 9, DataExchangeCommand, ExportSetupWindow},
@@ -498,16 +497,16 @@ bool BuildReportPopup(Handle index, int16_t group, HMENU* popup) {
 // is there; the old pop-up is destroyed when `destroyOld`.
 void PlaceReportsPopup(HMENU popup, bool destroyOld) {
     HMENU bar = GetMenu(FrameWindow);
-    int16_t file = MenuBarIndex(MenuHandles[0]);
+    int16_t file = MenuBarIndex(MenuHandles[kFileMenuIndex]);
     if (!bar || file < 0) return;
     int16_t position = int16_t(file + kReportsPositionAfterFile);
-    HMENU old = MenuHandles[4];
+    HMENU old = MenuHandles[kReportsMenuIndex];
     DelMenuItem(bar, position, MF_BYPOSITION);
     if (destroyOld && old) DisposeMenu(old);
     char caption[256];
     GetIndString(caption, kCentreTextsList, kReportsCaptionItem);
     InsMenuItem(bar, position, MF_BYPOSITION | MF_POPUP, int16_t(popup), caption);
-    MenuHandles[4] = popup;
+    MenuHandles[kReportsMenuIndex] = popup;
 }
 
 // --- picture and text fields -----------------------------------------------------------------------
@@ -553,7 +552,7 @@ void TextClipboardCommand(const WindowEntry* e, int16_t item) {
     if (item == kEditPaste && !ClipboardTextFits(e)) return Beep();
     SendMessage(e->editControl, message, 0, 0);
     UndoAvailable = 1;
-    EnableItem(MenuHandles[1], kEditUndo);
+    EnableItem(MenuHandles[kEditMenuIndex], kEditUndo);
 }
 
 // Fields that are not text act on the command in their kind's FieldEdit
@@ -597,10 +596,12 @@ void RouteMenuCommand(int16_t item, int16_t menu) {
 
 void BuildMenus() {
     HMENU bar = GetMenu(FrameWindow);
-    for (int i = 0; i < 7; ++i) MenuHandles[i] = GetSubMenu(bar, i);
-    MenuHandles[7] = 0;
-    for (int i = 0; i < 7; ++i) MenuHandles[8 + i] = GetSubMenu(MenuHandles[2], i);
-    for (int i = 15; i < 18; ++i) MenuHandles[i] = 0;
+    for (int i = 0; i < kBarMenuCount; ++i) MenuHandles[i] = GetSubMenu(bar, i);
+    MenuHandles[kFormLayoutMenuIndex] = 0;
+    for (int i = 0; i < kCentreMenuCount; ++i) {
+        MenuHandles[kFirstCentreMenuIndex + i] = GetSubMenu(MenuHandles[kCentresMenuIndex], i);
+    }
+    for (int i = kFirstCentreMenuIndex + kCentreMenuCount; i < kMenuHandleCount; ++i) MenuHandles[i] = 0;
 
     Handle index = GetResource("RInd", kReportIndexId);
     if (!index) {
@@ -616,7 +617,9 @@ void BuildMenus() {
     }
     ReleaseResource(index);
 
-    for (int16_t item : {kEditUndo, kEditCut, kEditCopy, kEditPaste, kEditClear}) DisableItem(MenuHandles[1], item);
+    for (int16_t item : {kEditUndo, kEditCut, kEditCopy, kEditPaste, kEditClear}) {
+        DisableItem(MenuHandles[kEditMenuIndex], item);
+    }
     PlaceReportsPopup(ReportPopups[kReportPopupOfStartUp - 1], true);
 }
 
@@ -694,15 +697,15 @@ void EditClipboardCommand(int16_t item) {
 void UpdateEditMenu(bool editing) {
     for (int16_t item : {kEditCut, kEditCopy, kEditPaste, kEditClear}) {
         if (editing) {
-            EnableItem(MenuHandles[1], item);
+            EnableItem(MenuHandles[kEditMenuIndex], item);
         } else {
-            DisableItem(MenuHandles[1], item);
+            DisableItem(MenuHandles[kEditMenuIndex], item);
         }
     }
     if (!editing) {
         UndoAvailable = 0;
         TypedSinceClipboard = 0;
-        DisableItem(MenuHandles[1], kEditUndo);
+        DisableItem(MenuHandles[kEditMenuIndex], kEditUndo);
     }
 }
 

@@ -72,6 +72,7 @@ uint8_t FourDigitYearOption = 0;
 Handle SmallDownArrow = nullptr;
 Handle UpArrow = nullptr;
 Handle DownArrow = nullptr;
+Handle PrintRecord = nullptr;
 
 namespace {
 
@@ -92,15 +93,13 @@ constexpr DWORD kReserveRoomNeeded = 131072; // strictly more than 128 KB free
 constexpr int kFrameTitleMax = 128;
 constexpr int16_t kLocateDataFileAlert = 2142;
 constexpr int16_t kNameSearchList = 20045;
+constexpr int16_t kFirstWildcardItem = 14;  // the two wildcard texts, items 14 and 15
 
 const char* const kRegisteredMessageNames[3] = {
     "MORVANTIX for Windows Message 001",
     "MORVANTIX for Windows Message 002",
     "MORVANTIX for Windows Message 003",
 };
-
-// The 2-byte print record that start-up hands to the printer.
-Handle PrintRecord = nullptr;
 
 void ShowStartUpError(UINT textId) { StringMessageBox(0, textId, kErrorCaption, MB_ICONHAND); }
 
@@ -115,8 +114,6 @@ void HookGetSettingsFont(int16_t kind, char* faceName, int16_t* points) {
     *points = SettingsFonts[kind].points;
 }
 
-// True only when the purge really freed memory, so that an allocation
-// that keeps failing ends instead of asking again for ever.
 // The rows of a selection list, 0 while it is not built (or the lists do
 // not exist yet).
 int16_t HookSelectionListCount(int16_t list) {
@@ -124,6 +121,8 @@ int16_t HookSelectionListCount(int16_t list) {
     return Modules.ListRecordCount(list);
 }
 
+// True only when the purge really freed memory, so that an allocation
+// that keeps failing ends instead of asking again for ever.
 bool HookPurgeMemory(uint32_t) {
     if (!Modules.FreeUnneededCaches) return false;
     DWORD before = GetFreeSpace(0);
@@ -242,8 +241,9 @@ void ClearAccessRights() {
     std::memset(DeniedKinds, 0, sizeof DeniedKinds);
     std::memset(DeniedReports, 0, sizeof DeniedReports);
     std::memset(DeniedCommands, 0, sizeof DeniedCommands);
-    GetIndString(NameSearchWildcards[0], kNameSearchList, 14);
-    GetIndString(NameSearchWildcards[1], kNameSearchList, 15);
+    for (int16_t i = 0; i < 2; ++i) {
+        GetIndString(NameSearchWildcards[i], kNameSearchList, int16_t(kFirstWildcardItem + i));
+    }
 }
 
 void MakeMemoryReserve() {
@@ -276,11 +276,12 @@ void MakeFullDataFilePath() {
     if (absolute) return;
     char folder[sizeof DataFilePath];
     if (getcwd(folder, sizeof folder) == nullptr) return;
-    size_t need = std::strlen(folder) + 1 + std::strlen(DataFilePath) + 1;
-    if (need > sizeof DataFilePath) return;  // kept as given: still opens from here
-    char full[sizeof DataFilePath];
-    std::snprintf(full, sizeof full, "%s/%s", folder, DataFilePath);
-    std::memcpy(DataFilePath, full, sizeof full);
+    size_t folderLength = std::strlen(folder);
+    size_t nameLength = std::strlen(DataFilePath);
+    if (folderLength + 1 + nameLength + 1 > sizeof DataFilePath) return;  // kept as given: still opens from here
+    std::memmove(DataFilePath + folderLength + 1, DataFilePath, nameLength + 1);
+    std::memcpy(DataFilePath, folder, folderLength);
+    DataFilePath[folderLength] = '/';
 }
 
 void QueueInterview(int16_t mode) {
@@ -343,7 +344,7 @@ void CloseAllProgramWindows() {
             CloseProgramWindow(window);
             if (WindowCount == before) break;  // not a window the table knows
         }
-        IdleStub(0, 116);
+        IdleStub(0, kIdleBetweenSteps);
     }
 }
 
@@ -352,11 +353,6 @@ void DestroyReportPopups() {
         if (popup != 0 && MenuBarIndex(popup) < 0) DestroyMenu(popup);
         popup = 0;
     }
-}
-
-void FreeHandle(Handle* handle) {
-    if (*handle != nullptr) DisposHandle(*handle);
-    *handle = nullptr;
 }
 
 }  // namespace
@@ -424,7 +420,7 @@ void StartUp() {
     SetColourDisplayFlag();
     LoadSettingsAndTools();
     ClearKindSets();
-    FsetHandle = GetResource("Fset", 1000);
+    FsetHandle = GetResource("Fset", kFsetId);
     SetToday();
     MakeArrowPolygons();
     ClearAccessRights();
@@ -465,17 +461,21 @@ void ShutDown() {
     if (Modules.DisposeAllLists) Modules.DisposeAllLists();
     FreeFileCaches();
     DisposeFieldDictionary();
-    for (Handle* arrow : {&SmallDownArrow, &UpArrow, &DownArrow}) FreeHandle(arrow);
-    for (Handle& record : ReportRecords) FreeHandle(&record);
-    FreeHandle(&PrintContext);
-    FreeHandle(&PrintRecord);
-    DestroyReportPopups();
+    FreeStartUpMemory();
     DeleteDrawingBrushes();
     DisposeStandardFonts();
     CloseAllResFiles();
     FsetHandle = nullptr;  // a cached resource: gone with its file
     DisposeRecordHeap();
-    FreeHandle(&MemoryReserve);
+    DisposeAndClear(&MemoryReserve);
+}
+
+void FreeStartUpMemory() {
+    for (Handle* arrow : {&SmallDownArrow, &UpArrow, &DownArrow}) DisposeAndClear(arrow);
+    for (Handle& record : ReportRecords) DisposeAndClear(&record);
+    DisposeAndClear(&PrintContext);
+    DisposeAndClear(&PrintRecord);
+    DestroyReportPopups();
 }
 
 void CheckAlloc(uintptr_t value) {

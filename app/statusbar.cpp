@@ -25,6 +25,8 @@
 #include "app/framework.h"
 #include "platform/guarded.h"
 
+WNDPROC StaticClassProc = nullptr;
+
 namespace {
 
 constexpr char kStatusBarClass[] = "MFrameStatusBar";
@@ -45,10 +47,6 @@ constexpr int kPaneTextMax = 128;
 // Help lines of the program's string table.
 constexpr UINT kMenuBarHelpBase = 16400;  // + the pop-up's position in the bar
 constexpr UINT kSystemMenuHelp = 16415;
-
-// The "static" class's own procedure, which gets every message of a pane
-// that PaintShadowFrame does not handle.
-WNDPROC StaticClassProc = nullptr;
 
 bool HasClass(HWND window, const char* className) {
     char name[32];

@@ -54,34 +54,29 @@ void BM_StartUpToFirstIdleTurn(benchmark::State& state) {
     UseScratchConfig();
     OpenHeadlessScreen();
     for (auto _ : state) {
-        ResetUserForTest();
+        ResetAppForTest();
         SetHeadlessIdleHook(StopAtFirstIdle, nullptr);
         OpenBuildResources();
-        QuitFlag = 0;
         char commandLine[] = "";
         auto start = std::chrono::steady_clock::now();
         WinMain(GetProgramInstance(), 0, commandLine, 1);
         state.SetIterationTime(std::chrono::duration<double>(gIdleAt - start).count());
-        if (IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
-        FrameWindow = 0;
-        MdiClientWindow = 0;
     }
     SetHeadlessIdleHook(nullptr, nullptr);
-    ResetUserForTest();
+    ResetAppForTest();
 }
 BENCHMARK(BM_StartUpToFirstIdleTurn)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void BM_IdleTurnWithEmptyQueues(benchmark::State& state) {
     OpenHeadlessScreen();
-    ResetUserForTest();
+    ResetAppForTest();
     HWND window = CreateWindow("STATIC", "", WS_OVERLAPPED, 0, 0, 50, 50, 0, 0, 0, nullptr);
     MSG msg{};
     for (auto _ : state) {
         PostMessage(window, WM_NULL, 0, 0);
         RunMainLoopTurn(&msg);
     }
-    DestroyWindow(window);
-    ResetUserForTest();
+    ResetAppForTest();
 }
 BENCHMARK(BM_IdleTurnWithEmptyQueues)->Unit(benchmark::kMicrosecond);
 

@@ -333,6 +333,39 @@ TEST_F(ChildProcTest, AModalWindowForwardsClicksToItsButtonsAndKeepsTheMouse) {
     EXPECT_TRUE(IsWindow(w));
 }
 
+// A capture window left naming the modal window itself (as a dialog that
+// puts back the capture it found may leave it) is no child to forward to:
+// the window never sends a mouse message to itself, which would forward
+// it again until the stack ran out.
+TEST_F(ChildProcTest, AModalWindowNeverForwardsTheMouseToItself) {
+    struct Case {
+        POINT press;   // client point of the button-down
+        POINT moveTo;  // client point of a move while the button is held
+        const char* calls;
+        const char* why;
+    } cases[] = {
+        {{150, 70}, {150, 72}, "Button 1 in 43", "a press over its button goes to the button"},
+        {{20, 20}, {30, 24}, "", "a move over none of its children goes nowhere"},
+    };
+    HWND w = OpenKind(kModalKind);
+    ASSERT_TRUE(w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Calls().clear();
+        CaptureWindow = w;
+        POINT press = OnScreen(w, c.press.x, c.press.y);
+        PushScreenButtonDown(press.x, press.y);
+        PumpUntilIdle();
+        CaptureWindow = w;
+        POINT move = OnScreen(w, c.moveTo.x, c.moveTo.y);
+        PushScreenMouseMove(move.x, move.y);
+        PushScreenButtonUp(move.x, move.y);
+        PumpUntilIdle();
+        EXPECT_EQ(Joined(), c.calls);
+        EXPECT_EQ(GetCapture(), w) << "the modal window keeps the mouse";
+    }
+}
+
 // --- WM_SIZE -----------------------------------------------------------------------------
 
 TEST_F(ChildProcTest, ResizingReLaysOutTheListsAndRefreshesUnlessARefreshIsPending) {

@@ -3,8 +3,7 @@
 // client and status bar, a menu bar built in the test), program windows
 // of the classes MvtxChildClass and MvtxDialogClass on CHILDWNDPROC, built
 // from childproc.mvr compiled in the test, fake handlers that log their
-// calls, and alerts recorded instead of shown. The handler table and
-// Modules are saved before each test and put back after it.
+// calls, and alerts recorded instead of shown.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,7 +29,9 @@
 #include "platform/port.h"
 #include "platform/resource.h"
 #include "platform/wincreate.h"
+#include "platform/reset.h"
 #include "platform/wintable.h"
+#include "tests/app/apptest.h"
 #include "tests/win16/user/usertest.h"
 #include "tests/support/testwindows.h"
 #include "tools/reslib/rescompile.h"
@@ -134,7 +135,7 @@ inline HMENU BuildTestMenuBar() {
     }
     HMENU layout = CreatePopupMenu();
     AppendMenu(layout, MF_STRING, 20801, "Layout 1");
-    MenuHandles[7] = layout;
+    MenuHandles[kFormLayoutMenuIndex] = layout;
     return bar;
 }
 
@@ -151,26 +152,16 @@ inline bool Greyed(HMENU menu, int16_t item) {
     return (GetMenuState(menu, UINT(item - 1), MF_BYPOSITION) & MF_GRAYED) != 0;
 }
 
-class ChildProcTest : public ::testing::Test {
+class ChildProcTest : public AppTest {
 protected:
     void SetUp() override {
-        OpenHeadlessScreen();
-        UseVirtualClock(100000, LocalDateTime{2024, 3, 1, 9, 0, 0});
-        ResetUserForTest();
+        AppTest::SetUp();
         ResourceScaling = 0;
-        std::memcpy(savedHandlers_, HandlerTable, sizeof HandlerTable);
-        savedModules_ = Modules;
-        Modules = ModuleEntryPoints{};
         Calls().clear();
         Alerts().clear();
         Behaviour() = FakeBehaviour{};
-        std::memset(DeniedKinds, 0, sizeof DeniedKinds);
-        AbortFlag = 0;
-        QuitFlag = 0;
-        ShuttingDownFlag = 0;
         gAlertDialogProcs.RunAlert = RecordAlert;
         gPlatformHooks.FrameWindow = HookFrame;
-        savedColourDisplay_ = ColourDisplay;
         ColourDisplay = true;
         InitColourTable();
         MenuChangeMessage = RegisterWindowMessage("MORVANTIX for Windows Message 001");
@@ -189,44 +180,14 @@ protected:
     }
 
     void TearDown() override {
-        DrainQueues();
-        ShuttingDownFlag = 1;  // nothing may refuse now
         Behaviour() = FakeBehaviour{};
-        while (WindowCount > 0) CloseProgramWindow(WindowTable[WindowCount - 1].window);
-        ShuttingDownFlag = 0;
-        PumpUntilIdle();
-        DisposeWatchTables();
-        FsetHandle = nullptr;
-        CloseAllResFiles();
         std::error_code ignored;
         std::filesystem::remove(resPath_, ignored);
-        std::memcpy(HandlerTable, savedHandlers_, sizeof HandlerTable);
-        Modules = savedModules_;
-        std::memset(DeniedKinds, 0, sizeof DeniedKinds);
-        gAlertDialogProcs.RunAlert = nullptr;
-        gPlatformHooks.FrameWindow = nullptr;
-        ColourDisplay = savedColourDisplay_;
-        if (FrameWindow != 0 && IsWindow(FrameWindow)) {
-            // The frame goes without asking to close a data file.
-            SetWindowLong(FrameWindow, GWL_WNDPROC, LPARAM(DefWindowProc));
-            DestroyWindow(FrameWindow);
-        }
-        FrameWindow = 0;
-        StatusBarWindow = 0;
-        MdiClientWindow = 0;
-        std::memset(MenuHandles, 0, sizeof MenuHandles);
-        CurrentWindowIndex = -1;
-        CurrentPort = 0;
-        CurrentDC = 0;
-        ModalCaptureCount = 0;
-        CaptureWindow = 0;
-        AbortFlag = 0;
-        QuitFlag = 0;
-        ResetUserForTest();
+        AppTest::TearDown();
     }
 
     // Nodes a test left behind are freed without running them.
-    static void DrainQueues() { testwindows::DrainDeferredQueues(); }
+    static void DrainQueues() { DisposeDeferredQueues(); }
 
     static void PlugHandlers() {
         for (int16_t kind : {kListKind, kModalKind, kPlainKind, kGrowingKind, kDeniedKind, kSecondModalKind, kPagesKind}) {
@@ -281,10 +242,7 @@ protected:
     }
     static size_t Beeps() { return GetBeepJournal().size(); }
 
-    KindHandler savedHandlers_[kHandlerSlots][kKindCount];
-    ModuleEntryPoints savedModules_{};
     std::filesystem::path resPath_;
-    bool savedColourDisplay_ = false;
 };
 
 }  // namespace childproctest

@@ -30,7 +30,9 @@
 #include "platform/port.h"
 #include "platform/resource.h"
 #include "platform/wincreate.h"
+#include "platform/reset.h"
 #include "platform/wintable.h"
+#include "tests/app/apptest.h"
 #include "tests/win16/user/usertest.h"
 #include "tests/support/testwindows.h"
 #include "tools/reslib/rescompile.h"
@@ -188,36 +190,21 @@ inline int16_t RecordAlert(int16_t alertId, FARPROC, AlertKind) {
     return answer;
 }
 
-// Empties the deferred queues without running them.
-inline void DropDeferredQueues() {
-    for (DeferredNode*& anchor : DeferredQueueAnchor) {
-        while (anchor != nullptr) {
-            DeferredNode* next = anchor->next;
-            DisposHandle(reinterpret_cast<Handle>(anchor));
-            anchor = next;
-        }
-    }
-}
-
 inline std::vector<int32_t> QueuedValues(DeferredQueue queue) {
     std::vector<int32_t> values;
     for (DeferredNode* n = DeferredQueueAnchor[queue]; n != nullptr; n = n->next) values.push_back(n->value);
     return values;
 }
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public AppTest {
 protected:
     void SetUp() override {
-        OpenHeadlessScreen();
-        UseVirtualClock(100000, LocalDateTime{2024, 3, 1, 9, 0, 0});
-        ResetUserForTest();
+        AppTest::SetUp();
         ClearScreenEvents();
         ClearLog();
         Selections().clear();
         Alerts() = AlertRecord{};
         gAlertDialogProcs.RunAlert = RecordAlert;
-        AbortFlag = 0;
-        QuitFlag = 0;
         ResourceScaling = 0;
         MakeDrawingBrushes();
         HINSTANCE instance = GetProgramInstance();
@@ -247,36 +234,10 @@ protected:
     }
 
     void TearDown() override {
-        for (int slot = 0; slot < kHandlerSlots; ++slot) {
-            for (int16_t kind : fakedKinds) HandlerTable[slot][kind] = KindHandler();
-        }
-        ClosingUnsavedFlag = 0;
-        ShuttingDownFlag = 1;
-        while (WindowCount > 0) CloseProgramWindow(WindowTable[WindowCount - 1].window);
-        ShuttingDownFlag = 0;
-        OpenProgress(0, nullptr);
-        PumpUntilIdle();
-        DropDeferredQueues();
-        if (frame) DestroyWindow(frame);
-        PumpUntilIdle();
-        DisposeWatchTables();
-        CloseAllResFiles();
         std::error_code ignored;
         std::filesystem::remove(resPath, ignored);
-        DeleteDrawingBrushes();
-        gAlertDialogProcs.RunAlert = nullptr;
-        FrameWindow = 0;
-        StatusBarWindow = 0;
-        MdiClientWindow = 0;
+        AppTest::TearDown();
         TestClient() = 0;
-        CurrentWindowIndex = -1;
-        ModalCaptureCount = 0;
-        CaptureWindow = 0;
-        ResourceScaling = 1;
-        AbortFlag = 0;
-        QuitFlag = 0;
-        SetPort(0);
-        ResetUserForTest();
         ClearScreenEvents();
         ClearLog();
     }
@@ -304,16 +265,15 @@ protected:
         return w;
     }
 
-    // Puts a handler into the table; TearDown takes it out again.
+    // Puts a handler into the table; the reset after the test takes it
+    // out again.
     template <typename Function>
     void Fake(HandlerSlot slot, int16_t kind, Function f) {
         HandlerTable[slot][kind] = KindHandler(f);
-        fakedKinds.push_back(kind);
     }
 
     HWND frame = 0;
     std::filesystem::path resPath;
-    std::vector<int16_t> fakedKinds;
 };
 
 }  // namespace frametest

@@ -156,7 +156,9 @@ TEST_F(LifecycleTest, ThePromptDecidesWhatIsSaved) {
         EXPECT_EQ(QuitFlag, c.quit);
         EXPECT_EQ(AbortFlag, c.quit ? 0 : 1);
         EXPECT_EQ(DataFileIsOpen(), c.quit == 0) << "the file closes exactly when the program may quit";
-        if (c.quit == 0) EXPECT_TRUE(UnsavedChangesFlag) << "the changes are still in memory";
+        if (c.quit == 0) {
+            EXPECT_TRUE(UnsavedChangesFlag) << "the changes are still in memory";
+        }
         ASSERT_EQ(GetMessageBoxJournal().size(), 1u);
         EXPECT_EQ(CardsOnDisk(), c.cardsOnDisk);
         while (WindowCount > 0) CloseProgramWindow(WindowTable[WindowCount - 1].window);
@@ -181,7 +183,9 @@ TEST_F(LifecycleTest, PromptShowsThePathAsItStands) {
         EXPECT_EQ(box.caption, "MORVANTIX");
         EXPECT_EQ(box.style, (UINT)(MB_ICONQUESTION | MB_YESNOCANCEL));
         EXPECT_FALSE(GetBeepJournal().empty());
-        if (!GetBeepJournal().empty()) EXPECT_EQ(GetBeepJournal().back(), (UINT)MB_ICONQUESTION);
+        if (!GetBeepJournal().empty()) {
+            EXPECT_EQ(GetBeepJournal().back(), (UINT)MB_ICONQUESTION);
+        }
         ShutDataFile();
         std::remove(name);
         AbortFlag = 0;
@@ -247,7 +251,9 @@ TEST_F(LifecycleTest, NothingToSaveAsksNothing) {
         EXPECT_EQ(WindowCount, 0);
         EXPECT_EQ(QuitFlag, 1);
         EXPECT_FALSE(DataFileIsOpen());
-        if (c.fileOpen) EXPECT_EQ(FileBytes(kBooks), SavedBytes());
+        if (c.fileOpen) {
+            EXPECT_EQ(FileBytes(kBooks), SavedBytes());
+        }
         QuitFlag = 0;
     }
 }
@@ -295,7 +301,7 @@ TEST_F(LifecycleTest, SessionReportOffer) {
         EXPECT_EQ(AbortFlag, c.abortAfter);
         EXPECT_EQ(QueuedValues(QueueOpen), c.queuedOpens);
         EXPECT_EQ(ListCalls(), c.listCalls);
-        DropDeferredQueues();
+        DisposeDeferredQueues();
     }
     SessionFirstEntry = 0;
     AbortFlag = 0;

@@ -83,15 +83,8 @@ protected:
     }
 
     void TearDown() override {
-        HandlerTable[kOpen][CustomiseWindow] = KindHandler();
-        WindowTable[0] = WindowEntry{};
-        WindowCount = 0;
-        CurrentWindowIndex = -1;
-        CurrentPort = 0;
-        CurrentDC = 0;
-        DisposePort(child_);
-        gClient = 0;
         StartUpTest::TearDown();
+        gClient = 0;
     }
 
     void Allow(BYTE first, BYTE last) {
@@ -148,9 +141,13 @@ TEST_F(MainLoopTest, KeyFilterByTheFrontWindowsAllowedCharacters) {
         RunMainLoopTurn(&msg);
         RunTurns();
         EXPECT_EQ(Beeps() - beepsBefore, c.beeps ? 1u : 0u);
-        if (c.beeps) EXPECT_EQ(GetBeepJournal().back(), 0u);
+        if (c.beeps) {
+            EXPECT_EQ(GetBeepJournal().back(), 0u);
+        }
         EXPECT_EQ(KeyToDispatch, c.keyToDispatch);
-        if (!c.toCombo) EXPECT_EQ(EditText(), c.textAfter);
+        if (!c.toCombo) {
+            EXPECT_EQ(EditText(), c.textAfter);
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 // Tests of opening windows by kind, of the record names and of the record
 // checks.
+#include <algorithm>
+
 #include "data/chains.h"
 #include "platform/dates.h"
 #include "platform/popup.h"
@@ -283,7 +285,8 @@ TEST_F(RecordNames, TheNameAndAddressNeverPassTheirRoom) {
 }
 
 void FakeFormatPercent(double x, int16_t maxDecimals, char* out) {
-    std::snprintf(out, 256, "%.*g%%", maxDecimals + 2, x);
+    int digits = std::clamp(maxDecimals + 2, 1, 17);  // a double's significant digits at most
+    std::snprintf(out, 256, "%.*g%%", digits, x);
 }
 
 TEST_F(RecordNames, TermsTexts) {

@@ -3,8 +3,7 @@
 // windows built from a .RES compiled in the test ('Fset' 1000 gives every
 // kind in use the list window 3000), fake handlers that log their calls,
 // fake selection lists behind Modules, and alerts recorded instead of
-// shown. The handler table and Modules are saved before each test and put
-// back after it.
+// shown.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -34,7 +33,9 @@
 #include "platform/port.h"
 #include "platform/resource.h"
 #include "platform/wincreate.h"
+#include "platform/reset.h"
 #include "platform/wintable.h"
+#include "tests/app/apptest.h"
 #include "tests/data/emptyfile.h"
 #include "tests/win16/user/usertest.h"
 #include "tests/support/testwindows.h"
@@ -220,21 +221,13 @@ inline LRESULT DialogStyleProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
 
-class AppWindowTest : public ::testing::Test {
+class AppWindowTest : public AppTest {
 protected:
     void SetUp() override {
-        OpenHeadlessScreen();
-        UseVirtualClock(100000, LocalDateTime{2024, 3, 1, 9, 0, 0});
-        ResetUserForTest();
-        ResourceScaling = 1;
-        ResourceScale = {8.0, 6.0, 16.0, 13.0};
-        std::memcpy(savedHandlers_, HandlerTable, sizeof HandlerTable);
-        savedModules_ = Modules;
+        AppTest::SetUp();
         Calls().clear();
         Alerts().clear();
         Lists() = FakeLists{};
-        std::memset(DeniedKinds, 0, sizeof DeniedKinds);
-        AbortFlag = 0;
         gAlertDialogProcs.RunAlert = RecordAlert;
         gPlatformHooks.SelectionListCount = FakeListCount;
         gPlatformHooks.MarkWindowsForDataType = MarkWindowsForDataType;  // as start-up installs it
@@ -254,35 +247,14 @@ protected:
     }
 
     void TearDown() override {
-        DrainQueues();
-        while (WindowCount > 0) CloseProgramWindow(WindowTable[WindowCount - 1].window);
-        PumpUntilIdle();
-        DisposeWatchTables();
-        FsetHandle = nullptr;
-        CloseAllResFiles();
         std::error_code ignored;
         std::filesystem::remove(resPath_, ignored);
-        std::memcpy(HandlerTable, savedHandlers_, sizeof HandlerTable);
-        Modules = savedModules_;
-        std::memset(DeniedKinds, 0, sizeof DeniedKinds);
-        gAlertDialogProcs.RunAlert = nullptr;
-        gPlatformHooks.SelectionListCount = nullptr;
-        gPlatformHooks.MarkWindowsForDataType = nullptr;
-        PaymentsState[0] = PaymentsState[1] = 0;
-        ReturnsState[0] = ReturnsState[1] = 0;
-        ReturnsFlag[0] = ReturnsFlag[1] = 0;
-        if (frame_) DestroyWindow(frame_);
-        MdiClientWindow = 0;
+        AppTest::TearDown();
         Client() = 0;
-        CurrentWindowIndex = -1;
-        ModalCaptureCount = 0;
-        CaptureWindow = 0;
-        AbortFlag = 0;
-        ResetUserForTest();
     }
 
     // Nodes a test left behind are freed without running them.
-    static void DrainQueues() { testwindows::DrainDeferredQueues(); }
+    static void DrainQueues() { DisposeDeferredQueues(); }
 
     void RegisterClasses() {
         testwindows::RegisterTestClasses("OpenKindTestFrame", FrameProc, ChildProc, DialogStyleProc);
@@ -311,8 +283,6 @@ protected:
 
     HWND frame_ = 0;
     std::filesystem::path resPath_;
-    KindHandler savedHandlers_[kHandlerSlots][kKindCount];
-    ModuleEntryPoints savedModules_{};
 };
 
 // The fixture with a data file open: a file of empty tables written in the
@@ -348,7 +318,6 @@ protected:
         ClearTableHeaders();
         ClearFileDamage();
         UnsavedChangesFlag = 0;
-        AbortFlag = 0;
     }
 
     // A new record of `table` whose bytes `fill` writes, announced as

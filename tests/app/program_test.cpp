@@ -41,12 +41,6 @@ void RunNextStep(void*) {
     }
 }
 
-void PushAltKey(UINT key) {
-    PushScreenKeyDown(VK_MENU);
-    PushScreenKey(key);
-    PushScreenKeyUp(VK_MENU);
-}
-
 std::string PaneText(int pane) {
     HWND child = GetWindow(StatusBarWindow, GW_CHILD);  // the black line
     for (int i = 0; i <= pane && child != 0; ++i) child = GetWindow(child, GW_HWNDNEXT);

@@ -163,6 +163,37 @@ TEST_F(RouterTest, WhileAModalWindowIsInFrontOnlyEditCommandsRun) {
 
 // --- the command table ---------------------------------------------------------------
 
+// The named menus are those of the program's own menu: each entry of
+// MenuHandles is the pop-up whose commands carry that menu's id (the
+// Reports entry holds the report pop-up of the Administration centre; the
+// Command Centres pop-up holds the centre menus).
+TEST_F(RouterTest, EachMenuEntryHoldsThePopupOfItsNamedMenu) {
+    struct Case {
+        int16_t index;
+        int16_t menu;
+    } cases[] = {
+        {kFileMenuIndex, kMenuFile},
+        {kEditMenuIndex, kMenuEdit},
+        {kInquiryMenuIndex, kMenuInquiry},
+        {kReportsMenuIndex, int16_t(kMenuExport + 6)},
+        {kWindowMenuIndex, kMenuWindow},
+        {kHelpMenuIndex, kMenuHelp},
+        {kFirstCentreMenuIndex + 0, kMenuLists},
+        {kFirstCentreMenuIndex + 1, kMenuChequebook},
+        {kFirstCentreMenuIndex + 2, kMenuSalesLedger},
+        {kFirstCentreMenuIndex + 3, kMenuPurchaseLedger},
+        {kFirstCentreMenuIndex + 4, kMenuCardFile},
+        {kFirstCentreMenuIndex + 5, kMenuAdministration},
+        {kFirstCentreMenuIndex + 6, kMenuRegistrationForms},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menu);
+        HMENU menu = MenuHandles[c.index];
+        ASSERT_NE(menu, 0);
+        EXPECT_EQ(int(GetMenuItemID(menu, 0)) / 100, c.menu);
+    }
+}
+
 // Every command that opens a window ends in that kind's Open handler (which
 // checks the kind's rights as it opens it).
 TEST_F(RouterTest, EachCommandCallsTheOpenHandlerOfItsKind) {

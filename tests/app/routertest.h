@@ -30,6 +30,7 @@
 #include "platform/resource.h"
 #include "platform/wincreate.h"
 #include "platform/wintable.h"
+#include "tests/app/apptest.h"
 #include "tests/win16/user/usertest.h"
 #include "tests/support/testwindows.h"
 #include "tools/reslib/rescompile.h"
@@ -126,16 +127,11 @@ inline std::string IndString(int16_t list, int16_t item) {
     return text;
 }
 
-class RouterTest : public ::testing::Test {
+class RouterTest : public AppTest {
 protected:
     void SetUp() override {
-        OpenHeadlessScreen();
-        UseVirtualClock(100000, LocalDateTime{2024, 3, 1, 9, 0, 0});
-        ResetUserForTest();
+        AppTest::SetUp();
         SetMessageQueue(100);
-        std::memcpy(savedHandlers_, HandlerTable, sizeof HandlerTable);
-        savedModules_ = Modules;
-        savedHooks_ = gPlatformHooks;
         AlertsShown().clear();
         OpenedKinds().clear();
         FrameCommands().clear();
@@ -148,45 +144,20 @@ protected:
         ASSERT_TRUE(FrameWindow);
         MdiClientWindow = Client();
         OpenResources();
-        ResetState();
         BuildMenus();
         PumpUntilIdle();
         ASSERT_EQ(QuitFlag, 0);
     }
 
     void TearDown() override {
-        while (WindowCount > 0) CloseProgramWindow(WindowTable[WindowCount - 1].window);
-        PumpUntilIdle();
-        for (DeferredNode*& anchor : DeferredQueueAnchor) {
-            while (anchor) {
-                DeferredNode* next = anchor->next;
-                DisposHandle(reinterpret_cast<Handle>(anchor));
-                anchor = next;
-            }
-        }
-        CloseAllResFiles();
         std::error_code ignored;
         for (const char* file : {"router-test.RES", "MVTXRES.RES"}) std::filesystem::remove(file, ignored);
-        std::memcpy(HandlerTable, savedHandlers_, sizeof HandlerTable);
-        Modules = savedModules_;
-        gPlatformHooks = savedHooks_;
-        gAlertDialogProcs.RunAlert = nullptr;
-        HMENU inBar = MenuHandles[4];
-        if (FrameWindow) DestroyWindow(FrameWindow);
-        for (HMENU& popup : ReportPopups) {
-            if (popup && popup != inBar) DestroyMenu(popup);
-            popup = 0;
-        }
-        std::memset(MenuHandles, 0, sizeof MenuHandles);
-        FrameWindow = 0;
-        MdiClientWindow = 0;
+        AppTest::TearDown();
         Client() = 0;
-        CurrentWindowIndex = -1;
-        ModalCaptureCount = 0;
-        ResetState();
-        ResetUserForTest();
     }
 
+    // The command state that each case of a table starts from, as the
+    // program starts with it.
     static void ResetState() {
         AbortFlag = 0;
         QuitFlag = 0;
@@ -249,9 +220,6 @@ protected:
         return node ? node->value : -1;
     }
 
-    KindHandler savedHandlers_[kHandlerSlots][kKindCount];
-    ModuleEntryPoints savedModules_{};
-    PlatformHooks savedHooks_{};
 };
 
 }  // namespace routertest

@@ -67,11 +67,10 @@ TEST_F(StartUpChecks, EachFailedCheckEndsWithItsMessageOrNone) {
             EXPECT_EQ(boxes[0].owner, 0);
             EXPECT_EQ(boxes[0].style & MB_ICONHAND, (UINT)MB_ICONHAND);
         }
-        if (c.registerClassCalls >= 0) EXPECT_EQ(CountCalls("RegisterClass"), c.registerClassCalls);
-        if (FrameWindow != 0 && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
-        FrameWindow = 0;
-        ResetUserForTest();
-        SetHeadlessIdleHook(RunIdleAction, nullptr);
+        if (c.registerClassCalls >= 0) {
+            EXPECT_EQ(CountCalls("RegisterClass"), c.registerClassCalls);
+        }
+        StartAgain();
     }
 }
 
@@ -88,15 +87,15 @@ TEST_F(StartUpChecks, QueueIsAskedFrom100DownUntilOneSucceeds) {
     EXPECT_EQ(CountCalls("SetMessageQueue"), 31) << "100 down to 70, where it succeeded";
 }
 
-TEST(CheckAlloc, SetsQuitFlagOnlyForANullValue) {
-    QuitFlag = 0;
+class CheckAllocFlag : public AppTest {};
+
+TEST_F(CheckAllocFlag, SetsQuitFlagOnlyForANullValue) {
     CheckAlloc(0x1234);
     EXPECT_EQ(QuitFlag, 0);
     CheckAlloc(0);
     EXPECT_EQ(QuitFlag, 1);
     CheckAlloc(0x1234);
     EXPECT_EQ(QuitFlag, 1) << "nothing clears it again";
-    QuitFlag = 0;
 }
 
 // --- EnsureMemoryReserve ----------------------------------------------------
@@ -222,9 +221,9 @@ const FirstFileCase kFirstFileCases[] = {
 
 TEST_F(StartUpTest, NamedDataFileThatCannotBeOpened) {
     static int16_t modeWhenOpened;
-    HandlerTable[kOpen][NewFileInterviewWindow] = KindHandler([] { modeWhenOpened = InterviewMode; });
     for (const FirstFileCase& c : kFirstFileCases) {
         SCOPED_TRACE(c.why);
+        HandlerTable[kOpen][NewFileInterviewWindow] = KindHandler([] { modeWhenOpened = InterviewMode; });
         OpenProgramResources();  // shut-down closed them
         modeWhenOpened = -1;
         AlertsShown().clear();
@@ -246,11 +245,8 @@ TEST_F(StartUpTest, NamedDataFileThatCannotBeOpened) {
         EXPECT_NE(ReadFileText(SettingsFilePath()).find("datafile=" + name), std::string::npos)
             << "the settings still name the file";
         EXPECT_EQ(DataFileNamed, 0);
-        ResetUserForTest();
-        SetHeadlessIdleHook(RunIdleAction, nullptr);
-        ResetProgramState();
+        StartAgain();
     }
-    HandlerTable[kOpen][NewFileInterviewWindow] = KindHandler();
 }
 
 // The Command Centre is queued once a file opens.

@@ -34,7 +34,9 @@
 #include "platform/hooks.h"
 #include "platform/recordheap.h"
 #include "platform/resource.h"
+#include "platform/reset.h"
 #include "platform/wintable.h"
+#include "tests/app/apptest.h"
 #include "win16/screen/screen.h"
 #include "win16/standin/faults.h"
 #include "win16/user/window.h"
@@ -86,16 +88,6 @@ inline void WriteFileText(const std::string& path, const std::string& text) {
     out << text;
 }
 
-inline void EmptyDeferredQueues() {
-    for (DeferredNode*& anchor : DeferredQueueAnchor) {
-        while (anchor != nullptr) {
-            DeferredNode* next = anchor->next;
-            DisposHandle(reinterpret_cast<Handle>(anchor));
-            anchor = next;
-        }
-    }
-}
-
 inline bool Queued(DeferredQueue queue, int32_t value) {
     for (DeferredNode* n = DeferredQueueAnchor[queue]; n != nullptr; n = n->next) {
         if (n->value == value) return true;
@@ -103,20 +95,37 @@ inline bool Queued(DeferredQueue queue, int32_t value) {
     return false;
 }
 
-class StartUpTest : public ::testing::Test {
+class StartUpTest : public AppTest {
 protected:
     void SetUp() override {
-        OpenHeadlessScreen();
-        UseVirtualClock(100000, LocalDateTime{2024, 3, 1, 9, 0, 0});
-        ResetUserForTest();
+        AppTest::SetUp();
+        budget_ = GetMemoryBudget();
+        PrepareRun();
+    }
+
+    void TearDown() override {
+        SetHeadlessIdleHook(nullptr, nullptr);
+        IdleAction() = nullptr;
+        EndRun();
+        AppTest::TearDown();
+        ClearScreenEvents();
+    }
+
+    // For a test that runs the program more than once: everything back as
+    // SetUp left it.
+    void StartAgain() {
+        EndRun();
+        ResetAppForTest();
+        PrepareRun();
+    }
+
+    // What a run of the program starts from besides the reset state: no
+    // settings file, no faults, alerts recorded and answered with item 1,
+    // the idle hook, no data file named.
+    void PrepareRun() {
         ClearScreenEvents();
         ClearMessageBoxJournal();
         ClearInjectedFaults();
-        budget_ = GetMemoryBudget();
-        savedModules_ = Modules;
-        savedAlerts_ = gAlertDialogProcs;
-        savedHooks_ = gPlatformHooks;
-        savedWatcher_ = RecordChangeWatcher;
         gAlertDialogProcs.RunAlert = RecordAlert;
         AlertsShown().clear();
         AlertAnswer() = 1;
@@ -124,37 +133,18 @@ protected:
         SetHeadlessIdleHook(RunIdleAction, nullptr);
         std::error_code ignored;
         std::filesystem::remove(SettingsFilePath(), ignored);
-        ResetProgramState();
+        DataFilePath[0] = 0;
+        // Not a mode the program sets: a test sees whether start-up chose one.
+        InterviewMode = -1;
     }
 
-    void TearDown() override {
-        SetHeadlessIdleHook(nullptr, nullptr);
-        IdleAction() = nullptr;
+    // The stand-in's faults and budget and the data engine's state that
+    // the program's start-up installs, as they were before the run.
+    void EndRun() {
         ClearInjectedFaults();
         SetMemoryBudget(budget_);
-        if (FrameWindow != 0 && IsWindow(FrameWindow)) DestroyWindow(FrameWindow);
-        Modules = savedModules_;
-        gAlertDialogProcs = savedAlerts_;
-        gPlatformHooks = savedHooks_;  // the program's start-up fills them
-        RecordChangeWatcher = savedWatcher_;
-        EmptyDeferredQueues();
-        CloseAllResFiles();
-        ResetProgramState();
-        ResetUserForTest();
-        ClearScreenEvents();
-    }
-
-    void ResetProgramState() {
-        QuitFlag = 0;
-        AbortFlag = 0;
-        ShuttingDownFlag = 0;
-        FrameWindow = 0;
-        MdiClientWindow = 0;
-        AcceleratorTable = 0;
-        CaptureWindow = 0;
+        RecordChangeWatcher = nullptr;
         DataFilePath[0] = 0;
-        DataFileNamed = 0;
-        InterviewMode = -1;
     }
 
     // The program's resources, as the program finds them beside itself.
@@ -181,10 +171,6 @@ protected:
     }
 
     DWORD budget_ = 0;
-    ModuleEntryPoints savedModules_{};
-    AlertDialogProcs savedAlerts_{};
-    PlatformHooks savedHooks_{};
-    void (*savedWatcher_)(int16_t, int16_t) = nullptr;
 };
 
 }  // namespace startuptest

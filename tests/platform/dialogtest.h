@@ -22,6 +22,7 @@
 #include "platform/alert.h"
 #include "platform/dialog.h"
 #include "platform/globals.h"
+#include "platform/reset.h"
 #include "platform/resource.h"
 #include "tests/win16/user/usertest.h"
 
@@ -96,9 +97,8 @@ inline std::string ItemText(int item) {
 class DialogTest : public UserTest {
 protected:
     void SetUp() override {
+        ResetPlatformForTest();
         UserTest::SetUp();
-        AbortFlag = 0;
-        gAlertDialogProcs = kDialogManagerAlertProcs;
         dialogtest::State() = dialogtest::ScriptState{};
         SetHeadlessIdleHook(dialogtest::RunScriptStep, nullptr);
         std::string pattern = (dialogtest::fs::temp_directory_path() / "mvtx-dialog-XXXXXX").string();
@@ -117,9 +117,8 @@ protected:
         SetHeadlessIdleHook(nullptr, nullptr);
         EXPECT_EQ(DialogList, nullptr) << "every dialog closed";
         EXPECT_EQ(ModalCaptureCount, 0);
-        CloseAllResFiles();
+        ResetPlatformForTest();
         dialogtest::fs::remove_all(folder_);
-        AbortFlag = 0;
         UserTest::TearDown();
     }
     // The steps to run, one per idle turn, while a dialog is up.

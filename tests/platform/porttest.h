@@ -12,6 +12,7 @@
 #include "platform/hooks.h"
 #include "platform/memory.h"
 #include "platform/port.h"
+#include "platform/reset.h"
 #include "win16/screen/screen.h"
 #include "win16/standin/handles.h"
 #include "win16/user/window.h"
@@ -48,7 +49,7 @@ class PortTest : public ::testing::Test {
 protected:
     void SetUp() override {
         OpenHeadlessScreen();
-        ResetUserForTest();
+        ResetPlatformForTest();
         WNDCLASS wc{};
         wc.lpfnWndProc = PortTestWindowProc;
         wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
@@ -56,7 +57,6 @@ protected:
         RegisterClass(&wc);
         window = CreateWindow("PortTestWindow", "", WS_POPUP | WS_VISIBLE, 0, 0, 200, 150, 0, 0, 0, nullptr);
         UpdateWindow(window);
-        gPlatformHooks = PlatformHooks{};
         gPlatformHooks.GetFontNameList = TestFontNameList;
         TestFontNames() = MakeNameList({"Helv", "System"});
         // Stock objects and the memory DC's first bitmap are made on first
@@ -65,21 +65,18 @@ protected:
         DeleteDC(CreateCompatibleDC(0));
         for (HandleKind kind : kCounted) before[static_cast<int>(kind)] = CountStandInHandles(kind);
     }
+    // The ports and the standard fonts go first, as the program lets them
+    // go; then nothing that the test made may be left.
     void TearDown() override {
         while (PortListHead != nullptr) DisposePort(PortListHead->key);
         DisposeStandardFonts();
-        SetPort(0);
-        MeasuringPort = 0;
-        PrinterDC = 0;
         for (HandleKind kind : kCounted) {
             SCOPED_TRACE(static_cast<int>(kind));
             EXPECT_EQ(CountStandInHandles(kind), before[static_cast<int>(kind)]) << "GDI objects leaked";
         }
         EXPECT_EQ(GdiObjectCount, 0) << "references left in the object table";
         DisposeAndClear(&TestFontNames());
-        DestroyWindow(window);
-        gPlatformHooks = PlatformHooks{};
-        ResetUserForTest();
+        ResetPlatformForTest();
     }
     // The colour at (x, y) of the test window's client area.
     COLORREF Pixel(int x, int y) {

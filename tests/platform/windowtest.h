@@ -20,6 +20,7 @@
 #include "platform/hooks.h"
 #include "platform/items.h"
 #include "platform/port.h"
+#include "platform/reset.h"
 #include "platform/resource.h"
 #include "platform/wincreate.h"
 #include "platform/wintable.h"
@@ -107,10 +108,8 @@ protected:
     void SetUp() override {
         OpenHeadlessScreen();
         UseVirtualClock(100000, LocalDateTime{2024, 3, 1, 9, 0, 0});
-        ResetUserForTest();
+        ResetPlatformForTest();
         ClearLog();
-        ResourceScaling = 1;
-        ResourceScale = {8.0, 6.0, 16.0, 13.0};
         AlertsShown().clear();
         SavedPlacements() = Placements{};
         gAlertDialogProcs.RunAlert = RecordAlert;
@@ -127,23 +126,10 @@ protected:
     }
 
     void TearDown() override {
-        while (WindowCount > 0) CloseProgramWindow(WindowTable[WindowCount - 1].window);
-        PumpUntilIdle();
-        DisposeWatchTables();
-        CloseAllResFiles();
         std::error_code ignored;
         std::filesystem::remove(resPath_, ignored);
-        gAlertDialogProcs.RunAlert = nullptr;
-        gPlatformHooks.KeepWindowPositions = nullptr;
-        gPlatformHooks.GetWindowPlacement = nullptr;
-        gPlatformHooks.SetWindowPlacement = nullptr;
-        if (frame_) DestroyWindow(frame_);
-        MdiClientWindow = 0;
+        ResetPlatformForTest();
         Client() = 0;
-        CurrentWindowIndex = -1;
-        ModalCaptureCount = 0;
-        ResourceScale = {8.0, 6.0, 16.0, 13.0};
-        ResetUserForTest();
         ClearLog();
     }
 

@@ -1,13 +1,12 @@
 // testwindows.h -- what the tests of program windows share: the window
-// classes of a test program, a resource file compiled from a test's own
-// resource text, and emptying the deferred queues between tests.
+// classes of a test program and a resource file compiled from a test's
+// own resource text.
 #pragma once
 
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "platform/deferred.h"
 #include "platform/resource.h"
 #include "platform/wincreate.h"
 #include "tools/reslib/rescompile.h"
@@ -48,17 +47,6 @@ inline std::string OpenCompiledResources(const std::string& text, const std::str
         if (!out) return "cannot write " + fileName;
     }
     return OpenResFile(fileName.c_str()) >= 0 ? std::string() : "cannot open " + fileName;
-}
-
-// Frees every node still queued, without running it.
-inline void DrainDeferredQueues() {
-    for (DeferredNode*& anchor : DeferredQueueAnchor) {
-        while (anchor != nullptr) {
-            DeferredNode* node = anchor;
-            anchor = node->next;
-            DisposHandle(reinterpret_cast<Handle>(node));
-        }
-    }
 }
 
 }  // namespace testwindows

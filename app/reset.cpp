@@ -1,0 +1,111 @@
+// reset.cpp -- the framework's globals, every one of them, and their reset
+// for tests.
+//
+// The table below names each global of the framework once, grouped by the
+// file that defines it; a new global is one row here. The table is made
+// when the program is loaded, so each row holds its global's value before
+// any code ran (platform/reset.h). The data engine's globals (the data
+// file's path and tables) are the engine's.
+#include "app/framework.h"
+#include "app/handlers.h"
+#include "app/modules.h"
+#include "platform/reset.h"
+
+namespace {
+
+const GlobalStartState kAppGlobals[] = {
+    // childproc.cpp
+    KeepStartState(TrackedList),
+    KeepStartState(TrackedPosition),
+    KeepStartState(TrackedMinimum),
+    KeepStartState(TrackedMaximum),
+    KeepStartState(TrackedNewTop),
+    KeepStartState(CurrentScrollCode),
+    KeepStartState(PressedControl),
+    KeepStartState(LastCommandControl),
+    KeepStartState(LastClickPoint),
+    KeepStartState(LastClickTime),
+    KeepStartState(SavedCaptureWindow),
+    KeepStartState(KeyAction),
+    KeepStartState(WindowPattern),
+    KeepStartState(ActivatedWindow),
+    KeepStartState(ActivationFlag),
+    KeepStartState(ActivationTime),
+    // handlers.cpp
+    KeepStartState(HandlerTable),
+    // help.cpp
+    KeepStartState(ProgressWindow),
+    KeepStartState(ProgressCancel),
+    KeepStartState(ProgressTitle),
+    KeepStartState(ProgressMessage),
+    KeepStartState(ProgressDone),
+    KeepStartState(ProgressTotal),
+    // lifecycle.cpp
+    KeepStartState(FileCacheHandles),
+    // modules.cpp
+    KeepStartState(Modules),
+    KeepStartState(PaymentsState),
+    KeepStartState(ReturnsState),
+    KeepStartState(ReturnsFlag),
+    KeepStartState(PrintMode),
+    KeepStartState(ImportExportBusy),
+    KeepStartState(DataExchangeItem),
+    KeepStartState(JournalType),
+    KeepStartState(RecapKind),
+    KeepStartState(FormPartEdited),
+    KeepStartState(HideInactiveFields),
+    KeepStartState(ReportRecords),
+    KeepStartState(PrintContext),
+    // openkind.cpp
+    KeepStartState(FsetHandle),
+    KeepStartState(WindowOpenFlag),
+    KeepStartState(WindowFrontFlag),
+    KeepStartState(DeniedKinds),
+    // router.cpp
+    KeepStartState(MenuHandles),
+    KeepStartState(ReportPopups),
+    KeepStartState(DeniedCommands),
+    KeepStartState(DeniedReports),
+    KeepStartState(UndoAvailable),
+    KeepStartState(TypedSinceClipboard),
+    // settings.cpp
+    KeepStartState(SettingsFonts),
+    // startup.cpp
+    KeepStartState(KeyToDispatch),
+    KeepStartState(DataFileNamed),
+    KeepStartState(ProgramInstance),
+    KeepStartState(FrameWindow),
+    KeepStartState(StatusBarWindow),
+    KeepStartState(AcceleratorTable),
+    KeepStartState(DrawMenuBarMessage),
+    KeepStartState(RestoreCaptureMessage),
+    KeepStartState(DragDropAvailable),
+    KeepStartState(InterviewMode),
+    KeepStartState(CurrentCentre),
+    KeepStartState(SessionFirstEntry),
+    KeepStartState(Today),
+    KeepStartState(NameSearchWildcards),
+    KeepStartState(KindSetA),
+    KeepStartState(KindSetB),
+    KeepStartState(FourDigitYearOption),
+    KeepStartState(SmallDownArrow),
+    KeepStartState(UpArrow),
+    KeepStartState(DownArrow),
+    KeepStartState(PrintRecord),
+    // statusbar.cpp
+    KeepStartState(StaticClassProc),
+};
+
+}  // namespace
+
+// The windows close while the test's handlers and the frame are still in
+// place, as the test left them; the frame itself goes with the stand-in's
+// windows, after the framework's globals are back at their start.
+void ResetAppForTest() {
+    DisposeDeferredQueues();
+    CloseEveryProgramWindow();
+    FreeFileCaches();
+    FreeStartUpMemory();
+    RestoreStartStates(kAppGlobals);
+    ResetPlatformForTest();
+}
