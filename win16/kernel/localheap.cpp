@@ -13,7 +13,8 @@
 // Reproduced: moveable blocks that are not locked slide down when the heap
 // is compacted, which happens when an allocation finds no gap large
 // enough although the heap has the room; fixed and locked blocks never
-// move. Lock counts are kept for moveable blocks only. LocalFree refuses a
+// move. A new block goes behind the last one while there is room there,
+// else into the smallest gap that holds it (the lowest of equal ones). Lock counts are kept for moveable blocks only. LocalFree refuses a
 // locked block. A zero-byte moveable block is born discarded; unlocked
 // discardable blocks are discarded when the heap is otherwise full.
 // Handles are numbers of their heap (multiples of 4), never 0, and a freed
@@ -21,11 +22,16 @@
 //
 // The bookkeeping is kept beside the heap, in this file's tables, not
 // parsed from the segment's bytes: a program that scribbles over its heap
-// is caught by AddressSanitizer or by the tests, not emulated.
+// is caught by AddressSanitizer or by the tests, not emulated. Besides the
+// blocks in address order, a heap keeps its gaps ordered by size, so that
+// finding room, or knowing there is none, takes no walk over the blocks;
+// only a compaction, which moves them, visits every block.
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "win16/kernel/globalblock.h"
@@ -52,15 +58,26 @@ struct LocalBlock {
     int lockCount = 0;
 };
 
+// A gap: {size, offset} of free bytes between two placed blocks, or
+// between the arena's start and the first block. The room behind the last
+// block (the tail) is not a gap.
+typedef std::pair<uint32_t, uint32_t> Gap;
+
 struct LocalHeap {
     uint32_t start = 0;  // bookkeeping begins here
     uint32_t end = 0;    // one past the last byte
     std::map<HLOCAL, LocalBlock> blocks;
-    std::map<uint32_t, HLOCAL> byOffset;  // blocks that hold room, in order
-    uint32_t used = 0;                    // sum of the spans in byOffset
-    uint32_t discardableUsed = 0;         // the part of `used` that may be discarded
+    std::map<uint32_t, LocalBlock*> byOffset;  // blocks that hold room, in order
+    std::set<Gap> gaps;                        // every gap, smallest first
+    uint32_t used = 0;                         // sum of the spans in byOffset
+    uint32_t discardableUsed = 0;              // the part of `used` that may be discarded
     uint32_t nextHandle = kFirstHandle;
+    // byOffset points into blocks, so a heap is never copied.
+    LocalHeap() = default;
+    LocalHeap(const LocalHeap&) = delete;
+    LocalHeap& operator=(const LocalHeap&) = delete;
 };
+typedef std::map<uint32_t, LocalBlock*>::iterator PlacedIt;
 
 struct LocalHeaps {
     std::map<HGLOBAL, LocalHeap> heaps;
@@ -130,61 +147,85 @@ void WriteHeader(const HeapAccess& a, const LocalBlock& b) {
 
 uint8_t* DataOf(const HeapAccess& a, const LocalBlock& b) { return a.base + b.offset + kHeader; }
 
+uint32_t EndOf(const LocalBlock& b) { return b.offset + SpanOf(b.size); }
+
+// Where the room behind the last block begins.
+uint32_t TailOf(const LocalHeap& heap) {
+    return heap.byOffset.empty() ? ArenaStart(heap) : EndOf(*heap.byOffset.rbegin()->second);
+}
+
+// The gap in front of the placed block at `at`; none (size 0) in front of
+// end(), which is the tail.
+Gap GapBefore(LocalHeap& heap, PlacedIt at) {
+    if (at == heap.byOffset.end()) {
+        return Gap{0, 0};
+    }
+    uint32_t from = at == heap.byOffset.begin() ? ArenaStart(heap) : EndOf(*std::prev(at)->second);
+    return Gap{at->first - from, from};
+}
+
+// Every change to the placed blocks takes the gaps it touches out of the
+// index first (ForgetGapBefore) and enters them again, as they have
+// become, afterwards (NoteGapBefore).
+void ForgetGapBefore(LocalHeap& heap, PlacedIt at) {
+    Gap g = GapBefore(heap, at);
+    if (g.first != 0) {
+        heap.gaps.erase(g);
+    }
+}
+
+void NoteGapBefore(LocalHeap& heap, PlacedIt at) {
+    Gap g = GapBefore(heap, at);
+    if (g.first != 0) {
+        heap.gaps.insert(g);
+    }
+}
+
 // Slides every block that may move (moveable, unlocked) down towards the
-// start of the arena, keeping their order; pinned blocks stay.
+// start of the arena, keeping their order; pinned blocks stay. The order
+// by offset does not change, so each moved entry is re-keyed in place.
 void Compact(const HeapAccess& a) {
     LocalHeap& heap = *a.heap;
-    std::map<uint32_t, HLOCAL> moved;
+    heap.gaps.clear();
     uint32_t to = ArenaStart(heap);
-    for (auto [offset, h] : heap.byOffset) {
-        LocalBlock& b = heap.blocks[h];
+    for (PlacedIt it = heap.byOffset.begin(); it != heap.byOffset.end();) {
+        LocalBlock& b = *it->second;
         uint32_t span = SpanOf(b.size);
-        if (b.moveable && b.lockCount == 0 && offset > to) {
-            std::memmove(a.base + to, a.base + offset, span);
+        PlacedIt next = std::next(it);
+        if (b.moveable && b.lockCount == 0 && b.offset > to) {
+            std::memmove(a.base + to, a.base + b.offset, span);
             b.offset = to;
+            auto node = heap.byOffset.extract(it);
+            node.key() = to;
+            it = heap.byOffset.insert(next, std::move(node));
         }
+        NoteGapBefore(heap, it);
         to = b.offset + span;
-        moved[b.offset] = h;
+        it = next;
     }
-    heap.byOffset.swap(moved);
 }
 
 // A gap of at least `span` bytes: behind the last block when there is room
-// (so that filling a heap costs no walk), else the first that is large
-// enough; false when there is none.
+// (so that filling a heap costs no search), else the smallest gap that is
+// large enough; false when there is none.
 bool FindGap(const LocalHeap& heap, uint32_t span, uint32_t* offset) {
-    uint32_t tail = ArenaStart(heap);
-    if (!heap.byOffset.empty()) {
-        auto last = std::prev(heap.byOffset.end());
-        tail = last->first + SpanOf(heap.blocks.at(last->second).size);
-    }
+    uint32_t tail = TailOf(heap);
     if (heap.end >= tail && heap.end - tail >= span) {
         *offset = tail;
         return true;
     }
-    uint32_t from = ArenaStart(heap);
-    for (auto [at, h] : heap.byOffset) {
-        if (at - from >= span) {
-            *offset = from;
-            return true;
-        }
-        from = at + SpanOf(heap.blocks.at(h).size);
+    auto fit = heap.gaps.lower_bound(Gap{span, 0});
+    if (fit == heap.gaps.end()) {
+        return false;
     }
-    if (heap.end >= from && heap.end - from >= span) {
-        *offset = from;
-        return true;
-    }
-    return false;
+    *offset = fit->second;
+    return true;
 }
 
 uint32_t LargestGap(const LocalHeap& heap) {
-    uint32_t from = ArenaStart(heap);
-    uint32_t largest = 0;
-    for (auto [at, h] : heap.byOffset) {
-        largest = std::max(largest, at - from);
-        from = at + SpanOf(heap.blocks.at(h).size);
-    }
-    return std::max(largest, heap.end > from ? heap.end - from : 0);
+    uint32_t tail = TailOf(heap);
+    uint32_t largest = heap.gaps.empty() ? 0 : heap.gaps.rbegin()->first;
+    return std::max(largest, heap.end > tail ? heap.end - tail : 0);
 }
 
 // Adds (sign 1) or takes away (sign -1) a placed block's room.
@@ -197,8 +238,25 @@ void Account(LocalHeap& heap, const LocalBlock& b, int sign) {
 }
 
 void Unplace(LocalHeap& heap, LocalBlock& b) {
-    heap.byOffset.erase(b.offset);
+    PlacedIt at = heap.byOffset.find(b.offset);
+    PlacedIt next = std::next(at);
+    ForgetGapBefore(heap, at);
+    ForgetGapBefore(heap, next);
+    heap.byOffset.erase(at);
+    NoteGapBefore(heap, next);
     Account(heap, b, -1);
+}
+
+// Changes the size of a placed block that stays where it is.
+void ResizePlaced(const HeapAccess& a, LocalBlock& b, uint32_t bytes) {
+    LocalHeap& heap = *a.heap;
+    PlacedIt next = heap.byOffset.upper_bound(b.offset);
+    ForgetGapBefore(heap, next);
+    Account(heap, b, -1);
+    b.size = bytes;
+    Account(heap, b, 1);
+    NoteGapBefore(heap, next);
+    WriteHeader(a, b);
 }
 
 void DiscardLocal(LocalHeap& heap, LocalBlock& b) {
@@ -209,6 +267,9 @@ void DiscardLocal(LocalHeap& heap, LocalBlock& b) {
 
 // `keep` (a block being moved, which holds no room meanwhile) is spared.
 void DiscardUnlocked(const HeapAccess& a, HLOCAL keep) {
+    if (a.heap->discardableUsed == 0) {
+        return;  // nothing to discard: spare the walk
+    }
     for (auto& [h, b] : a.heap->blocks) {
         if (h != keep && b.discardable && !b.discarded && b.lockCount == 0) {
             DiscardLocal(*a.heap, b);
@@ -238,10 +299,15 @@ bool FindRoom(const HeapAccess& a, uint32_t span, uint32_t* offset, HLOCAL keep 
     return FindGap(heap, span, offset);
 }
 
-void Place(const HeapAccess& a, HLOCAL h, LocalBlock& b, uint32_t offset) {
+void Place(const HeapAccess& a, LocalBlock& b, uint32_t offset) {
+    LocalHeap& heap = *a.heap;
     b.offset = offset;
-    a.heap->byOffset[offset] = h;
-    Account(*a.heap, b, 1);
+    PlacedIt next = heap.byOffset.lower_bound(offset);
+    ForgetGapBefore(heap, next);
+    PlacedIt at = heap.byOffset.emplace_hint(next, offset, &b);
+    NoteGapBefore(heap, at);
+    NoteGapBefore(heap, next);
+    Account(heap, b, 1);
     WriteHeader(a, b);
 }
 
@@ -275,7 +341,7 @@ bool Relocate(const HeapAccess& a, HLOCAL h, LocalBlock& b, uint32_t bytes, uint
     if (!found) {
         FindRoom(a, SpanOf(oldSize), &offset, h);  // its own room is there at least
     }
-    Place(a, h, b, offset);
+    Place(a, b, offset);
     std::memcpy(DataOf(a, b), saved.data(), keep);
     if (found) {
         FillFresh(DataOf(a, b) + keep, bytes - keep, flags);
@@ -289,10 +355,7 @@ HLOCAL Grow(const HeapAccess& a, HLOCAL h, LocalBlock& b, UINT bytes, UINT flags
     uint32_t roomEnd = next == heap.byOffset.end() ? heap.end : next->first;
     if (roomEnd - b.offset >= SpanOf(bytes)) {
         uint32_t oldSize = b.size;
-        Account(heap, b, -1);
-        b.size = bytes;
-        Account(heap, b, 1);
-        WriteHeader(a, b);
+        ResizePlaced(a, b, bytes);
         FillFresh(DataOf(a, b) + oldSize, bytes - oldSize, flags);
         return h;
     }
@@ -320,13 +383,13 @@ bool InitHeap(HGLOBAL segment, UINT start, UINT end) {
     if (base == nullptr || end > GlobalSize(segment) || end <= start || (uint32_t)(end - start) < kBookkeeping) {
         return false;
     }
-    LocalHeap heap;
-    heap.start = start;
-    heap.end = end;
     std::memset(base + start, 0, kBookkeeping);
     base[start] = (uint8_t)(end & 0xFF);  // the heap records where it ends
     base[start + 1] = (uint8_t)(end >> 8);
-    Heaps().heaps[segment] = heap;
+    Heaps().heaps.erase(segment);
+    LocalHeap& heap = Heaps().heaps[segment];
+    heap.start = start;
+    heap.end = end;
     return true;
 }
 
@@ -360,7 +423,7 @@ HLOCAL LocalAlloc(UINT flags, UINT bytes) {
     b.size = bytes;
     LocalBlock& placed = a.heap->blocks[h] = b;
     if (!placed.discarded) {
-        Place(a, h, placed, offset);
+        Place(a, placed, offset);
         FillFresh(DataOf(a, placed), bytes, flags);
     }
     return h;
@@ -402,17 +465,14 @@ HLOCAL LocalReAlloc(HLOCAL block, UINT bytes, UINT flags) {
         }
         b->size = bytes;
         b->discarded = false;
-        Place(a, block, *b, offset);
+        Place(a, *b, offset);
         FillFresh(DataOf(a, *b), bytes, flags);
         return block;
     }
     if (bytes > b->size) {
         return Grow(a, block, *b, bytes, flags);
     }
-    Account(*a.heap, *b, -1);
-    b->size = bytes;
-    Account(*a.heap, *b, 1);
-    WriteHeader(a, *b);
+    ResizePlaced(a, *b, bytes);
     return block;
 }
 
