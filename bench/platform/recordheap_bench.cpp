@@ -15,38 +15,31 @@ namespace {
 
 constexpr int32_t kRecordSize = 120;
 
-// Caches `count` new copies and frees them again.
-void BM_PutNewCopies(benchmark::State& state) {
+enum FreeTiming : uint8_t { kFreesTimed, kFreesUntimed };
+
+// Caches `count` new copies and frees them again; the freeing is timed
+// too or not.
+void PutAndFreeNewCopies(benchmark::State& state, FreeTiming timing) {
     const int count = (int)state.range(0);
     Handle source = NewHandle(kRecordSize);
     FillBytes(source, kRecordSize, 0x5A);
     std::vector<CacheRef> refs((size_t)count);
     for (auto _ : state) {
         for (CacheRef& ref : refs) PutCachedRecord(0, &source, &ref, kRecordSize);
+        if (timing == kFreesUntimed) state.PauseTiming();
         for (CacheRef& ref : refs) FreeCachedRecord(&ref);
+        if (timing == kFreesUntimed) state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * count);
     DisposeRecordHeap();
     DisposHandle(source);
 }
+
+void BM_PutNewCopies(benchmark::State& state) { PutAndFreeNewCopies(state, kFreesTimed); }
 BENCHMARK(BM_PutNewCopies)->Arg(1000)->Arg(20000);
 
-// Only the storing of `count` new copies is timed; the freeing is not.
-void BM_StoreNewCopies(benchmark::State& state) {
-    const int count = (int)state.range(0);
-    Handle source = NewHandle(kRecordSize);
-    FillBytes(source, kRecordSize, 0x5A);
-    std::vector<CacheRef> refs((size_t)count);
-    for (auto _ : state) {
-        for (CacheRef& ref : refs) PutCachedRecord(0, &source, &ref, kRecordSize);
-        state.PauseTiming();
-        for (CacheRef& ref : refs) FreeCachedRecord(&ref);
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * count);
-    DisposeRecordHeap();
-    DisposHandle(source);
-}
+// Only the storing is timed.
+void BM_StoreNewCopies(benchmark::State& state) { PutAndFreeNewCopies(state, kFreesUntimed); }
 BENCHMARK(BM_StoreNewCopies)->Arg(1000)->Arg(20000);
 
 // Record sizes of the data file's tables, as a walk over several tables
