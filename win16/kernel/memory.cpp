@@ -232,7 +232,8 @@ HGLOBAL Grow(HGLOBAL h, GlobalBlock* b, DWORD bytes, UINT flags) {
         return 0;
     }
     if (kEveryGrowthMoves || bytes > b->capacity) {
-        if (!MoveBytes(h, b, bytes, CapacityFor(bytes))) {
+        // Where the room to spare cannot be had, the exact size may still.
+        if (!MoveBytes(h, b, bytes, CapacityFor(bytes)) && !MoveBytes(h, b, bytes, bytes)) {
             return 0;
         }
     } else {
