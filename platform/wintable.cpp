@@ -28,6 +28,7 @@
 #include "platform/port.h"
 #include "platform/resource.h"
 #include "platform/wincreate.h"
+#include "win16/standin/bytereader.h"
 
 WindowEntry WindowTable[kMaxWindows];
 int16_t CurrentWindowIndex = -1;
@@ -46,36 +47,14 @@ constexpr int16_t kFatalNoLabel = 1102;
 constexpr int16_t kFatalNoWindowSlot = 1103;
 constexpr int16_t kFatalNoControl = 1115;
 
-struct ItemCursor {
-    const uint8_t* bytes;
-    int32_t size;
-    int32_t at;
-    bool ok;
-};
+// Item resources are native once loaded: little-endian words.
+ByteReader StartItems(Handle resource) { return ByteReader{resource, (size_t)GetHandleSize(resource)}; }
 
-ItemCursor StartItems(Handle resource) { return {resource, GetHandleSize(resource), 0, true}; }
+int16_t ReadWord(ByteReader* c) { return (int16_t)c->Word(); }
 
-bool Fits(ItemCursor* c, int32_t n) {
-    if (!c->ok || c->at > c->size - n) c->ok = false;
-    return c->ok;
-}
+uint8_t ReadByte(ByteReader* c) { return c->Byte(); }
 
-int16_t ReadWord(ItemCursor* c) {
-    int16_t v = 0;
-    if (Fits(c, 2)) {
-        std::memcpy(&v, c->bytes + c->at, 2);
-        c->at += 2;
-    }
-    return v;
-}
-
-uint8_t ReadByte(ItemCursor* c) {
-    uint8_t v = 0;
-    if (Fits(c, 1)) v = c->bytes[c->at++];
-    return v;
-}
-
-ItemRect ReadRect(ItemCursor* c) {
+ItemRect ReadRect(ByteReader* c) {
     ItemRect r{};
     r.left = ReadWord(c);
     r.top = ReadWord(c);
@@ -85,13 +64,10 @@ ItemRect ReadRect(ItemCursor* c) {
 }
 
 // A length-prefixed name into dst (NUL-terminated, at most 255 bytes).
-void ReadName(ItemCursor* c, char* dst) {
-    dst[0] = '\0';
-    uint8_t n = ReadByte(c);
-    if (!Fits(c, n)) return;
-    std::memcpy(dst, c->bytes + c->at, n);
-    dst[n] = '\0';
-    c->at += n;
+void ReadName(ByteReader* c, char* dst) {
+    std::string name = c->CountedText();
+    std::memcpy(dst, name.data(), name.size());
+    dst[name.size()] = '\0';
 }
 
 bool TypeIs(ResType a, const char* b) { return std::memcmp(a, b, 4) == 0; }
@@ -114,7 +90,7 @@ struct Repeat {
     int16_t vertical;
 };
 
-Repeat ReadRepeat(ItemCursor* c, GroupShape shape) {
+Repeat ReadRepeat(ByteReader* c, GroupShape shape) {
     if (!shape.repeated) return {1, 0, 0};
     Repeat r;
     r.count = ReadWord(c);
@@ -324,15 +300,15 @@ bool OpenProgramWindow(int16_t kind, int16_t resId) {
 bool LoadWindowItems(int16_t resId) {
     Handle list = GetResource("Wlst", resId);
     if (list == nullptr) return true;
-    ItemCursor c = StartItems(list);
+    ByteReader c = StartItems(list);
     int16_t count = ReadWord(&c);
     bool ok = true;
     for (int16_t i = 0; i < count && c.ok; ++i) {
         int16_t id = ReadWord(&c);
         char type[5] = {0, 0, 0, 0, 0};
-        if (!Fits(&c, 4)) break;
-        std::memcpy(type, c.bytes + c.at, 4);
-        c.at += 4;
+        std::string code = c.Text(4);
+        if (!c.ok) break;
+        std::memcpy(type, code.data(), 4);
         if (TypeIs(type, "CNTL") || TypeIs(type, "Dbtn") || TypeIs(type, "Cbtn")) {
             if (!LoadControlItem(type, id)) ok = false;
         } else if (TypeIs(type, "Disp") || TypeIs(type, "DisS") || TypeIs(type, "Mdsp") ||
@@ -355,7 +331,7 @@ bool LoadDisplayItems(ResType type, int16_t id) {
     if (resource == nullptr) return false;
     WindowEntry* e = CurrentWindowEntry();
     GroupShape shape = ShapeOf(type);
-    ItemCursor c = StartItems(resource);
+    ByteReader c = StartItems(resource);
     int16_t groups = ReadWord(&c);
     bool ok = true;
     for (int16_t g = 0; g < groups && c.ok; ++g) {
@@ -387,7 +363,7 @@ bool LoadLabels(ResType type, int16_t id) {
     if (resource == nullptr) return false;
     WindowEntry* e = CurrentWindowEntry();
     GroupShape shape = ShapeOf(type);
-    ItemCursor c = StartItems(resource);
+    ByteReader c = StartItems(resource);
     char defaultFont[256];
     char font[256];
     ReadName(&c, defaultFont);
@@ -430,7 +406,7 @@ int16_t VisibleRowsOf(const ListEntry& list) {
 void LoadListEntries(int16_t id) {
     Handle resource = GetResource("Scrl", id);
     if (resource == nullptr) return;
-    ItemCursor c = StartItems(resource);
+    ByteReader c = StartItems(resource);
     ListEntry list{};
     list.rect = ReadRect(&c);
     list.id = ReadWord(&c);

@@ -5,46 +5,13 @@
 #include "tools/reslib/resfile.h"
 #include "tools/reslib/schema.h"
 
-int64_t ByteReader::U8() {
-    if (at + 1 > size) { bad = true; return 0; }
-    return data[at++];
-}
-
-int64_t ByteReader::U16() {
-    if (at + 2 > size) { bad = true; return 0; }
-    int64_t v = GetBE16(data + at);
-    at += 2;
-    return v;
-}
-
-int64_t ByteReader::S16() { return int16_t(uint16_t(U16())); }
-
-int64_t ByteReader::S32() {
-    if (at + 4 > size) { bad = true; return 0; }
-    int64_t v = int32_t(GetBE32(data + at));
-    at += 4;
-    return v;
-}
-
-std::string ByteReader::Fixed(size_t n) {
-    if (at + n > size) { bad = true; return ""; }
-    std::string s(reinterpret_cast<const char*>(data + at), n);
-    at += n;
-    return s;
-}
-
-std::string ByteReader::PString() {
-    size_t n = size_t(U8());
-    return Fixed(n);
-}
-
 void PutRect(std::vector<uint8_t>* out, const Value& rect) {
     for (int k = 0; k < 4; ++k) PutBE16(out, rect.list[k]);
 }
 
 Value ReadRect(ByteReader* in) {
     Value v;
-    for (int k = 0; k < 4; ++k) v.list.push_back(in->S16());
+    for (int k = 0; k < 4; ++k) v.list.push_back(int16_t(in->WordBE()));
     return v;
 }
 
@@ -69,7 +36,7 @@ void PutTableSet(std::vector<uint8_t>* out, const Value& tables) {
 Value ReadTableSet(ByteReader* in) {
     Value v;
     for (int b = 0; b < 3; ++b) {
-        int64_t byte = in->U8();
+        int64_t byte = in->Byte();
         for (int k = 0; k < 8; ++k)
             if (byte & (0x80 >> k)) v.list.push_back(b * 8 + k);
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/reslib/restext.h"
+#include "win16/standin/bytereader.h"
 
 struct ResTypeProcs {
     const char* code;                        // four characters
@@ -36,22 +37,9 @@ extern const ResTypeProcs kDialogTypes[];   // DLOG ALRT DITL
 extern const size_t kDialogTypeCount;
 
 // --- helpers shared by the encoders and decoders ------------------------
-// Bytes are read through a cursor that never passes the end: every Read
-// on an exhausted cursor sets `bad` and answers 0.
-struct ByteReader {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    bool bad = false;
-    int64_t U8();
-    int64_t S16();
-    int64_t U16();
-    int64_t S32();
-    std::string PString();             // a length byte, then the text
-    std::string Fixed(size_t n);       // n bytes as they stand
-    bool AtEnd() const { return at == size && !bad; }
-};
-
+// Bytes are read through the one bounded reader (win16/standin/bytereader.h),
+// big-endian as MVTXRES.RES stores them: every read on an exhausted reader
+// clears `ok` and answers 0.
 void PutRect(std::vector<uint8_t>* out, const Value& rect);  // top, left, bottom, right
 Value ReadRect(ByteReader* in);
 void PutPString(std::vector<uint8_t>* out, const std::string& text);

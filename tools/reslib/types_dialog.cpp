@@ -41,14 +41,14 @@ bool DecodeDlog(const uint8_t* data, size_t size, ResSource* res) {
     Line refcon = NewLine(kDlogSchema, "refcon"), items = NewLine(kDlogSchema, "items");
     Line title = NewLine(kDlogSchema, "title");
     rect.lead = ReadRect(&in);
-    proc.lead.number = in.S16();
-    visible.lead.number = in.U8();
-    bool ok = visible.lead.number <= 1 && in.U8() == 0;
-    goaway.lead.number = in.U8();
-    ok = ok && goaway.lead.number <= 1 && in.U8() == 0;
-    refcon.lead.number = in.S32();
-    items.lead.number = in.S16();
-    title.lead.text = in.PString();
+    proc.lead.number = int16_t(in.WordBE());
+    visible.lead.number = in.Byte();
+    bool ok = visible.lead.number <= 1 && in.Byte() == 0;
+    goaway.lead.number = in.Byte();
+    ok = ok && goaway.lead.number <= 1 && in.Byte() == 0;
+    refcon.lead.number = int32_t(in.LongBE());
+    items.lead.number = int16_t(in.WordBE());
+    title.lead.text = in.CountedText();
     res->lines = {rect, proc, visible, goaway, refcon, items, title};
     return ok && in.AtEnd();
 }
@@ -70,8 +70,8 @@ bool DecodeAlrt(const uint8_t* data, size_t size, ResSource* res) {
     Line rect = NewLine(kAlrtSchema, "rect"), items = NewLine(kAlrtSchema, "items");
     Line stages = NewLine(kAlrtSchema, "stages");
     rect.lead = ReadRect(&in);
-    items.lead.number = in.S16();
-    stages.lead.number = in.U16();
+    items.lead.number = int16_t(in.WordBE());
+    stages.lead.number = in.WordBE();
     res->lines = {rect, items, stages};
     return in.AtEnd();
 }
@@ -127,14 +127,14 @@ void EncodeDitl(const ResSource& res, std::vector<uint8_t>* out, Diagnostics* di
 
 bool DecodeDitl(const uint8_t* data, size_t size, ResSource* res) {
     ByteReader in{data, size};
-    int64_t count = in.S16() + 1;
+    int64_t count = int16_t(in.WordBE()) + 1;
     if (count < 0) return false;
-    for (int64_t i = 0; i < count && !in.bad; ++i) {
-        if (in.S32() != 0) return false;
+    for (int64_t i = 0; i < count && in.ok; ++i) {
+        if (int32_t(in.LongBE()) != 0) return false;
         Value rect = ReadRect(&in);
-        int64_t typeByte = in.U8();
-        std::string text = in.PString();
-        if (in.bad) return false;
+        int64_t typeByte = in.Byte();
+        std::string text = in.CountedText();
+        if (!in.ok) return false;
         int type = int(typeByte & 0x7F);
         const ItemKind* kind = &kItemKinds[sizeof kItemKinds / sizeof kItemKinds[0] - 1];
         for (const ItemKind& k : kItemKinds)
@@ -150,7 +150,7 @@ bool DecodeDitl(const uint8_t* data, size_t size, ResSource* res) {
             line.keys["text"].text = text;
         }
         res->lines.push_back(line);
-        if (in.at % 2 && in.at < in.size && in.U8() != 0) return false;
+        if (in.at % 2 && in.at < in.size && in.Byte() != 0) return false;
     }
     return in.AtEnd();
 }

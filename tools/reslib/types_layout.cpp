@@ -65,25 +65,25 @@ bool DecodeCust(const uint8_t* data, size_t size, ResSource* res) {
     ByteReader in{data, size};
     Line form = NewLine(kCustSchema, "form");
     form.lead = ReadRect(&in);
-    form.keys["down"].number = in.S16();
-    form.keys["across"].number = in.S16();
-    form.keys["paper"].number = in.S16();
+    form.keys["down"].number = int16_t(in.WordBE());
+    form.keys["across"].number = int16_t(in.WordBE());
+    form.keys["paper"].number = int16_t(in.WordBE());
     res->lines.push_back(form);
-    int64_t count = in.S16();
+    int64_t count = int16_t(in.WordBE());
     if (count < 0) return false;
-    for (int64_t i = 0; i < count && !in.bad; ++i) {
+    for (int64_t i = 0; i < count && in.ok; ++i) {
         Line line = NewLine(kCustSchema, "element");
         line.keys["rect"] = ReadRect(&in);
-        line.keys["ref"].number = in.S16();
-        line.keys["part"].number = in.S16();
-        int64_t word = in.U16();
+        line.keys["ref"].number = int16_t(in.WordBE());
+        line.keys["part"].number = int16_t(in.WordBE());
+        int64_t word = in.WordBE();
         line.lead.number = word >> 12;
         line.keys["align"].number = (word >> 10) & 3;
         line.keys["flags"].number = ((word >> 9) & 1) | (((word >> 8) & 1) << 1) |
                                     (((word >> 7) & 1) << 2) | (((word >> 6) & 1) << 3) |
                                     (((word >> 5) & 1) << 4) | (((word >> 4) & 1) << 5);
         line.keys["section"].number = word & 15;
-        line.keys[ExtraKeyOf(line.lead.number)].number = in.S16();
+        line.keys[ExtraKeyOf(line.lead.number)].number = int16_t(in.WordBE());
         res->lines.push_back(line);
     }
     return in.AtEnd();
@@ -274,19 +274,19 @@ bool LooksLikeText(const std::string& field, std::string* text) {
 }
 
 bool DecodeFilter(ByteReader* in, Line* line) {
-    line->keys["field"].number = in->S16();
-    line->keys["op"].number = in->U8();
-    int64_t kind = in->U8();
+    line->keys["field"].number = int16_t(in->WordBE());
+    line->keys["op"].number = in->Byte();
+    int64_t kind = in->Byte();
     const char* key = nullptr;
     switch (kind) {
-    case 0: key = "byte"; line->keys[key].number = in->U8(); break;
-    case 1: key = "word"; line->keys[key].number = in->S16(); break;
-    case 2: key = "long"; line->keys[key].number = in->S32(); break;
+    case 0: key = "byte"; line->keys[key].number = in->Byte(); break;
+    case 1: key = "word"; line->keys[key].number = int16_t(in->WordBE()); break;
+    case 2: key = "long"; line->keys[key].number = int32_t(in->LongBE()); break;
     case 3:
     case 4: {
         size_t width = kind == 3 ? 8 : 10;
-        std::string field = in->Fixed(width);
-        if (in->bad) return false;
+        std::string field = in->Text(width);
+        if (!in->ok) return false;
         std::string text;
         double real;
         std::memcpy(&real, field.data(), 8);
@@ -308,55 +308,55 @@ bool DecodeFilter(ByteReader* in, Line* line) {
     default: key = "kind"; line->keys[key].number = kind; break;
     }
     MarkWritten(line, key);
-    return !in->bad;
+    return in->ok;
 }
 
 bool DecodeRfmt(const uint8_t* data, size_t size, ResSource* res) {
     ByteReader in{data, size};
     Line list = NewLine(kRfmtSchema, "list"), tables = NewLine(kRfmtSchema, "tables");
     Line margin = NewLine(kRfmtSchema, "margin"), width = NewLine(kRfmtSchema, "width");
-    list.lead.number = in.S16();
+    list.lead.number = int16_t(in.WordBE());
     tables.lead = ReadTableSet(&in);
     if (!tables.lead.list.empty() && tables.lead.list.back() > 22) return false;
-    margin.lead.number = in.S16();
-    width.lead.number = in.S16();
+    margin.lead.number = int16_t(in.WordBE());
+    width.lead.number = int16_t(in.WordBE());
     res->lines = {list, tables, margin, width};
-    int64_t filters = in.S16(), groups = in.S16(), bands = in.S16();
+    int64_t filters = int16_t(in.WordBE()), groups = int16_t(in.WordBE()), bands = int16_t(in.WordBE());
     if (filters < 0 || groups < 0 || bands < 0) return false;
-    for (int64_t i = 0; i < filters && !in.bad; ++i) {
+    for (int64_t i = 0; i < filters && in.ok; ++i) {
         Line line = NewLine(kRfmtSchema, "filter");
         if (!DecodeFilter(&in, &line)) return false;
         res->lines.push_back(line);
     }
-    for (int64_t i = 0; i < groups && !in.bad; ++i) {
+    for (int64_t i = 0; i < groups && in.ok; ++i) {
         Line line = NewLine(kRfmtSchema, "group");
-        line.keys["field"].number = in.S16();
-        line.keys["flags"].number = ReverseByte(uint8_t(in.U8()));
-        line.keys["reserved"].number = in.U8();
-        line.keys["header"].number = in.S16();
-        line.keys["footer"].number = in.S16();
+        line.keys["field"].number = int16_t(in.WordBE());
+        line.keys["flags"].number = ReverseByte(uint8_t(in.Byte()));
+        line.keys["reserved"].number = in.Byte();
+        line.keys["header"].number = int16_t(in.WordBE());
+        line.keys["footer"].number = int16_t(in.WordBE());
         res->lines.push_back(line);
     }
-    for (int64_t i = 0; i < bands && !in.bad; ++i) {
+    for (int64_t i = 0; i < bands && in.ok; ++i) {
         Line band = NewLine(kRfmtSchema, "band");
         for (const char* key : {"style", "condition", "filter", "level", "lines"})
-            band.keys[key].number = in.U8();
+            band.keys[key].number = in.Byte();
         if (band.keys["style"].number > 8) return false;
-        int64_t items = in.U8();
+        int64_t items = in.Byte();
         res->lines.push_back(band);
-        for (int64_t k = 0; k < items && !in.bad; ++k) {
+        for (int64_t k = 0; k < items && in.ok; ++k) {
             Line item = NewLine(kRfmtSchema, "item");
-            for (const char* key : {"field", "line", "column", "tab"}) item.keys[key].number = in.S16();
-            item.keys["align"].number = in.U8();
-            int64_t low = ReverseByte(uint8_t(in.U8()));
-            int64_t high = ReverseByte(uint8_t(in.U8()));
+            for (const char* key : {"field", "line", "column", "tab"}) item.keys[key].number = int16_t(in.WordBE());
+            item.keys["align"].number = in.Byte();
+            int64_t low = ReverseByte(uint8_t(in.Byte()));
+            int64_t high = ReverseByte(uint8_t(in.Byte()));
             item.keys["flags"].number = low | (high << 8);
-            item.keys["open-field"].number = in.S16();
-            item.keys["open-level"].number = in.U8();
-            item.keys["filter"].number = in.U8();
-            item.keys["slot"].number = in.U8();
-            item.keys["indent"].number = int8_t(uint8_t(in.U8()));
-            item.keys["indent-field"].number = in.S16();
+            item.keys["open-field"].number = int16_t(in.WordBE());
+            item.keys["open-level"].number = in.Byte();
+            item.keys["filter"].number = in.Byte();
+            item.keys["slot"].number = in.Byte();
+            item.keys["indent"].number = int8_t(uint8_t(in.Byte()));
+            item.keys["indent-field"].number = int16_t(in.WordBE());
             if (item.keys["slot"].number >= kReportSlots) return false;
             res->lines.push_back(item);
         }

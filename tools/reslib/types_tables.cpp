@@ -41,12 +41,12 @@ void EncodeStr(const ResSource& res, std::vector<uint8_t>* out, Diagnostics* dia
 
 bool DecodeStr(const uint8_t* data, size_t size, ResSource* res) {
     ByteReader in{data, size};
-    int64_t count = in.S16();
+    int64_t count = int16_t(in.WordBE());
     if (count < 0) return false;
-    for (int64_t i = 0; i < count && !in.bad; ++i) {
+    for (int64_t i = 0; i < count && in.ok; ++i) {
         Line line = NewLine(kStrSchema, "");
         line.lead.number = i + 1;
-        line.keys["text"].text = in.PString();
+        line.keys["text"].text = in.CountedText();
         res->lines.push_back(line);
     }
     return in.AtEnd();
@@ -68,15 +68,15 @@ void EncodeInts(const ResSource& res, std::vector<uint8_t>* out, Diagnostics* di
 bool DecodeIntList(const std::vector<LineDef>& schema, bool isSigned, const uint8_t* data,
                    size_t size, ResSource* res) {
     ByteReader in{data, size};
-    int64_t count = in.S16();
+    int64_t count = int16_t(in.WordBE());
     if (count < 0) return false;
     Line line;
-    for (int64_t i = 0; i < count && !in.bad; ++i) {
+    for (int64_t i = 0; i < count && in.ok; ++i) {
         if (i % 10 == 0) {
             if (i) res->lines.push_back(line);
             line = NewLine(schema, "values");
         }
-        line.lead.list.push_back(isSigned ? in.S16() : in.U16());
+        line.lead.list.push_back(isSigned ? int16_t(in.WordBE()) : in.WordBE());
     }
     if (count) res->lines.push_back(line);
     return in.AtEnd();
@@ -114,15 +114,15 @@ void EncodePInd(const ResSource& res, std::vector<uint8_t>* out, Diagnostics* di
 
 bool DecodePInd(const uint8_t* data, size_t size, ResSource* res) {
     ByteReader in{data, size};
-    int64_t count = in.S16();
+    int64_t count = int16_t(in.WordBE());
     if (count < 0) return false;
     Line head = NewLine(kPIndSchema, "head");
-    int64_t a = in.S16(), b = in.S16();
+    int64_t a = int16_t(in.WordBE()), b = int16_t(in.WordBE());
     head.lead.list = {a, b};
     res->lines.push_back(head);
-    for (int64_t i = 0; i < count && !in.bad; ++i) {
+    for (int64_t i = 0; i < count && in.ok; ++i) {
         Line entry = NewLine(kPIndSchema, "entry");
-        for (int k = 0; k < 3; ++k) entry.lead.list.push_back(in.S16());
+        for (int k = 0; k < 3; ++k) entry.lead.list.push_back(int16_t(in.WordBE()));
         res->lines.push_back(entry);
     }
     return in.AtEnd();
@@ -155,7 +155,7 @@ bool DecodeFset(const uint8_t* data, size_t size, ResSource* res) {
     if (size != kWindowKinds * 5) return false;
     ByteReader in{data, size};
     for (int kind = 0; kind < kWindowKinds; ++kind) {
-        int64_t window = in.S16();
+        int64_t window = int16_t(in.WordBE());
         Value tables = ReadTableSet(&in);
         if (!tables.list.empty() && tables.list.back() > 22) return false;
         if (!window && tables.list.empty()) continue;
@@ -179,9 +179,9 @@ void EncodeRectList(const ResSource& res, std::vector<uint8_t>* out, Diagnostics
 
 bool DecodeRectList(const uint8_t* data, size_t size, ResSource* res) {
     ByteReader in{data, size};
-    int64_t count = in.S16();
+    int64_t count = int16_t(in.WordBE());
     if (count < 0) return false;
-    for (int64_t i = 0; i < count && !in.bad; ++i) {
+    for (int64_t i = 0; i < count && in.ok; ++i) {
         Line line = NewLine(kRectSchema, "rect");
         line.lead = ReadRect(&in);
         res->lines.push_back(line);
@@ -198,8 +198,8 @@ void PutFixedText(std::vector<uint8_t>* out, const std::string& text, size_t n) 
 
 // Reads a fixed field written by PutFixedText; false when it is not one.
 bool ReadFixedText(ByteReader* in, size_t n, std::string* text) {
-    std::string field = in->Fixed(n);
-    if (in->bad) return false;
+    std::string field = in->Text(n);
+    if (!in->ok) return false;
     size_t nul = field.find('\0');
     if (nul == std::string::npos) return false;
     for (size_t k = nul; k < n; ++k)
@@ -226,16 +226,16 @@ void EncodeRInd(const ResSource& res, std::vector<uint8_t>* out, Diagnostics*) {
 
 bool DecodeRInd(const uint8_t* data, size_t size, ResSource* res) {
     ByteReader in{data, size};
-    int64_t count = in.S16();
+    int64_t count = int16_t(in.WordBE());
     if (count < 0) return false;
-    for (int64_t i = 0; i < count && !in.bad; ++i) {
+    for (int64_t i = 0; i < count && in.ok; ++i) {
         Line line = NewLine(kRIndSchema, "report");
         if (!ReadFixedText(&in, 46, &line.lead.text)) return false;
-        line.keys["subtype"].number = in.S16();
-        int64_t group = in.S16();
+        line.keys["subtype"].number = int16_t(in.WordBE());
+        int64_t group = int16_t(in.WordBE());
         if (group < 0 || group > 7) return false;
         line.keys["group"].number = group;
-        line.keys["format"].number = in.S16();
+        line.keys["format"].number = int16_t(in.WordBE());
         res->lines.push_back(line);
     }
     return in.AtEnd();
@@ -278,20 +278,20 @@ void EncodeCAct(const ResSource& res, std::vector<uint8_t>* out, Diagnostics* di
 
 bool DecodeCAct(const uint8_t* data, size_t size, ResSource* res) {
     ByteReader in{data, size};
-    int64_t count = in.S16();
+    int64_t count = int16_t(in.WordBE());
     if (count < 0) return false;
-    for (int64_t i = 0; i < count && !in.bad; ++i) {
+    for (int64_t i = 0; i < count && in.ok; ++i) {
         Line line = NewLine(kCActSchema, "account");
         if (!ReadFixedText(&in, 32, &line.lead.text) || line.lead.text.size() > 30) return false;
-        int64_t cls = in.S16(), level = in.S16();
+        int64_t cls = int16_t(in.WordBE()), level = int16_t(in.WordBE());
         if (cls < 0 || cls > 8 || level < 0 || level > 4) return false;
         line.keys["class"].number = cls;
         line.keys["level"].number = level;
-        int64_t role = in.S16(), role2 = in.S16();
+        int64_t role = int16_t(in.WordBE()), role2 = int16_t(in.WordBE());
         if (role < 0 || role2 < 0) return false;
         line.keys["role"].number = role;
         line.keys["role2"].number = role2;
-        int64_t first = in.U8(), second = in.U8();
+        int64_t first = in.Byte(), second = in.Byte();
         if ((first & 0x1F) || second) return false;
         line.keys["flags"].number = ((first >> 7) & 1) | (((first >> 6) & 1) << 1) | (((first >> 5) & 1) << 2);
         res->lines.push_back(line);

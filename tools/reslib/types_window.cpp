@@ -46,7 +46,7 @@ void EncodeWind(const ResSource& res, std::vector<uint8_t>* out, Diagnostics* di
 }
 
 bool DecodeBool(ByteReader* in, Value* v) {
-    int64_t b = in->U8();
+    int64_t b = in->Byte();
     v->number = b;
     return b <= 1;
 }
@@ -58,17 +58,17 @@ bool DecodeWind(const uint8_t* data, size_t size, ResSource* res) {
     Line type = NewLine(kWindSchema, "type"), scroll = NewLine(kWindSchema, "scroll");
     Line refcon = NewLine(kWindSchema, "refcon"), title = NewLine(kWindSchema, "title");
     rect.lead = ReadRect(&in);
-    proc.lead.number = in.S16();
-    bool ok = DecodeBool(&in, &visible.lead) && in.U8() == 0;
-    ok = ok && DecodeBool(&in, &goaway.lead) && in.U8() == 0;
-    int64_t refCon = in.S32();
+    proc.lead.number = int16_t(in.WordBE());
+    bool ok = DecodeBool(&in, &visible.lead) && in.Byte() == 0;
+    ok = ok && DecodeBool(&in, &goaway.lead) && in.Byte() == 0;
+    int64_t refCon = int32_t(in.LongBE());
     if ((uint32_t(refCon) >> 16) & ~3u) {
         refcon.lead.number = refCon;
     } else {
         type.lead.number = refCon & 0xFFFF;
         scroll.lead.number = (uint32_t(refCon) >> 16) & 3;
     }
-    title.lead.text = in.PString();
+    title.lead.text = in.CountedText();
     res->lines = {rect, proc, visible, goaway, type, scroll, refcon, title};
     return ok && in.AtEnd();
 }
@@ -106,13 +106,13 @@ bool DecodeCntl(const uint8_t* data, size_t size, ResSource* res) {
     Line min = NewLine(kCntlSchema, "min"), proc = NewLine(kCntlSchema, "proc");
     Line id = NewLine(kCntlSchema, "id"), title = NewLine(kCntlSchema, "title");
     rect.lead = ReadRect(&in);
-    value.lead.number = in.S16();
-    bool ok = DecodeBool(&in, &visible.lead) && in.U8() == 0;
-    max.lead.number = in.S16();
-    min.lead.number = in.S16();
-    proc.lead.number = in.S16();
-    id.lead.number = in.S32();
-    title.lead.text = in.PString();
+    value.lead.number = int16_t(in.WordBE());
+    bool ok = DecodeBool(&in, &visible.lead) && in.Byte() == 0;
+    max.lead.number = int16_t(in.WordBE());
+    min.lead.number = int16_t(in.WordBE());
+    proc.lead.number = int16_t(in.WordBE());
+    id.lead.number = int32_t(in.LongBE());
+    title.lead.text = in.CountedText();
     res->lines = {rect, proc, id, value, min, max, visible, title};
     return ok && in.AtEnd();
 }
@@ -138,11 +138,11 @@ void EncodeWlst(const ResSource& res, std::vector<uint8_t>* out, Diagnostics*) {
 
 bool DecodeWlst(const uint8_t* data, size_t size, ResSource* res) {
     ByteReader in{data, size};
-    int64_t count = in.S16();
+    int64_t count = int16_t(in.WordBE());
     if (count < 0) return false;
-    for (int64_t i = 0; i < count && !in.bad; ++i) {
-        int64_t id = in.S16();
-        std::string type = in.Fixed(4);
+    for (int64_t i = 0; i < count && in.ok; ++i) {
+        int64_t id = int16_t(in.WordBE());
+        std::string type = in.Text(4);
         if (!FindLineDef(kWlstSchema, type)) return false;
         Line line = NewLine(kWlstSchema, type.c_str());
         line.lead.number = id;
@@ -201,8 +201,8 @@ void PutRepeat(std::vector<uint8_t>* out, const Line& line) {
 }
 
 void ReadRepeat(ByteReader* in, Line* line) {
-    line->keys["repeat"].number = in->S16();
-    int64_t h = in->S16(), v = in->S16();
+    line->keys["repeat"].number = int16_t(in->WordBE());
+    int64_t h = int16_t(in->WordBE()), v = int16_t(in->WordBE());
     line->keys["step"].list = {h, v};
 }
 
@@ -223,16 +223,16 @@ bool DecodeDisplay(const std::string& type, const std::vector<LineDef>& schema,
                    const uint8_t* data, size_t size, ResSource* res) {
     ItemShape shape = ShapeOf(type);
     ByteReader in{data, size};
-    int64_t count = in.S16();
+    int64_t count = int16_t(in.WordBE());
     if (count < 0) return false;
-    for (int64_t i = 0; i < count && !in.bad; ++i) {
+    for (int64_t i = 0; i < count && in.ok; ++i) {
         Line line = NewLine(schema, "item");
         if (shape.repeated) ReadRepeat(&in, &line);
         line.keys["rect"] = ReadRect(&in);
-        line.keys["field"].number = in.S16();
-        line.lead.number = in.S16();
-        if (shape.scrolling) line.keys["list"].number = in.S16();
-        int64_t flags = DisplayFlagsFromFile(uint8_t(in.U8()));
+        line.keys["field"].number = int16_t(in.WordBE());
+        line.lead.number = int16_t(in.WordBE());
+        if (shape.scrolling) line.keys["list"].number = int16_t(in.WordBE());
+        int64_t flags = DisplayFlagsFromFile(uint8_t(in.Byte()));
         line.keys["flags"].number = flags & ~0x30;
         line.keys["spare"].number = (flags >> 4) & 3;
         res->lines.push_back(line);
@@ -297,21 +297,21 @@ bool DecodeLabels(const std::string& type, const std::vector<LineDef>& schema,
     ItemShape shape = ShapeOf(type);
     ByteReader in{data, size};
     Line font = NewLine(schema, "font");
-    font.lead.text = in.PString();
+    font.lead.text = in.CountedText();
     res->lines.push_back(font);
-    int64_t count = in.S16();
+    int64_t count = int16_t(in.WordBE());
     if (count < 0) return false;
-    for (int64_t i = 0; i < count && !in.bad; ++i) {
+    for (int64_t i = 0; i < count && in.ok; ++i) {
         Line line = NewLine(schema, "label");
         if (shape.repeated) ReadRepeat(&in, &line);
         line.keys["rect"] = ReadRect(&in);
-        line.lead.number = in.S16();
-        if (shape.scrolling) line.keys["list"].number = in.S16();
-        line.keys["size"].number = in.S16();
-        line.keys["style"].number = in.U8();
-        line.keys["justify"].number = in.U8();
-        line.keys["flags"].number = ReverseByte(uint8_t(in.U8()));
-        line.keys["font"].text = in.PString();
+        line.lead.number = int16_t(in.WordBE());
+        if (shape.scrolling) line.keys["list"].number = int16_t(in.WordBE());
+        line.keys["size"].number = int16_t(in.WordBE());
+        line.keys["style"].number = in.Byte();
+        line.keys["justify"].number = in.Byte();
+        line.keys["flags"].number = ReverseByte(uint8_t(in.Byte()));
+        line.keys["font"].text = in.CountedText();
         res->lines.push_back(line);
     }
     return in.AtEnd();
@@ -363,13 +363,13 @@ bool DecodeScrl(const uint8_t* data, size_t size, ResSource* res) {
     res->lines.push_back(rect);
     for (const char* word : kScrlWords) {
         Line line = NewLine(kScrlSchema, word);
-        line.lead.number = in.S16();
+        line.lead.number = int16_t(in.WordBE());
         res->lines.push_back(line);
     }
     Line flags = NewLine(kScrlSchema, "flags");
-    flags.lead.number = ReverseByte(uint8_t(in.U8()));
+    flags.lead.number = ReverseByte(uint8_t(in.Byte()));
     res->lines.push_back(flags);
-    return in.U8() == 0 && in.AtEnd();
+    return in.Byte() == 0 && in.AtEnd();
 }
 
 }  // namespace

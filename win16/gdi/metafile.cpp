@@ -24,6 +24,7 @@
 #include "win16/gdi/metarec.h"
 #include "win16/kernel/dosname.h"
 #include "win16/kernel/memory.h"
+#include "win16/standin/bytereader.h"
 #include "win16/standin/faults.h"
 #include "win16/standin/handles.h"
 
@@ -118,34 +119,26 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
     return ok;
 }
 
-uint32_t ReadDwordAt(const std::vector<uint8_t>& b, size_t at) {
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
-
-uint16_t ReadWordAt(const std::vector<uint8_t>& b, size_t at) {
-    return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
 // True when bytes hold a header and a chain of records that ends with the
 // end record inside them.
 bool IsMetaFileImage(const std::vector<uint8_t>& b) {
-    if (b.size() < kHeaderBytes + 6) {
+    ByteReader r{b.data(), b.size()};
+    uint16_t type = r.Word();
+    if ((type != 1 && type != 2) || r.Word() != 9) {
         return false;
     }
-    uint16_t type = ReadWordAt(b, 0);
-    if ((type != 1 && type != 2) || ReadWordAt(b, 2) != 9) {
-        return false;
-    }
-    size_t at = kHeaderBytes;
-    while (at + 6 <= b.size()) {
-        uint32_t words = ReadDwordAt(b, at);
-        if (words < 3 || words > (b.size() - at) / 2) {
+    r.Skip(kHeaderBytes - 4);
+    while (r.ok) {
+        size_t record = r.at;
+        uint32_t words = r.Long();
+        uint16_t function = r.Word();
+        if (!r.ok || words < 3 || words > (b.size() - record) / 2) {
             return false;
         }
-        if (ReadWordAt(b, at + 4) == 0) {
+        if (function == 0) {
             return true;
         }
-        at += static_cast<size_t>(words) * 2;
+        r.at = record + static_cast<size_t>(words) * 2;
     }
     return false;
 }

@@ -19,9 +19,7 @@ namespace {
 struct Cursor : ByteReader {
     // A text of `length` bytes; control characters are a fault.
     std::string Text(size_t length) {
-        if (!Need(length)) return {};
-        std::string s((const char*)bytes + at, length);
-        at += length;
+        std::string s = ByteReader::Text(length);
         for (unsigned char c : s) {
             if (c < 0x20) ok = false;
         }

@@ -13,19 +13,28 @@
 // Reproduced: moveable blocks that are not locked slide down when the heap
 // is compacted, which happens when an allocation finds no gap large
 // enough although the heap has the room; fixed and locked blocks never
-// move. Lock counts are kept for moveable blocks only. LocalFree refuses a
+// move. A new block goes behind the last one while there is room there,
+// else into the smallest gap that holds it (the lowest of equal ones).
+// Lock counts are kept for moveable blocks only. LocalFree refuses a
 // locked block. A zero-byte moveable block is born discarded; unlocked
 // discardable blocks are discarded when the heap is otherwise full.
 // Handles are numbers of their heap (multiples of 4), never 0, and a freed
-// number is not reused at once.
+// number is not reused at once: it waits until 256 others were freed
+// after it.
 //
 // The bookkeeping is kept beside the heap, in this file's tables, not
 // parsed from the segment's bytes: a program that scribbles over its heap
-// is caught by AddressSanitizer or by the tests, not emulated.
+// is caught by AddressSanitizer or by the tests, not emulated. The tables
+// are flat arrays, so that a heap's bookkeeping stays small and close
+// together however many heaps there are: the blocks by handle, the blocks
+// that hold room in address order, and the gaps between them ordered by
+// size, so that finding room, or knowing there is none, takes no walk over
+// the blocks; only a compaction, which moves them, visits every block.
 #include <algorithm>
 #include <cstring>
-#include <iterator>
+#include <deque>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "win16/kernel/globalblock.h"
@@ -41,31 +50,44 @@ constexpr uint32_t kHeader = 4;
 constexpr DWORD kDefaultSegmentSize = 64000;
 constexpr uint32_t kFirstHandle = 4;
 constexpr uint32_t kLastHandle = 0xFFFC;
+constexpr size_t kSlotCount = (kLastHandle - kFirstHandle) / 4 + 1;
+constexpr size_t kFreedWaiting = 256;  // freed numbers held back from reuse
 constexpr uint8_t kFreshByte = 0xCD;
 
 struct LocalBlock {
     uint32_t offset = 0;  // of its header within the segment
     uint32_t size = 0;    // as asked for
+    int lockCount = 0;
+    bool live = false;    // the slot holds a block
     bool moveable = false;
     bool discardable = false;
     bool discarded = false;
-    int lockCount = 0;
 };
 
+// A gap: {size, offset} of free bytes between two placed blocks, or
+// between the arena's start and the first block. The room behind the last
+// block (the tail) is not a gap.
+typedef std::pair<uint32_t, uint32_t> Gap;
+
+// Slot i of a heap holds the block whose handle is 4 * (i + 1).
 struct LocalHeap {
     uint32_t start = 0;  // bookkeeping begins here
     uint32_t end = 0;    // one past the last byte
-    std::map<HLOCAL, LocalBlock> blocks;
-    std::map<uint32_t, HLOCAL> byOffset;  // blocks that hold room, in order
-    uint32_t used = 0;                    // sum of the spans in byOffset
-    uint32_t discardableUsed = 0;         // the part of `used` that may be discarded
-    uint32_t nextHandle = kFirstHandle;
+    std::vector<LocalBlock> slots;
+    std::deque<uint16_t> freed;    // free slots, the longest free first
+    std::vector<uint16_t> placed;  // slots of the blocks that hold room, by offset
+    std::vector<Gap> gaps;         // every gap, smallest first
+    uint32_t used = 0;             // sum of the spans of the placed blocks
+    uint32_t discardableUsed = 0;  // the part of `used` that may be discarded
 };
 
 struct LocalHeaps {
     std::map<HGLOBAL, LocalHeap> heaps;
     UINT current = 0;        // 0: the program's own segment
     HGLOBAL ownSegment = 0;  // made on first use
+    // The heap found last: calls come in runs on one segment.
+    HGLOBAL lastSegment = 0;
+    LocalHeap* lastHeap = nullptr;
 };
 
 // Never destroyed, so that a block freed by a destructor at exit still
@@ -104,20 +126,41 @@ HGLOBAL CurrentSegment() {
     return all.ownSegment;
 }
 
+LocalHeap* FindHeap(HGLOBAL segment) {
+    LocalHeaps& all = Heaps();
+    if (segment != all.lastSegment || all.lastHeap == nullptr) {
+        auto it = all.heaps.find(segment);
+        all.lastSegment = segment;
+        all.lastHeap = it == all.heaps.end() ? nullptr : &it->second;
+    }
+    return all.lastHeap;
+}
+
+void ForgetLastHeap() {
+    Heaps().lastSegment = 0;
+    Heaps().lastHeap = nullptr;
+}
+
 bool Access(HeapAccess* a) {
     HGLOBAL segment = CurrentSegment();
-    auto it = Heaps().heaps.find(segment);
-    if (segment == 0 || it == Heaps().heaps.end()) {
+    a->heap = segment == 0 ? nullptr : FindHeap(segment);
+    if (a->heap == nullptr) {
         return false;
     }
-    a->heap = &it->second;
     a->base = GlobalBlockBytes(segment);
     return a->base != nullptr && GlobalSize(segment) >= a->heap->end;
 }
 
+HLOCAL HandleOfSlot(size_t slot) { return (HLOCAL)(kFirstHandle + 4 * slot); }
+
+size_t SlotOf(HLOCAL h) { return (h - kFirstHandle) / 4; }
+
 LocalBlock* FindLocal(const HeapAccess& a, HLOCAL h) {
-    auto it = a.heap->blocks.find(h);
-    return it == a.heap->blocks.end() ? nullptr : &it->second;
+    if (h < kFirstHandle || h % 4 != 0 || SlotOf(h) >= a.heap->slots.size()) {
+        return nullptr;
+    }
+    LocalBlock& b = a.heap->slots[SlotOf(h)];
+    return b.live ? &b : nullptr;
 }
 
 void WriteHeader(const HeapAccess& a, const LocalBlock& b) {
@@ -130,61 +173,94 @@ void WriteHeader(const HeapAccess& a, const LocalBlock& b) {
 
 uint8_t* DataOf(const HeapAccess& a, const LocalBlock& b) { return a.base + b.offset + kHeader; }
 
+uint32_t EndOf(const LocalBlock& b) { return b.offset + SpanOf(b.size); }
+
+const LocalBlock& PlacedAt(const LocalHeap& heap, size_t position) { return heap.slots[heap.placed[position]]; }
+
+// The position in `placed` of the first block at or after `offset`.
+size_t PlacedFrom(const LocalHeap& heap, uint32_t offset) {
+    auto it = std::lower_bound(heap.placed.begin(), heap.placed.end(), offset,
+                               [&heap](uint16_t slot, uint32_t o) { return heap.slots[slot].offset < o; });
+    return (size_t)(it - heap.placed.begin());
+}
+
+// Where the room behind the last block begins.
+uint32_t TailOf(const LocalHeap& heap) {
+    return heap.placed.empty() ? ArenaStart(heap) : EndOf(PlacedAt(heap, heap.placed.size() - 1));
+}
+
+// The gap in front of the placed block at `position`; none (size 0) in
+// front of the end of `placed`, which is the tail.
+Gap GapBefore(const LocalHeap& heap, size_t position) {
+    if (position >= heap.placed.size()) {
+        return Gap{0, 0};
+    }
+    uint32_t from = position == 0 ? ArenaStart(heap) : EndOf(PlacedAt(heap, position - 1));
+    return Gap{PlacedAt(heap, position).offset - from, from};
+}
+
+// Every change to the placed blocks takes the gaps it touches out of the
+// index first (ForgetGapBefore) and enters them again, as they have
+// become, afterwards (NoteGapBefore).
+void ForgetGapBefore(LocalHeap& heap, size_t position) {
+    Gap g = GapBefore(heap, position);
+    if (g.first != 0) {
+        auto it = std::lower_bound(heap.gaps.begin(), heap.gaps.end(), g);
+        if (it != heap.gaps.end() && *it == g) {
+            heap.gaps.erase(it);
+        }
+    }
+}
+
+void NoteGapBefore(LocalHeap& heap, size_t position) {
+    Gap g = GapBefore(heap, position);
+    if (g.first != 0) {
+        heap.gaps.insert(std::lower_bound(heap.gaps.begin(), heap.gaps.end(), g), g);
+    }
+}
+
 // Slides every block that may move (moveable, unlocked) down towards the
-// start of the arena, keeping their order; pinned blocks stay.
+// start of the arena, keeping their order; pinned blocks stay, and the
+// gaps in front of them are all the gaps left.
 void Compact(const HeapAccess& a) {
     LocalHeap& heap = *a.heap;
-    std::map<uint32_t, HLOCAL> moved;
+    heap.gaps.clear();
     uint32_t to = ArenaStart(heap);
-    for (auto [offset, h] : heap.byOffset) {
-        LocalBlock& b = heap.blocks[h];
+    for (uint16_t slot : heap.placed) {
+        LocalBlock& b = heap.slots[slot];
         uint32_t span = SpanOf(b.size);
-        if (b.moveable && b.lockCount == 0 && offset > to) {
-            std::memmove(a.base + to, a.base + offset, span);
+        if (b.moveable && b.lockCount == 0 && b.offset > to) {
+            std::memmove(a.base + to, a.base + b.offset, span);
             b.offset = to;
+        } else if (b.offset > to) {
+            heap.gaps.push_back(Gap{b.offset - to, to});
         }
         to = b.offset + span;
-        moved[b.offset] = h;
     }
-    heap.byOffset.swap(moved);
+    std::sort(heap.gaps.begin(), heap.gaps.end());
 }
 
 // A gap of at least `span` bytes: behind the last block when there is room
-// (so that filling a heap costs no walk), else the first that is large
-// enough; false when there is none.
+// (so that filling a heap costs no search), else the smallest gap that is
+// large enough; false when there is none.
 bool FindGap(const LocalHeap& heap, uint32_t span, uint32_t* offset) {
-    uint32_t tail = ArenaStart(heap);
-    if (!heap.byOffset.empty()) {
-        auto last = std::prev(heap.byOffset.end());
-        tail = last->first + SpanOf(heap.blocks.at(last->second).size);
-    }
+    uint32_t tail = TailOf(heap);
     if (heap.end >= tail && heap.end - tail >= span) {
         *offset = tail;
         return true;
     }
-    uint32_t from = ArenaStart(heap);
-    for (auto [at, h] : heap.byOffset) {
-        if (at - from >= span) {
-            *offset = from;
-            return true;
-        }
-        from = at + SpanOf(heap.blocks.at(h).size);
+    auto fit = std::lower_bound(heap.gaps.begin(), heap.gaps.end(), Gap{span, 0});
+    if (fit == heap.gaps.end()) {
+        return false;
     }
-    if (heap.end >= from && heap.end - from >= span) {
-        *offset = from;
-        return true;
-    }
-    return false;
+    *offset = fit->second;
+    return true;
 }
 
 uint32_t LargestGap(const LocalHeap& heap) {
-    uint32_t from = ArenaStart(heap);
-    uint32_t largest = 0;
-    for (auto [at, h] : heap.byOffset) {
-        largest = std::max(largest, at - from);
-        from = at + SpanOf(heap.blocks.at(h).size);
-    }
-    return std::max(largest, heap.end > from ? heap.end - from : 0);
+    uint32_t tail = TailOf(heap);
+    uint32_t largest = heap.gaps.empty() ? 0 : heap.gaps.back().first;
+    return std::max(largest, heap.end > tail ? heap.end - tail : 0);
 }
 
 // Adds (sign 1) or takes away (sign -1) a placed block's room.
@@ -197,8 +273,24 @@ void Account(LocalHeap& heap, const LocalBlock& b, int sign) {
 }
 
 void Unplace(LocalHeap& heap, LocalBlock& b) {
-    heap.byOffset.erase(b.offset);
+    size_t at = PlacedFrom(heap, b.offset);
+    ForgetGapBefore(heap, at);
+    ForgetGapBefore(heap, at + 1);
+    heap.placed.erase(heap.placed.begin() + (ptrdiff_t)at);
+    NoteGapBefore(heap, at);
     Account(heap, b, -1);
+}
+
+// Changes the size of a placed block that stays where it is.
+void ResizePlaced(const HeapAccess& a, LocalBlock& b, uint32_t bytes) {
+    LocalHeap& heap = *a.heap;
+    size_t next = PlacedFrom(heap, b.offset) + 1;
+    ForgetGapBefore(heap, next);
+    Account(heap, b, -1);
+    b.size = bytes;
+    Account(heap, b, 1);
+    NoteGapBefore(heap, next);
+    WriteHeader(a, b);
 }
 
 void DiscardLocal(LocalHeap& heap, LocalBlock& b) {
@@ -209,8 +301,12 @@ void DiscardLocal(LocalHeap& heap, LocalBlock& b) {
 
 // `keep` (a block being moved, which holds no room meanwhile) is spared.
 void DiscardUnlocked(const HeapAccess& a, HLOCAL keep) {
-    for (auto& [h, b] : a.heap->blocks) {
-        if (h != keep && b.discardable && !b.discarded && b.lockCount == 0) {
+    if (a.heap->discardableUsed == 0) {
+        return;  // nothing to discard: spare the walk
+    }
+    for (size_t slot = 0; slot < a.heap->slots.size(); ++slot) {
+        LocalBlock& b = a.heap->slots[slot];
+        if (b.live && HandleOfSlot(slot) != keep && b.discardable && !b.discarded && b.lockCount == 0) {
             DiscardLocal(*a.heap, b);
         }
     }
@@ -238,22 +334,36 @@ bool FindRoom(const HeapAccess& a, uint32_t span, uint32_t* offset, HLOCAL keep 
     return FindGap(heap, span, offset);
 }
 
-void Place(const HeapAccess& a, HLOCAL h, LocalBlock& b, uint32_t offset) {
+void Place(const HeapAccess& a, HLOCAL h, uint32_t offset) {
+    LocalHeap& heap = *a.heap;
+    LocalBlock& b = heap.slots[SlotOf(h)];
     b.offset = offset;
-    a.heap->byOffset[offset] = h;
-    Account(*a.heap, b, 1);
+    size_t at = PlacedFrom(heap, offset);
+    ForgetGapBefore(heap, at);
+    heap.placed.insert(heap.placed.begin() + (ptrdiff_t)at, (uint16_t)SlotOf(h));
+    NoteGapBefore(heap, at);
+    NoteGapBefore(heap, at + 1);
+    Account(heap, b, 1);
     WriteHeader(a, b);
 }
 
+// A free number, the one freed longest ago once enough are waiting; 0 when
+// every number is taken. The slots it may add invalidate references into
+// them.
 HLOCAL NewLocalHandle(LocalHeap& heap) {
-    for (uint32_t tried = 0; tried <= (kLastHandle - kFirstHandle) / 4; ++tried) {
-        uint32_t h = heap.nextHandle;
-        heap.nextHandle = h + 4 > kLastHandle ? kFirstHandle : h + 4;
-        if (heap.blocks.find((HLOCAL)h) == heap.blocks.end()) {
-            return (HLOCAL)h;
-        }
+    size_t slot;
+    if (heap.freed.size() > kFreedWaiting || (heap.slots.size() >= kSlotCount && !heap.freed.empty())) {
+        slot = heap.freed.front();
+        heap.freed.pop_front();
+    } else if (heap.slots.size() < kSlotCount) {
+        slot = heap.slots.size();
+        heap.slots.emplace_back();
+    } else {
+        return 0;
     }
-    return 0;
+    heap.slots[slot] = LocalBlock{};
+    heap.slots[slot].live = true;
+    return HandleOfSlot(slot);
 }
 
 void FillFresh(uint8_t* p, uint32_t n, UINT flags) {
@@ -275,7 +385,7 @@ bool Relocate(const HeapAccess& a, HLOCAL h, LocalBlock& b, uint32_t bytes, uint
     if (!found) {
         FindRoom(a, SpanOf(oldSize), &offset, h);  // its own room is there at least
     }
-    Place(a, h, b, offset);
+    Place(a, h, offset);
     std::memcpy(DataOf(a, b), saved.data(), keep);
     if (found) {
         FillFresh(DataOf(a, b) + keep, bytes - keep, flags);
@@ -285,14 +395,11 @@ bool Relocate(const HeapAccess& a, HLOCAL h, LocalBlock& b, uint32_t bytes, uint
 
 HLOCAL Grow(const HeapAccess& a, HLOCAL h, LocalBlock& b, UINT bytes, UINT flags) {
     LocalHeap& heap = *a.heap;
-    auto next = heap.byOffset.upper_bound(b.offset);
-    uint32_t roomEnd = next == heap.byOffset.end() ? heap.end : next->first;
+    size_t next = PlacedFrom(heap, b.offset) + 1;
+    uint32_t roomEnd = next == heap.placed.size() ? heap.end : PlacedAt(heap, next).offset;
     if (roomEnd - b.offset >= SpanOf(bytes)) {
         uint32_t oldSize = b.size;
-        Account(heap, b, -1);
-        b.size = bytes;
-        Account(heap, b, 1);
-        WriteHeader(a, b);
+        ResizePlaced(a, b, bytes);
         FillFresh(DataOf(a, b) + oldSize, bytes - oldSize, flags);
         return h;
     }
@@ -307,6 +414,7 @@ HLOCAL Grow(const HeapAccess& a, HLOCAL h, LocalBlock& b, UINT bytes, UINT flags
 
 void ForgetLocalHeap(HGLOBAL segment) {
     LocalHeaps& all = Heaps();
+    ForgetLastHeap();
     all.heaps.erase(segment);
     if (segment == all.ownSegment) {
         all.ownSegment = 0;
@@ -320,13 +428,14 @@ bool InitHeap(HGLOBAL segment, UINT start, UINT end) {
     if (base == nullptr || end > GlobalSize(segment) || end <= start || (uint32_t)(end - start) < kBookkeeping) {
         return false;
     }
-    LocalHeap heap;
-    heap.start = start;
-    heap.end = end;
     std::memset(base + start, 0, kBookkeeping);
     base[start] = (uint8_t)(end & 0xFF);  // the heap records where it ends
     base[start + 1] = (uint8_t)(end >> 8);
-    Heaps().heaps[segment] = heap;
+    ForgetLastHeap();
+    Heaps().heaps.erase(segment);
+    LocalHeap& heap = Heaps().heaps[segment];
+    heap.start = start;
+    heap.end = end;
     return true;
 }
 
@@ -358,9 +467,10 @@ HLOCAL LocalAlloc(UINT flags, UINT bytes) {
         return 0;
     }
     b.size = bytes;
-    LocalBlock& placed = a.heap->blocks[h] = b;
+    b.live = true;
+    LocalBlock& placed = a.heap->slots[SlotOf(h)] = b;
     if (!placed.discarded) {
-        Place(a, h, placed, offset);
+        Place(a, h, offset);
         FillFresh(DataOf(a, placed), bytes, flags);
     }
     return h;
@@ -402,17 +512,14 @@ HLOCAL LocalReAlloc(HLOCAL block, UINT bytes, UINT flags) {
         }
         b->size = bytes;
         b->discarded = false;
-        Place(a, block, *b, offset);
+        Place(a, block, offset);
         FillFresh(DataOf(a, *b), bytes, flags);
         return block;
     }
     if (bytes > b->size) {
         return Grow(a, block, *b, bytes, flags);
     }
-    Account(*a.heap, *b, -1);
-    b->size = bytes;
-    Account(*a.heap, *b, 1);
-    WriteHeader(a, *b);
+    ResizePlaced(a, *b, bytes);
     return block;
 }
 
@@ -428,7 +535,8 @@ HLOCAL LocalFree(HLOCAL block) {
     if (!b->discarded) {
         Unplace(*a.heap, *b);
     }
-    a.heap->blocks.erase(block);
+    b->live = false;
+    a.heap->freed.push_back((uint16_t)SlotOf(block));
     return 0;
 }
 

@@ -1,19 +1,29 @@
 // memory.cpp -- KERNEL global memory over native allocations.
 //
-// Each block is one native allocation of exactly the size asked for,
-// reached through a 16-bit handle of kind Global. What it reproduces:
+// Each block is one native allocation, reached through a 16-bit handle of
+// kind Global. What it reproduces:
 //   - lock counts: GlobalLock counts for moveable blocks only (a fixed
 //     block's count stays 0); GlobalFree refuses a locked block;
-//   - moving: a moveable, unlocked block (or any block when GlobalReAlloc
-//     is given GMEM_MOVEABLE) moves to a new allocation when it grows, and
-//     the old bytes are freed, so a stale pointer is a use after free for
-//     AddressSanitizer. A block that may not move cannot grow: the stand-in
-//     has no room behind a block. Shrinking stays in place; the cut-off
-//     tail is poisoned for AddressSanitizer;
+//   - moving: only a moveable, unlocked block (or any block when
+//     GlobalReAlloc is given GMEM_MOVEABLE) may grow; a block that may not
+//     move cannot grow, whatever room lies behind it, so a call answers
+//     the same in every build. Where it lands differs by build:
+//       sanitizer build: every growth moves to a new allocation of exactly
+//         the new size and the old bytes are freed, so a pointer kept
+//         across a resize is a use after free for AddressSanitizer;
+//       other builds: a block that must move takes room for half as much
+//         again behind it, and later growths within that room stay in
+//         place, so a block grown step by step is copied a logarithmic
+//         number of times, not once per step.
+//     Shrinking stays in place; the cut-off tail is poisoned for
+//     AddressSanitizer;
 //   - discarding: a zero-byte moveable block is born discarded; unlocked
 //     GMEM_DISCARDABLE blocks are discarded, least recently locked first,
 //     when an allocation or GlobalCompact needs their room;
-//   - the budget: live blocks may hold at most the budget in total.
+//   - the budget: live blocks may hold at most the budget in total. It
+//     counts the sizes asked for, never the room kept behind a grown
+//     block, so the budget, and every low-memory path it leads to, is the
+//     same in the sanitizer build and the others.
 // Fresh bytes without GMEM_ZEROINIT are filled with 0xCD, so code that
 // relies on fresh memory being zero shows itself.
 //
@@ -45,10 +55,17 @@ namespace {
 constexpr DWORD kDefaultBudget = 16u * 1024 * 1024;
 constexpr uint8_t kFreshByte = 0xCD;
 
+#if defined(MVTX_SANITIZE) || defined(__SANITIZE_ADDRESS__)
+constexpr bool kEveryGrowthMoves = true;
+#else
+constexpr bool kEveryGrowthMoves = false;
+#endif
+
 struct GlobalBlock {
     uint8_t* bytes = nullptr;  // nullptr while discarded
     DWORD size = 0;            // as asked for; 0 while discarded
-    DWORD capacity = 0;        // bytes of the allocation (>= size, >= 1)
+    DWORD capacity = 0;        // bytes of the allocation (>= size, >= 1);
+                               // only bytes [0, size) are counted or usable
     bool moveable = false;
     bool discardable = false;  // only ever true for moveable blocks
     bool discarded = false;
@@ -92,10 +109,16 @@ void ReleaseBytes(GlobalBlock* b) {
     b->capacity = 0;
 }
 
-// Allocates `size` bytes (at least one, so that every block has its own
-// address) and enters them in the address map.
-bool TakeBytes(GlobalBlock* b, HGLOBAL h, DWORD size) {
-    DWORD capacity = size == 0 ? 1 : size;
+// Allocates room for `capacity` bytes (at least `size`, and at least one,
+// so that every block has its own address) and enters them in the address
+// map; the bytes past `size` stay poisoned until the block grows into them.
+bool TakeBytes(GlobalBlock* b, HGLOBAL h, DWORD size, DWORD capacity) {
+    if (capacity < size) {
+        capacity = size;
+    }
+    if (capacity == 0) {
+        capacity = 1;
+    }
     uint8_t* bytes = new (std::nothrow) uint8_t[capacity];
     if (bytes == nullptr) {
         return false;
@@ -160,7 +183,7 @@ void SetDiscardable(HGLOBAL h, GlobalBlock* b, bool discardable) {
 
 // Gives a discarded block `bytes` fresh bytes again.
 HGLOBAL Restore(HGLOBAL h, GlobalBlock* b, DWORD bytes, UINT flags) {
-    if (!MakeRoom(bytes, h) || !TakeBytes(b, h, bytes)) {
+    if (!MakeRoom(bytes, h) || !TakeBytes(b, h, bytes, bytes)) {
         return 0;
     }
     FillFresh(b->bytes, bytes, flags);
@@ -170,28 +193,53 @@ HGLOBAL Restore(HGLOBAL h, GlobalBlock* b, DWORD bytes, UINT flags) {
     return h;
 }
 
+// The room a block that must move for `bytes` takes: exactly that in the
+// sanitizer build, else half as much again, so that the next growths of
+// a block grown step by step stay in place.
+DWORD CapacityFor(DWORD bytes) {
+    if (kEveryGrowthMoves) {
+        return bytes;
+    }
+    uint64_t roomy = (uint64_t)bytes + bytes / 2;
+    return roomy > UINT32_MAX ? UINT32_MAX : (DWORD)roomy;
+}
+
+// Moves the block's bytes to a new allocation of `capacity` bytes that
+// holds `size` of them; false (the block untouched) when there is none.
+bool MoveBytes(HGLOBAL h, GlobalBlock* b, DWORD size, DWORD capacity) {
+    uint8_t* oldBytes = b->bytes;
+    DWORD oldCapacity = b->capacity;
+    b->bytes = nullptr;
+    if (!TakeBytes(b, h, size, capacity)) {
+        b->bytes = oldBytes;
+        b->capacity = oldCapacity;
+        return false;
+    }
+    std::memcpy(b->bytes, oldBytes, b->size);
+    Heap().byAddress.erase(reinterpret_cast<uintptr_t>(oldBytes));
+    UNPOISON_BYTES(oldBytes, oldCapacity);
+    delete[] oldBytes;
+    return true;
+}
+
 HGLOBAL Grow(HGLOBAL h, GlobalBlock* b, DWORD bytes, UINT flags) {
     bool mayMove = (b->moveable && b->lockCount == 0) || (flags & GMEM_MOVEABLE) != 0;
     if (!mayMove) {
-        return 0;  // it could only grow in place, and there is no room behind it
+        return 0;  // a block that may not move cannot grow
     }
     DWORD oldSize = b->size;
     if (!MakeRoom(bytes - oldSize, h)) {
         return 0;
     }
-    uint8_t* oldBytes = b->bytes;
-    DWORD oldCapacity = b->capacity;
-    b->bytes = nullptr;
-    if (!TakeBytes(b, h, bytes)) {
-        b->bytes = oldBytes;
-        b->capacity = oldCapacity;
-        return 0;
+    if (kEveryGrowthMoves || bytes > b->capacity) {
+        // Where the room to spare cannot be had, the exact size may still.
+        if (!MoveBytes(h, b, bytes, CapacityFor(bytes)) && !MoveBytes(h, b, bytes, bytes)) {
+            return 0;
+        }
+    } else {
+        UNPOISON_BYTES(b->bytes + oldSize, bytes - oldSize);
     }
-    std::memcpy(b->bytes, oldBytes, oldSize);
     FillFresh(b->bytes + oldSize, bytes - oldSize, flags);
-    Heap().byAddress.erase(reinterpret_cast<uintptr_t>(oldBytes));
-    UNPOISON_BYTES(oldBytes, oldCapacity);
-    delete[] oldBytes;
     b->size = bytes;
     Heap().inUse += bytes - oldSize;
     return h;
@@ -220,7 +268,7 @@ HGLOBAL AllocGlobalBlockUnchecked(UINT flags, DWORD bytes) {
     Heap().live.insert(b);
     if (bytes == 0 && moveable) {
         b->discarded = true;  // a zero-byte moveable block is born discarded
-    } else if (!TakeBytes(b, h, bytes)) {
+    } else if (!TakeBytes(b, h, bytes, bytes)) {
         FreeStandInHandle(h, HandleKind::Global);
         Heap().live.erase(b);
         delete b;

@@ -1,12 +1,14 @@
 // memory.h -- KERNEL global memory and the simulated memory budget.
 //
-// Blocks are native allocations behind 16-bit handles. A moveable block
-// really moves when GlobalReAlloc grows it, so a pointer kept across a
-// resize is caught by AddressSanitizer as it would misbehave on Windows.
-// GlobalSize answers exactly the size that was asked for.
+// Blocks are native allocations behind 16-bit handles. In the sanitizer
+// build a moveable block really moves whenever GlobalReAlloc grows it, so
+// a pointer kept across a resize is caught by AddressSanitizer as it would
+// misbehave on Windows; in other builds a grown block keeps room behind
+// it and grows in place while that lasts. GlobalSize answers exactly the
+// size that was asked for.
 //
-// The budget: every live block counts its size against a total that tests
-// set (SetMemoryBudget). GlobalAlloc and GlobalReAlloc fail when a block
+// The budget: every live block counts its size (never the room kept
+// behind it) against a total that tests set (SetMemoryBudget). GlobalAlloc and GlobalReAlloc fail when a block
 // would pass it; GlobalCompact and GetFreeSpace answer what is left. There
 // is no fragmentation: the largest free block is all that is left.
 #pragma once

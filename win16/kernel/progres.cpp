@@ -16,6 +16,7 @@
 
 #include "win16/kernel/resource.h"
 #include "win16/kernel/strings.h"
+#include "win16/standin/bytereader.h"
 
 namespace {
 
@@ -82,40 +83,21 @@ cairo_status_t ReadPngBytes(void* closure, unsigned char* data, unsigned int len
 
 // --- templates ------------------------------------------------------------------
 
-struct ByteReader {
-    const uint8_t* bytes;
-    size_t size;
-    size_t pos;
-};
-
-bool ReadWord(ByteReader* r, UINT* w) {
-    if (r->size - r->pos < 2) return false;
-    *w = (UINT)(r->bytes[r->pos] | (r->bytes[r->pos + 1] << 8));
-    r->pos += 2;
-    return true;
-}
-
-bool ReadText(ByteReader* r, std::string* text) {
-    const void* nul = std::memchr(r->bytes + r->pos, 0, r->size - r->pos);
-    if (nul == nullptr) return false;
-    size_t length = (size_t)((const uint8_t*)nul - (r->bytes + r->pos));
-    text->assign((const char*)r->bytes + r->pos, length);
-    r->pos += length + 1;
-    return true;
-}
-
 // Items of one level, up to and including the one marked MF_END.
 bool ReadMenuItems(ByteReader* r, int depth, std::vector<ProgramMenuItem>* items) {
     for (;;) {
         ProgramMenuItem item;
-        UINT flags = 0;
-        if (!ReadWord(r, &flags)) return false;
+        UINT flags = r->Word();
+        if (!r->ok) return false;
         item.flags = flags & ~kMenuEnd;
         if ((flags & kMenuPopup) != 0) {
-            if (depth >= kMaxMenuDepth || !ReadText(r, &item.text)) return false;
-            if (!ReadMenuItems(r, depth + 1, &item.items)) return false;
+            if (depth >= kMaxMenuDepth) return false;
+            item.text = r->NulText();
+            if (!r->ok || !ReadMenuItems(r, depth + 1, &item.items)) return false;
         } else {
-            if (!ReadWord(r, &item.id) || !ReadText(r, &item.text)) return false;
+            item.id = r->Word();
+            item.text = r->NulText();
+            if (!r->ok) return false;
             if (item.id == 0 && item.text.empty()) item.flags |= kMenuSeparator;
         }
         items->push_back(std::move(item));
@@ -184,13 +166,11 @@ bool LoadProgramCursor(LPCSTR name, ProgramImage* image) { return LoadProgramIma
 
 bool ParseMenuTemplate(const uint8_t* bytes, size_t size, ProgramMenu* menu) {
     menu->items.clear();
-    ByteReader r{bytes, bytes ? size : 0, 0};
-    UINT version = 0, offset = 0;
-    bool ok = ReadWord(&r, &version) && ReadWord(&r, &offset) && version == 0 && offset <= r.size - r.pos;
-    if (ok) {
-        r.pos += offset;
-        ok = ReadMenuItems(&r, 0, &menu->items);
-    }
+    ByteReader r{bytes, bytes ? size : 0};
+    UINT version = r.Word();
+    UINT offset = r.Word();
+    r.Skip(offset);
+    bool ok = r.ok && version == 0 && ReadMenuItems(&r, 0, &menu->items);
     if (!ok) menu->items.clear();
     return ok;
 }

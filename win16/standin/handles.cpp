@@ -11,11 +11,14 @@ struct HandleSlot {
     uint8_t flags = 0;
 };
 
-constexpr uint32_t kHandleCount = 65536;  // slot 0 is never used
+constexpr uint32_t kHandleCount = 65536;  // one slot per 16-bit number
+constexpr uint32_t kFirstHandle = 1;      // 0 is no handle
+constexpr uint32_t kLastHandle = 0xFFFE;  // 0xFFFF is HWND_BROADCAST
+constexpr uint32_t kUsableHandles = kLastHandle - kFirstHandle + 1;
 
 struct HandleTable {
     std::vector<HandleSlot> slots = std::vector<HandleSlot>(kHandleCount);
-    uint32_t next = 1;  // where the next search starts
+    uint32_t next = kFirstHandle;  // where the next search starts
     uint32_t used = 0;
 };
 
@@ -31,12 +34,12 @@ HandleTable& Table() {
 
 HANDLE NewStandInHandle(HandleKind kind, void* object, uint8_t flags) {
     HandleTable& t = Table();
-    if (kind == HandleKind::None || t.used >= kHandleCount - 1) {
+    if (kind == HandleKind::None || t.used >= kUsableHandles) {
         return 0;
     }
-    for (uint32_t tried = 0; tried < kHandleCount; ++tried) {
+    for (uint32_t tried = 0; tried < kUsableHandles; ++tried) {
         uint32_t h = t.next;
-        t.next = (t.next + 1 < kHandleCount) ? t.next + 1 : 1;
+        t.next = h < kLastHandle ? h + 1 : kFirstHandle;
         if (t.slots[h].kind == HandleKind::None) {
             t.slots[h] = HandleSlot{object, kind, flags};
             ++t.used;

@@ -31,22 +31,13 @@
 namespace {
 
 struct Reader : ByteReader {
-    std::string Text() {
-        std::string s;
-        while (Need(1)) {
-            char c = (char)bytes[at++];
-            if (c == 0) return s;
-            s.push_back(c);
-        }
-        return s;
-    }
     // A name, or 0xFF and a number ("#n").
     std::string NameOrNumber() {
         if (Need(1) && bytes[at] == 0xFF) {
             ++at;
             return "#" + std::to_string(Word());
         }
-        return Text();
+        return NulText();
     }
 };
 
@@ -65,11 +56,11 @@ bool ParseDialogTemplate(const uint8_t* bytes, size_t size, DialogTemplate* out)
     out->cx = (short)r.Word();
     out->cy = (short)r.Word();
     out->menuName = r.NameOrNumber();
-    out->className = r.Text();
-    out->caption = r.Text();
+    out->className = r.NulText();
+    out->caption = r.NulText();
     if (out->style & DS_SETFONT) {
         out->pointSize = r.Word();
-        out->faceName = r.Text();
+        out->faceName = r.NulText();
     }
     for (int i = 0; i < count && r.ok; ++i) {
         DialogItemTemplate item;
@@ -84,7 +75,7 @@ bool ParseDialogTemplate(const uint8_t* bytes, size_t size, DialogTemplate* out)
             if (atom > 0x85) return false;
             item.className = kStandardClasses[atom - 0x80];
         } else {
-            item.className = r.Text();
+            item.className = r.NulText();
         }
         item.text = r.NameOrNumber();
         item.extraSize = r.Byte();

@@ -1,7 +1,9 @@
 // Conformance tests of KERNEL local heaps inside global segments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "win16/kernel/localheap.h"
@@ -265,4 +267,71 @@ TEST(LocalInitArguments, RangeMustLieInTheBlock) {
         EXPECT_EQ(LocalInit(segment, c.start, c.end), c.ok);
     }
     GlobalFree(segment);
+}
+
+// A long mix of allocations, frees, growths, shrinks and locks of blocks of
+// many sizes, as a record cache makes them: every block keeps its own bytes
+// through every move and compaction, no two blocks overlap, and the heap
+// reports exactly the room its blocks leave.
+TEST_F(LocalHeapTest, MixedTrafficKeepsEveryBlockWhole) {
+    struct Live { HLOCAL h; UINT size; uint8_t fill; bool locked; };
+    std::vector<Live> live;
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    auto fill = [this](const Live& b) {
+        uint8_t* p = LockBytes(b.h);
+        std::memset(p, b.fill, b.size);
+        LocalUnlock(b.h);
+    };
+    for (int step = 0; step < 20000; ++step) {
+        uint32_t op = next(10);
+        if (op < 5 || live.empty()) {
+            Live b{0, (UINT)(1 + next(600)), (uint8_t)(1 + step % 250), false};
+            b.h = LocalAlloc(next(8) == 0 ? LMEM_FIXED : LMEM_MOVEABLE, b.size);
+            if (b.h == 0) continue;  // full: the frees below make room again
+            fill(b);
+            live.push_back(b);
+        } else if (op < 8) {
+            size_t i = next((uint32_t)live.size());
+            if (live[i].locked) LocalUnlock(live[i].h);
+            ASSERT_EQ(LocalFree(live[i].h), 0);
+            live[i] = live.back();
+            live.pop_back();
+        } else if (op < 9) {
+            Live& b = live[next((uint32_t)live.size())];
+            UINT size = (UINT)(1 + next(900));
+            if (LocalReAlloc(b.h, size, 0) != 0) {
+                b.size = size;
+                fill(b);
+            }
+        } else {
+            Live& b = live[next((uint32_t)live.size())];
+            if (b.locked) LocalUnlock(b.h); else LocalLock(b.h);
+            b.locked = !b.locked;
+        }
+        if (step % 500 != 0) continue;
+        SCOPED_TRACE(step);
+        UINT spans = 0;
+        std::vector<std::pair<uint8_t*, UINT>> ranges;
+        for (const Live& b : live) {
+            uint8_t* p = LockBytes(b.h);
+            ASSERT_NE(p, nullptr);
+            ASSERT_EQ(LocalSize(b.h), b.size);
+            for (UINT k = 0; k < b.size; ++k) ASSERT_EQ(p[k], b.fill) << "block " << b.h << " byte " << k;
+            LocalUnlock(b.h);
+            ranges.push_back({p, b.size});
+            spans += ((b.size + 3) & ~3u) + 4;
+        }
+        std::sort(ranges.begin(), ranges.end());
+        for (size_t k = 1; k < ranges.size(); ++k) ASSERT_LE(ranges[k - 1].first + ranges[k - 1].second, ranges[k].first);
+        EXPECT_LE(LocalCompact(0) + 4, kArena - spans + 4) << "no gap is larger than the room left";
+    }
+    for (const Live& b : live) {
+        if (b.locked) LocalUnlock(b.h);
+        EXPECT_EQ(LocalFree(b.h), 0);
+    }
+    EXPECT_EQ(LocalCompact(0), kArena - 4) << "every byte is free again";
 }

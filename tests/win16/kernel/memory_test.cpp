@@ -89,6 +89,42 @@ TEST_F(GlobalMemory, GrowingMovesAMoveableBlock) {
     GlobalFree(h);
 }
 
+// A block grown ten bytes at a time, as the data file's tables grow: the
+// budget counts exactly the size asked for, whatever room the stand-in
+// keeps behind the block, so growth stops at the budget to the byte; the
+// contents go along. In the sanitizer build every growth moves the block,
+// so that a pointer kept across one is reported.
+TEST_F(GlobalMemory, GrowingStepByStepCountsOnlyTheSizeAskedFor) {
+    AllowRoom(1000);
+    DWORD before = GetMemoryInUse();
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 10);
+    ASSERT_NE(h, 0);
+    Lock(h)[9] = 1;
+    uint8_t* last = Lock(h);
+    GlobalUnlock(h);
+    GlobalUnlock(h);
+    for (DWORD size = 20; size <= 1000; size += 10) {
+        SCOPED_TRACE(size);
+        ASSERT_EQ(GlobalReAlloc(h, size, GMEM_ZEROINIT), h);
+        EXPECT_EQ(GetMemoryInUse(), before + size);
+        uint8_t* p = Lock(h);
+        EXPECT_EQ(p[size - 10], 0) << "GMEM_ZEROINIT clears the new bytes";
+        p[size - 1] = (uint8_t)(size / 10);
+#if defined(MVTX_SANITIZE)
+        EXPECT_NE(p, last) << "the sanitizer build moves every grown block";
+#endif
+        last = p;
+        GlobalUnlock(h);
+    }
+    EXPECT_EQ(GlobalReAlloc(h, 1001, 0), 0) << "one byte over the budget";
+    EXPECT_EQ(GlobalCompact(0), 0u);
+    uint8_t* p = Lock(h);
+    for (DWORD step = 1; step <= 100; ++step) ASSERT_EQ(p[10 * step - 1], step);
+    GlobalUnlock(h);
+    EXPECT_EQ(GlobalFree(h), 0);
+    EXPECT_EQ(GetMemoryInUse(), before);
+}
+
 // Windows: a locked or fixed block is only reallocated in place unless
 // GMEM_MOVEABLE lets it move; shrinking always stays in place.
 TEST_F(GlobalMemory, LockedAndFixedBlocksMoveOnlyWhenAllowed) {
