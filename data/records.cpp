@@ -150,22 +150,29 @@ int32_t ProjectedFileBlocks(int table, int32_t extra) {
 
 static void TableName(int table, char* name) { FormatIndString("", "", "", "", kTableNamesList, table, name); }
 
+bool RoomForRecords(int table, int32_t extra) {
+    char name[256];
+    if (Tables[table].usedCount + extra > kMaxRecordsPerTable) {
+        TableName(table, name);
+        MessageAlertParam(name, "", "", "", kDataMessagesList, kMsgTableFull);
+        AbortFlag = 1;
+        return false;
+    }
+    if (extra > 0 && ProjectedFileBlocks(table, extra) > kMaxBlocks) {
+        MessageAlertParam(DataFilePath, "", "", "", kDataMessagesList, kMsgFileFull);
+        AbortFlag = 1;
+        return false;
+    }
+    return true;
+}
+
 // The checks that come before a new record: the table's and the format's
 // limits refuse it; nearing the table's limit warns every ten records.
 static bool RoomForNewRecord(int table) {
-    int32_t n = Tables[table].usedCount;
-    char name[256];
-    if (n >= kMaxRecordsPerTable) {
-        TableName(table, name);
-        MessageAlertParam(name, "", "", "", kDataMessagesList, kMsgTableFull);
-        return false;
-    }
-    if (ProjectedFileBlocks(table, 1) > kMaxBlocks) {
-        MessageAlertParam(DataFilePath, "", "", "", kDataMessagesList, kMsgFileFull);
-        return false;
-    }
-    int32_t left = kMaxRecordsPerTable - n;
+    if (!RoomForRecords(table, 1)) return false;
+    int32_t left = kMaxRecordsPerTable - Tables[table].usedCount;
     if (left <= 300 && left % 10 == 0) {
+        char name[256];
         TableName(table, name);
         MessageAlertParam(name, "", "", "", kTableMessagesList, 4);
     }
@@ -174,10 +181,7 @@ static bool RoomForNewRecord(int table) {
 
 bool NewRecord(int table, int16_t kind, int16_t* recno) {
     *recno = 0;
-    if (!RoomForNewRecord(table)) {
-        AbortFlag = 1;
-        return false;
-    }
+    if (!RoomForNewRecord(table)) return false;
     TableState& t = Tables[table];
     if (t.directory == nullptr) FatalError(1120);
     if (t.usedCount >= t.allocatedCount) GrowTableDirectory(table, t.allocatedCount + 10);

@@ -26,6 +26,11 @@ void MarkRecordChanged(int table, int16_t recno);
 // Refused (AbortFlag set, *recno = 0, false) with a message when the table
 // is full or the file would pass the format's size; nothing is changed.
 bool NewRecord(int table, int16_t kind, int16_t* recno);
+// Whether `extra` more records (fewer when negative) fit the table and the
+// file. When not, shows the table-full or file-full message that NewRecord
+// would, sets AbortFlag and answers false; a caller that makes several
+// records asks first, so that a refusal changes nothing.
+bool RoomForRecords(int table, int32_t extra);
 void DeleteRecord(int table, int16_t recno);
 void CheckRecordHandle(Handle record, int16_t recno, int16_t alertId);
 
