@@ -104,6 +104,7 @@ void ReleaseRecord(int table, int16_t recno) {
         e->workingCopy = copy;
     }
     DisposeAndClear(&e->workingCopy);
+    if (!e->dirty) NoteRecordEvictable(table, recno);
 }
 
 void ReleaseRecordUncached(int table, int16_t recno) {

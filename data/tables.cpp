@@ -17,6 +17,8 @@ TableState Tables[23];
 uint8_t UnsavedChangesFlag = 0;
 uint8_t DamagedFlag = 0;
 
+static void ForgetEvictableRecords(int table);
+
 static uint8_t gHeaders[23][kPayloadSize];
 static uint8_t gHeaderRead[23];  // the header buffer holds what the file said
 
@@ -51,6 +53,7 @@ void FreeTableCopies(int table) {
 
 void FreeTableDirectory(int table) {
     TableState& t = Tables[table];
+    ForgetEvictableRecords(table);
     DisposeAndClear(&t.directory);
     t.usedCount = 0;
     t.allocatedCount = 0;
@@ -252,16 +255,87 @@ void DiscardAllTables() {
     for (int t = 1; t <= kTableCount; ++t) DiscardTable(t);
 }
 
-// The record heap evicts through this walk: clean cached copies that no
-// GetRecord holds, table by table in directory order.
+// --- the records that may be evicted -------------------------------------
+//
+// The record heap evicts the first clean cached copy that no GetRecord
+// holds, walking the loaded tables 1 to 22 and each directory in order.
+// Record numbers rise with the directory, so that order is the order of
+// (table, record number), and the set below keeps it without walking:
+// one bit per record number of each table, a word of summary bits per
+// table (which words are not empty) and one bit per table.
+//
+// The set holds every record that may be evicted (a clean entry with a
+// cache copy and no working copy), and perhaps records that no longer may:
+// a record joins it whenever it becomes evictable (ReleaseRecord of a clean
+// record is the only way: records are read, created and changed checked
+// out or dirty), and the walk drops each member that it finds is not. So a
+// member is dropped at most once per joining, and one eviction costs O(1)
+// amortised; the record numbers, unlike directory positions, stay put when
+// records are created or deleted.
+constexpr int kEvictableWords = (kMaxDirectoryEntries + 1) / 64;  // 512
+static uint64_t gEvictable[kTableCount + 1][kEvictableWords];
+static uint64_t gEvictableSummary[kTableCount + 1][kEvictableWords / 64];
+static uint32_t gEvictableTables;  // bit t: table t has a member
+
+void NoteRecordEvictable(int table, int16_t recno) {
+    if (recno <= 0) return;
+    int word = recno >> 6;
+    gEvictable[table][word] |= 1ull << (recno & 63);
+    gEvictableSummary[table][word >> 6] |= 1ull << (word & 63);
+    gEvictableTables |= 1u << table;
+}
+
+bool RecordMayBeEvicted(int table, int16_t recno) {
+    return recno > 0 && (gEvictable[table][recno >> 6] >> (recno & 63) & 1) != 0;
+}
+
+static void DropEvictable(int table, int16_t recno) {
+    int word = recno >> 6;
+    if ((gEvictable[table][word] &= ~(1ull << (recno & 63))) != 0) return;
+    if ((gEvictableSummary[table][word >> 6] &= ~(1ull << (word & 63))) != 0) return;
+    for (uint64_t summary : gEvictableSummary[table]) {
+        if (summary != 0) return;
+    }
+    gEvictableTables &= ~(1u << table);
+}
+
+static void ForgetEvictableRecords(int table) {
+    memset(gEvictable[table], 0, sizeof gEvictable[table]);
+    memset(gEvictableSummary[table], 0, sizeof gEvictableSummary[table]);
+    gEvictableTables &= ~(1u << table);
+}
+
+// The first member in (table, record number) order; false when empty.
+static bool FirstEvictable(int* table, int16_t* recno) {
+    if (gEvictableTables == 0) return false;
+    int t = __builtin_ctz(gEvictableTables);
+    for (int s = 0; s < kEvictableWords / 64; ++s) {
+        uint64_t summary = gEvictableSummary[t][s];
+        if (summary == 0) continue;
+        int word = s * 64 + __builtin_ctzll(summary);
+        *table = t;
+        *recno = (int16_t)(word * 64 + __builtin_ctzll(gEvictable[t][word]));
+        return true;
+    }
+    return false;  // a table bit without a summary bit: the set keeps both
+}
+
+// Calls `visit` with the cache reference of each evictable record in the
+// walk's order until it answers true. `visit` frees the copy and may
+// allocate, which may purge and move a directory: the entry is found again
+// for each member.
 static bool ForEachEvictableRecord(bool (*visit)(uint32_t* cacheRef, void* context), void* context) {
-    for (int t = 1; t <= kTableCount; ++t) {
+    int t;
+    int16_t recno;
+    while (FirstEvictable(&t, &recno)) {
+        DropEvictable(t, recno);
         if (!Tables[t].loaded || Tables[t].directory == nullptr) continue;
-        for (int32_t i = 0; i < Tables[t].usedCount; ++i) {
-            DirectoryEntry& e = DirectoryOf(t)[i];
-            if (e.dirty || e.cacheRef == 0 || e.workingCopy != nullptr) continue;
-            if (visit(&e.cacheRef, context)) return true;
-        }
+        bool found;
+        int32_t i = FindRecordEntry(t, recno, &found);
+        if (!found) continue;
+        DirectoryEntry& e = DirectoryOf(t)[i];
+        if (e.dirty || e.cacheRef == 0 || e.workingCopy != nullptr) continue;
+        if (visit(&e.cacheRef, context)) return true;
     }
     return false;
 }

@@ -78,6 +78,13 @@ int16_t RecordIsSaved(int table, int16_t recno);
 #include "data/messages.h"
 bool CheckAllDirectories(DamageReason* reason);
 
+// The records that the record heap may evict, kept in its walk's order
+// (tables.cpp). Every clean entry with a cache copy and no working copy is
+// in the set; ReleaseRecord adds a record when it leaves it so, and the
+// walk drops those that no longer are.
+void NoteRecordEvictable(int table, int16_t recno);
+bool RecordMayBeEvicted(int table, int16_t recno);
+
 // Gives the platform layer the engine's calls that it makes up into it
 // (eviction of clean cached records, closing the file on a fatal error).
 void InstallDataFileHooks();

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "data/datafile.h"
 #include "data/records.h"
 #include "data/save.h"
 #include "data/tables.h"
 #include "platform/globals.h"
+#include "platform/recordheap.h"
 #include "tests/data/fixture.h"
 #include "win16/kernel/memory.h"
 #include "win16/standin/faults.h"
@@ -83,6 +86,56 @@ TEST_F(RecordsTest, UncachedReleaseOfACleanRecordReadsTheFileNextTime) {
     ReleaseRecordUncached(kJobsTable, recno);
     EXPECT_EQ(DirectoryOf(kJobsTable)[0].cacheRef, 0u);
     ExpectRecordsEqualModel(model);
+}
+
+// Under a cache of one segment, each read evicts the first clean copy that
+// no GetRecord holds, in table order and then record order; a record read
+// again takes its place in that order once more.
+TEST_F(RecordsTest, EvictionTakesTheFirstCleanCopyInTableOrder) {
+    for (int i = 0; i < 2; ++i) AddRecord(model, kItemsTable, 8, 1);
+    for (int i = 0; i < 400; ++i) AddRecord(model, kCardsTable, 15, 2);
+    ASSERT_TRUE(SaveDataFile());  // every copy is freed
+    ASSERT_EQ(RecordHeapSegments, 0);
+    DWORD budget = GetMemoryBudget();
+    SetMemoryBudget(GetMemoryInUse() + kRecordHeapSegmentBytes + kRecordHeapFreeForNewSegment - 1);
+    auto read = [](int table, int16_t recno) {
+        GetRecord(table, recno);
+        ReleaseRecord(table, recno);
+    };
+    auto cached = [](int table, int16_t recno) {
+        bool found;
+        int32_t i = FindRecordEntry(table, recno, &found);
+        return found && DirectoryOf(table)[i].cacheRef != 0;
+    };
+    read(kItemsTable, 1);
+    read(kItemsTable, 2);
+    for (int16_t r = 1; r <= 10; ++r) read(kCardsTable, r);
+    ChangeRecord(model, kCardsTable, 3, 9);  // dirty: never evicted
+    GetRecord(kCardsTable, 5);               // checked out: never evicted
+    std::vector<std::pair<int, int16_t>> order = {{kItemsTable, 1}, {kItemsTable, 2}, {kCardsTable, 1},
+                                                  {kCardsTable, 2}, {kCardsTable, 4}};
+    for (int16_t r = 6; r <= 300; ++r) order.push_back({kCardsTable, r});
+    for (int16_t r = 11; r <= 300; ++r) read(kCardsTable, r);
+    size_t evicted = 0;
+    while (evicted < order.size() && !cached(order[evicted].first, order[evicted].second)) ++evicted;
+    ASSERT_GT(evicted, 5u) << "the cache is smaller than the records read";
+    for (size_t k = evicted; k < order.size(); ++k) {
+        ASSERT_TRUE(cached(order[k].first, order[k].second)) << "evicted out of order: card " << order[k].second;
+    }
+    EXPECT_TRUE(cached(kCardsTable, 3));
+    EXPECT_TRUE(cached(kCardsTable, 5));
+    EXPECT_EQ(RecordHeapSegments, 1);
+
+    read(kCardsTable, 1);  // evicts the next in order and is cached again
+    EXPECT_FALSE(cached(order[evicted].first, order[evicted].second));
+    EXPECT_TRUE(cached(kCardsTable, 1));
+    read(kCardsTable, 301);  // card 1 is first in order again
+    EXPECT_FALSE(cached(kCardsTable, 1));
+    EXPECT_TRUE(cached(order[evicted + 1].first, order[evicted + 1].second));
+
+    ReleaseRecord(kCardsTable, 5);
+    ExpectRecordsEqualModel(model);
+    SetMemoryBudget(budget);
 }
 
 using RecordsDeathTest = RecordsTest;
