@@ -6,6 +6,7 @@
 // is never read again from the file, which would drop the change.
 #include "data/records.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +16,35 @@
 #include "platform/alert.h"
 
 uint8_t SaveInProgress = 0;
+
+// Copies made or stored so far: an address that CachedRecordBytes kept
+// holds while the count is what it was then.
+static uint64_t gCopiesStored = 1;
+
+static void StoreCacheCopy(Handle* source, CacheRef* ref, int32_t size) {
+    PutCachedRecord(0, source, ref, size);
+    ++gCopiesStored;
+}
+
+const uint8_t* CachedRecordBytes(int table, int32_t index) {
+    DirectoryEntry& e = DirectoryOf(table)[index];
+    if (e.cacheRef == 0) return nullptr;
+    if (e.readStamp != gCopiesStored) {
+        const uint8_t* bytes = (const uint8_t*)LockCachedRecord(e.cacheRef);
+        if (bytes == nullptr) return nullptr;
+        UnlockCachedRecord(e.cacheRef);
+        e.readBytes = bytes;
+        e.readStamp = gCopiesStored;
+    }
+#ifndef NDEBUG
+    // The address kept is where the heap has the copy now.
+    if (const void* now = LockCachedRecord(e.cacheRef)) {
+        assert(now == e.readBytes);
+        UnlockCachedRecord(e.cacheRef);
+    }
+#endif
+    return e.readBytes;
+}
 void (*RecordChangeWatcher)(int16_t changeCode, int16_t recno) = nullptr;
 
 static DirectoryEntry* EntryOf(int table, int16_t recno) {
@@ -31,16 +61,19 @@ void MarkFileDamaged(int16_t alertId) {
 
 void ClearFileDamage() { DamagedFlag = 0; }
 
-void CheckRecordHandle(Handle record, int16_t recno, int16_t alertId) {
+void CheckRecordBytes(const uint8_t* bytes, int16_t recno, int16_t alertId) {
     if (DamagedFlag) return;
-    bool bad = record == nullptr || HandlePurged(record);
+    bool bad = bytes == nullptr;
     if (!bad) {
-        const uint8_t* bytes = (const uint8_t*)record;
         int16_t kind = GetInt16LE(bytes);
         int16_t own = GetInt16LE(bytes + 2);
         bad = own <= 0 || own != recno || kind < 0 || kind > kMaxRecordKind;
     }
     if (bad) MarkFileDamaged(alertId);
+}
+
+void CheckRecordHandle(Handle record, int16_t recno, int16_t alertId) {
+    CheckRecordBytes(record == nullptr || HandlePurged(record) ? nullptr : (const uint8_t*)record, recno, alertId);
 }
 
 // Reads the record at `slot` into the working copy. Only Cancel followed by
@@ -80,7 +113,7 @@ Handle GetRecord(int table, int16_t recno) {
     e = EntryOf(table, recno);
     if (e == nullptr) FatalError(1106);
     CacheRef ref = 0;
-    PutCachedRecord(0, &copy, &ref, size);
+    StoreCacheCopy(&copy, &ref, size);
     e = EntryOf(table, recno);
     if (e == nullptr) FatalError(1106);
     e->cacheRef = ref;
@@ -98,7 +131,7 @@ void ReleaseRecord(int table, int16_t recno) {
     if (e->dirty) {
         CacheRef ref = e->cacheRef;
         Handle copy = e->workingCopy;
-        PutCachedRecord(0, &copy, &ref, RecordSize[table]);
+        StoreCacheCopy(&copy, &ref, RecordSize[table]);
         e = EntryOf(table, recno);
         e->cacheRef = ref;
         e->workingCopy = copy;
@@ -192,7 +225,7 @@ bool NewRecord(int table, int16_t kind, int16_t* recno) {
     DirectoryEntry* dir = DirectoryOf(table);
     int32_t at = number - 1;
     memmove(dir + at + 1, dir + at, (t.usedCount - at) * sizeof(DirectoryEntry));
-    dir[at] = DirectoryEntry{number, 0, nullptr, 1, 0};
+    dir[at] = DirectoryEntry{number, 0, nullptr, 1, 0, nullptr, 0};
     ++t.usedCount;
     UpdateNextRecordNumber(table);
     // Changed before anything is allocated, so that no purge drops the
@@ -205,7 +238,7 @@ bool NewRecord(int table, int16_t kind, int16_t* recno) {
     PutInt16LE((uint8_t*)fresh, kind);
     PutInt16LE((uint8_t*)fresh + 2, number);
     CacheRef ref = 0;
-    PutCachedRecord(0, &fresh, &ref, RecordSize[table]);
+    StoreCacheCopy(&fresh, &ref, RecordSize[table]);
     DisposHandle(fresh);
     DirectoryEntry* e = EntryOf(table, number);
     if (e == nullptr) FatalError(1121);

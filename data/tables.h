@@ -33,6 +33,10 @@ struct DirectoryEntry {
     Handle   workingCopy;   // while checked out, else null
     uint8_t  dirty;         // the cached copy differs from the file
     CacheRef cacheRef;      // copy in the record heap, 0 = none
+    // Where the cache copy lay when it was last read in place, and the
+    // count of copies made then (CachedRecordBytes, records.h).
+    const uint8_t* readBytes;
+    uint64_t readStamp;
     // A dirty entry always has a cache copy: the purge and the record heap
     // drop only clean copies that nobody has checked out.
 };
