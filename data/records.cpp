@@ -17,6 +17,20 @@
 
 uint8_t SaveInProgress = 0;
 
+#ifndef NDEBUG
+// Asserted after every record operation: what it touched, always; the
+// whole table as well while it is small, and at every 64th operation once
+// it is not, so that filling a large table stays linear.
+static bool OperationKeptTableValid(int table, int16_t recno) {
+    static uint32_t operations = 0;
+    const char* why = nullptr;
+    bool whole = Tables[table].usedCount <= 1000 || ++operations % 64 == 0;
+    bool valid = TableEntryIsValid(table, recno, &why) && (!whole || TableIsValid(table, &why));
+    if (!valid) fprintf(stderr, "table %d, record %d: %s\n", table, recno, why);
+    return valid;
+}
+#endif
+
 // Copies made or stored so far: an address that CachedRecordBytes kept
 // holds while the count is what it was then.
 static uint64_t gCopiesStored = 1;
@@ -91,27 +105,28 @@ Handle GetRecord(int table, int16_t recno) {
     if (e == nullptr) FatalError(1106);
     if (e->workingCopy != nullptr) FatalError(1144);
     int32_t size = RecordSize[table];
-    if (e->cacheRef != 0) {
-        Handle copy = nullptr;
-        GetCachedRecord(&copy, &e->cacheRef, size);
-        e = EntryOf(table, recno);  // the allocation may have run the purge
-        if (e == nullptr) FatalError(1106);
-        e->workingCopy = copy;
-        CheckRecordHandle(copy, recno, kReadDamageAlert);
-        return copy;
-    }
-    if (e->dirty || e->slot == 0) FatalError(1107);
-    int16_t slot = e->slot;
+    // The working copy first: its allocation may run the purge, which may
+    // drop this very record's clean cache copy.
     Handle copy = NewHandle(size);
     if (copy == nullptr) FatalError(11081);
     if (HandlePurged(copy)) FatalError(11082);
     e = EntryOf(table, recno);
     if (e == nullptr) FatalError(1106);
+    if (e->cacheRef != 0) {
+        CacheRef ref = e->cacheRef;
+        GetCachedRecord(&copy, &ref, size);  // into the copy made: nothing allocated
+        e->workingCopy = copy;
+        CheckRecordHandle(copy, recno, kReadDamageAlert);
+        assert(OperationKeptTableValid(table, recno));
+        return copy;
+    }
+    if (e->dirty || e->slot == 0) {
+        DisposHandle(copy);
+        FatalError(1107);
+    }
+    int16_t slot = e->slot;
     e->workingCopy = copy;
-    e->dirty = 0;
     ReadRecordFromSlot(table, slot, copy);
-    e = EntryOf(table, recno);
-    if (e == nullptr) FatalError(1106);
     CacheRef ref = 0;
     StoreCacheCopy(&copy, &ref, size);
     e = EntryOf(table, recno);
@@ -119,6 +134,7 @@ Handle GetRecord(int table, int16_t recno) {
     e->cacheRef = ref;
     e->workingCopy = copy;
     CheckRecordHandle(copy, recno, kReadDamageAlert);
+    assert(OperationKeptTableValid(table, recno));
     return copy;
 }
 
@@ -133,11 +149,21 @@ void ReleaseRecord(int table, int16_t recno) {
         Handle copy = e->workingCopy;
         StoreCacheCopy(&copy, &ref, RecordSize[table]);
         e = EntryOf(table, recno);
+        if (e == nullptr) FatalError(1106);
         e->cacheRef = ref;
         e->workingCopy = copy;
     }
     DisposeAndClear(&e->workingCopy);
     if (!e->dirty) NoteRecordEvictable(table, recno);
+    assert(OperationKeptTableValid(table, recno));
+}
+
+// Clears the entry's cache reference and then frees the copy: freeing may
+// shrink the record heap's table, which may allocate.
+static void FreeEntryCopy(DirectoryEntry* e) {
+    CacheRef ref = e->cacheRef;
+    e->cacheRef = 0;
+    if (ref != 0) FreeCachedRecord(&ref);
 }
 
 void ReleaseRecordUncached(int table, int16_t recno) {
@@ -149,14 +175,16 @@ void ReleaseRecordUncached(int table, int16_t recno) {
     }
     if (e->workingCopy == nullptr) FatalError(1141);
     DisposeAndClear(&e->workingCopy);
-    if (e->cacheRef != 0) FreeCachedRecord(&e->cacheRef);
-    e->cacheRef = 0;
+    FreeEntryCopy(e);
+    assert(OperationKeptTableValid(table, recno));
 }
 
 void MarkRecordChanged(int table, int16_t recno) {
+    assert(table >= 0 && table <= kTableCount);
     DirectoryEntry* e = EntryOf(table, recno);
     if (e != nullptr) e->dirty = 1;
     SetTableChanged(table, 1);
+    assert(table == 0 || OperationKeptTableValid(table, recno));
 }
 
 void RecordChanged(int16_t changeCode, int16_t recno) {
@@ -246,6 +274,7 @@ bool NewRecord(int table, int16_t kind, int16_t* recno) {
     e->cacheRef = ref;
     *recno = number;
     RecordChanged((int16_t)(table * kFieldsPerTable), number);
+    assert(OperationKeptTableValid(table, number));
     return true;
 }
 
@@ -253,16 +282,23 @@ void DeleteRecord(int table, int16_t recno) {
     bool found;
     int32_t at = FindRecordEntry(table, recno, &found);
     if (!found) FatalError(1112);
+    // Changed before anything is freed, so that no purge drops the table
+    // under the deletion.
+    SetTableChanged(table, 1);
+    DirectoryEntry* e = DirectoryOf(table) + at;
+    Handle copy = e->workingCopy;
+    FreeEntryCopy(e);
+    at = FindRecordEntry(table, recno, &found);
+    if (!found) FatalError(1112);
     TableState& t = Tables[table];
     DirectoryEntry* dir = DirectoryOf(table);
-    Handle copy = dir[at].workingCopy;
-    if (dir[at].cacheRef != 0) FreeCachedRecord(&dir[at].cacheRef);
     memmove(dir + at, dir + at + 1, (t.usedCount - at - 1) * sizeof(DirectoryEntry));
     --t.usedCount;
     memset(dir + t.usedCount, 0, sizeof(DirectoryEntry));
-    RecordChanged((int16_t)(table * kFieldsPerTable), recno);
     if (recno < t.nextRecordNumber) t.nextRecordNumber = recno;
+    RecordChanged((int16_t)(table * kFieldsPerTable), recno);
     if (copy != nullptr) DisposHandle(copy);
+    assert(OperationKeptTableValid(table, recno));
 }
 
 int16_t ShowFileErrorAlert(int16_t operation, int16_t error) {

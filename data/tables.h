@@ -51,6 +51,13 @@ struct TableState {
     int16_t  nextRecordNumber; // lowest number not in the directory
     // Entries 0 .. usedCount-1 are in use, in strictly ascending record
     // number, so entry i holds a number of at least i + 1.
+    //
+    // An allocation may purge and move a directory; re-find the entry.
+    // A directory moves when it grows (NewRecord), and the purge may drop
+    // the directory of an idle table; any allocation, of any size and for
+    // any purpose, may run the purge. So a DirectoryEntry* or an index
+    // kept across an allocation is stale: after one, find the entry again
+    // by its record number (FindRecordEntry) and check that it is there.
 };
 
 extern TableState Tables[23];          // index 0: changed flag only
@@ -88,6 +95,35 @@ bool CheckAllDirectories(DamageReason* reason);
 // walk drops those that no longer are.
 void NoteRecordEvictable(int table, int16_t recno);
 bool RecordMayBeEvicted(int table, int16_t recno);
+
+// --- invariants ------------------------------------------------------------
+// What holds of a table between the engine's operations. Debug builds
+// assert them after every record operation (records.cpp); the tests check
+// TablesAreValid after saves and at the end of each test.
+//   not loaded: no users, no directory, no counts;
+//   loaded: a directory of exactly allocatedCount entries, usedCount <=
+//     allocatedCount <= 32,767, usedCount <= 32,760, users >= 0; the next
+//     record number is the lowest one not in use; an unchanged table holds
+//     as many records as its record file;
+//   each entry: dirty is 0 or 1; dirty implies a cache copy, which lies in
+//     a segment of the record heap; a record never saved (slot 0) is
+//     dirty; a working copy implies a cache copy; a clean cached record
+//     that is not checked out is in the eviction set; any dirty entry
+//     marks its table changed;
+//   unless the file is marked damaged (then its directory may say
+//     anything): record numbers rise strictly within 1..32,760, and slots
+//     lie within the record file, each used at most once.
+// `why`, when given, names the first rule broken.
+bool TableIsValid(int table, const char** why = nullptr);
+// The same rules for what one record operation can break, without walking
+// the directory: the table's counts and next record number, and the entry
+// of `recno` (when present) with its place between its neighbours.
+bool TableEntryIsValid(int table, int16_t recno, const char** why = nullptr);
+// Every table, and what they share: the record heap holds exactly the
+// copies that the directories name, UnsavedChangesFlag is the OR of the
+// changed flags (unless the user cancelled a file error, which clears it on
+// the way out), and the data file has no free block between saves.
+bool TablesAreValid(const char** why = nullptr);
 
 // Gives the platform layer the engine's calls that it makes up into it
 // (eviction of clean cached records, closing the file on a fatal error).

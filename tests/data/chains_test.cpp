@@ -22,7 +22,10 @@ protected:
         ResetEngineForTest();
         CreateTestDataFile("chains.dat");
     }
-    void TearDown() override { ResetEngineForTest(); }
+    void TearDown() override {
+        EXPECT_TRUE(EngineIsValid());
+        ResetEngineForTest();
+    }
 
     int16_t Word(int table, int16_t recno, int offset) {
         Handle r = GetRecord(table, recno);
@@ -75,7 +78,7 @@ TEST_F(ChainsTest, TextsAreCutIntoPiecesAndReadBack) {
         EXPECT_EQ(Word(c.table, first, kTextOwnerTable), kCardsTable);
         EXPECT_EQ(Word(c.table, first, kTextOwnerRecord), 9);
     }
-    ASSERT_TRUE(SaveDataFile());
+    ASSERT_TRUE(SaveForTest());
     EXPECT_TRUE(FileVerifies("chains.dat"));
 }
 

@@ -60,6 +60,7 @@ protected:
         CreateTestDataFile("fields.dat");
     }
     void TearDown() override {
+        EXPECT_TRUE(EngineIsValid());
         ClearFieldValueFunctions();
         DisposeFieldDictionary();
         CloseAllResFiles();
