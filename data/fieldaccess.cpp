@@ -10,6 +10,12 @@
 //   - strings are copied up to 255 characters and never past the record;
 //   - a choice value without an item in its list gives an empty text.
 // Links are followed one level per descriptor; the walk is bounded as well.
+//
+// Reports read thousands of fields a second, so a stored field is read in
+// place: from the caller's working copy when it holds the record checked
+// out, else from the record's cache copy, copying no record and
+// allocating nothing, at every link step too. Only a record that is not
+// cached yet is checked out, which reads it from the file into the cache.
 #include <cstdlib>
 #include <cstring>
 
@@ -58,12 +64,9 @@ static void JoinLines(char* text) {
     *out = 0;
 }
 
-// One record held for reading. Its bytes are the caller's working copy
-// when the caller has the record checked out; else its cache copy, read in
-// place, so that reading a field copies no record and allocates nothing;
-// only a record without a cache copy is checked out, which reads it from
-// the file into the cache. Nothing may allocate between BeginRecordRead
-// and EndRecordRead: making a copy may move the one being read.
+// One record held for reading, as the opening comment says. Nothing may
+// allocate between BeginRecordRead and EndRecordRead: making a cache copy
+// may move the one being read.
 struct RecordRead {
     int table;
     int16_t recno;

@@ -282,12 +282,13 @@ void DiscardAllTables() {
 //
 // The set holds every record that may be evicted (a clean entry with a
 // cache copy and no working copy), and perhaps records that no longer may:
-// a record joins it whenever it becomes evictable (ReleaseRecord of a clean
-// record is the only way: records are read, created and changed checked
-// out or dirty), and the walk drops each member that it finds is not. So a
-// member is dropped at most once per joining, and one eviction costs O(1)
-// amortised; the record numbers, unlike directory positions, stay put when
-// records are created or deleted.
+// a record joins it whenever it becomes evictable, and the walk drops each
+// member that it finds is not. ReleaseRecord of a clean record is the only
+// way in: records are read and changed checked out, and created dirty; a
+// save clears dirty bytes only of records whose copies it then frees, or
+// puts them back when it fails. So a member is dropped at most once per
+// joining, and one eviction costs O(1) amortised; record numbers, unlike
+// directory positions, stay put when records are created or deleted.
 constexpr int kEvictableWords = (kMaxDirectoryEntries + 1) / 64;  // 512
 static uint64_t gEvictable[kTableCount + 1][kEvictableWords];
 static uint64_t gEvictableSummary[kTableCount + 1][kEvictableWords / 64];
