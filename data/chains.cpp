@@ -96,35 +96,59 @@ void ReadChainText(int table, int16_t first, char* dst) {
     dst[length] = 0;
 }
 
+// The piece after `piece`; false when `piece` is no record of the table
+// (the file is then marked damaged and the walk ends).
+static bool NextPiece(int table, int16_t piece, int16_t* following) {
+    if (!LinkedRecordExists(table, piece)) return false;
+    Handle record = GetRecord(table, piece);
+    *following = GetInt16LE((const uint8_t*)record + kTextNextLink);
+    ReleaseRecord(table, piece);
+    return true;
+}
+
 int16_t DeleteChainText(int table, int16_t first) {
     int32_t limit = Tables[table].usedCount;
-    for (int16_t piece = first; piece != 0 && limit-- > 0;) {
-        if (!LinkedRecordExists(table, piece)) break;
-        Handle record = GetRecord(table, piece);
-        int16_t following = GetInt16LE((const uint8_t*)record + kTextNextLink);
-        ReleaseRecord(table, piece);
+    int16_t following = 0;
+    for (int16_t piece = first; piece != 0 && limit-- > 0 && NextPiece(table, piece, &following);) {
         DeleteRecord(table, piece);
         piece = following;
     }
     return 0;
 }
 
+// The pieces that DeleteChainText(first) would delete. In a chain bent
+// into a cycle (a damaged file) it counts more; NewRecord still refuses
+// any record past the limits then.
+static int32_t CountChainPieces(int table, int16_t first) {
+    int32_t pieces = 0;
+    int32_t limit = Tables[table].usedCount;
+    int16_t following = 0;
+    for (int16_t piece = first; piece != 0 && pieces < limit && NextPiece(table, piece, &following);) {
+        ++pieces;
+        piece = following;
+    }
+    return pieces;
+}
+
 int16_t WriteChainText(int table, int16_t ownerTable, int16_t ownerRecno, int16_t oldFirst, const char* text) {
     const TextTableForm* form = TextTableFormOf(table);
     if (form == nullptr) return 0;
-    DeleteChainText(table, oldFirst);
     char rest[kMaxChainText + 1];
     size_t length = strnlen(text, kMaxChainText);
     memcpy(rest, text, length);
     rest[length] = 0;
+    const int32_t perPiece = form->pieceBytes - 1;
+    // A text is stored whole or not at all: when its pieces would not fit
+    // the table (or the file), once the old ones are gone, the old text
+    // stays and the caller sees AbortFlag and the table-full message.
+    int32_t needed = ((int32_t)length + perPiece - 1) / perPiece;
+    if (!RoomForRecords(table, needed - CountChainPieces(table, oldFirst))) return oldFirst;
+    DeleteChainText(table, oldFirst);
     int16_t first = 0;
     int16_t prev = 0;
-    const int32_t perPiece = form->pieceBytes - 1;
     for (size_t at = 0; at < length;) {
         int16_t piece = 0;
-        // FIXME: a refusal part-way (table full) keeps the pieces made so
-        // far; the caller sees AbortFlag and the shortened text.
-        if (!NewRecord(table, form->kind, &piece)) break;
+        if (!NewRecord(table, form->kind, &piece)) break;  // the room was checked
         if (first == 0) first = piece;
         Handle record = GetRecord(table, piece);
         uint8_t* bytes = (uint8_t*)record;

@@ -29,6 +29,10 @@ void UnlinkFromChain(int table, int16_t rec, int linkOffset, int16_t fieldId, in
 
 // dst holds at least 256 bytes.
 void ReadChainText(int table, int16_t first, char* dst);
+// Deletes the chain oldFirst and stores text as a new chain; returns its
+// first piece (0 for an empty text). When the new pieces would not fit the
+// table or the file, nothing is written: the table-full (or file-full)
+// message is shown, AbortFlag set, and oldFirst, still whole, returned.
 int16_t WriteChainText(int table, int16_t ownerTable, int16_t ownerRecno, int16_t oldFirst, const char* text);
 int16_t DeleteChainText(int table, int16_t first);
 

@@ -10,6 +10,12 @@
 //   - strings are copied up to 255 characters and never past the record;
 //   - a choice value without an item in its list gives an empty text.
 // Links are followed one level per descriptor; the walk is bounded as well.
+//
+// Reports read thousands of fields a second, so a stored field is read in
+// place: from the caller's working copy when it holds the record checked
+// out, else from the record's cache copy, copying no record and
+// allocating nothing, at every link step too. Only a record that is not
+// cached yet is checked out, which reads it from the file into the cache.
 #include <cstdlib>
 #include <cstring>
 
@@ -58,12 +64,21 @@ static void JoinLines(char* text) {
     *out = 0;
 }
 
-// The record's bytes for reading, or null when the table does not hold it
-// (the file is then marked damaged). *checkedOut tells the caller to
-// release it.
-static const uint8_t* RecordForReading(int table, int32_t recno, bool* checkedOut) {
-    *checkedOut = false;
-    if (!DataFileIsOpen()) return nullptr;
+// One record held for reading, as the opening comment says. Nothing may
+// allocate between BeginRecordRead and EndRecordRead: making a cache copy
+// may move the one being read.
+struct RecordRead {
+    int table;
+    int16_t recno;
+    const uint8_t* bytes;
+    bool checkedOut;  // GetRecord made the bytes; ReleaseRecord ends them
+};
+
+// False when the table does not hold the record (the file is then marked
+// damaged).
+static bool BeginRecordRead(int table, int32_t recno, RecordRead* read) {
+    *read = RecordRead{table, (int16_t)recno, nullptr, false};
+    if (!DataFileIsOpen()) return false;
     if (!Tables[table].loaded) {
         OpenTable(table);
         CloseTable(table);
@@ -72,12 +87,26 @@ static const uint8_t* RecordForReading(int table, int32_t recno, bool* checkedOu
     int32_t i = recno <= kMaxRecordsPerTable ? FindRecordEntry(table, (int16_t)recno, &found) : 0;
     if (!found) {
         MarkFileDamaged(kReadDamageAlert);
-        return nullptr;
+        return false;
     }
-    DirectoryEntry* e = DirectoryOf(table) + i;
-    if (e->workingCopy != nullptr) return e->workingCopy;  // the caller's checked-out copy
-    *checkedOut = true;
-    return GetRecord(table, (int16_t)recno);
+    const DirectoryEntry* e = DirectoryOf(table) + i;
+    if (e->workingCopy != nullptr) {
+        read->bytes = e->workingCopy;  // the caller's checked-out copy
+        return true;
+    }
+    read->bytes = CachedRecordBytes(table, i);
+    if (read->bytes != nullptr) {
+        CheckRecordBytes(read->bytes, read->recno, kReadDamageAlert);  // as GetRecord checks it
+        return true;
+    }
+    read->bytes = GetRecord(table, read->recno);
+    read->checkedOut = true;
+    return true;
+}
+
+static void EndRecordRead(RecordRead* read) {
+    if (read->checkedOut) ReleaseRecord(read->table, read->recno);
+    *read = RecordRead{};
 }
 
 static void CopyBoundedString(const uint8_t* from, int32_t room, char* out) {
@@ -97,12 +126,6 @@ static void ReadIdentifierSet(const uint8_t* from, char* out) {
         if (set & (1u << letter)) out[n++] = (char)('A' + letter);
     }
     out[n] = 0;
-}
-
-static void ReadChoiceText(const FieldDescriptor* d, int16_t value, char* out) {
-    out[0] = 0;
-    if (value < 0 || value >= 32767 || d->list == 0) return;
-    GetIndString(out, d->list, (int16_t)(value + 1));
 }
 
 // A number, date or flag, from the file's little-endian bytes into the
@@ -130,51 +153,76 @@ static void ReadNumber(int type, const uint8_t* at, void* out) {
     }
 }
 
-// The raw value of a stored field of `record` (RecordSize bytes).
-static void ReadStoredValue(const FieldDescriptor* d, const uint8_t* record, int32_t size, void* out) {
+// Whether the field's value is a text kept outside its record, named by
+// the int16 that the record holds: a choice's item or a chain text.
+static bool FieldNamesItsText(int type) {
+    return type == kFieldChoice || (type >= kFieldMemoLine && type <= kFieldAddress);
+}
+
+// The value of a stored field from its record's bytes (RecordSize bytes),
+// allocating nothing. A field that names its text elsewhere gets the empty
+// text and answers true with the number in *reference, for
+// ReadReferencedText once the record is let go.
+static bool ReadStoredValue(const FieldDescriptor* d, const uint8_t* record, int32_t size, void* out,
+                            int16_t* reference) {
     int32_t offset = d->place;
     int type = d->type;
     int32_t need = type == kFieldBit ? d->decimals / 8 + 1 : FieldStoredSize(type);
     if (offset < 0 || offset + (need > 0 ? need : 1) > size) {
         WriteEmptyValue(type, out);
-        return;
+        return false;
     }
     const uint8_t* at = record + offset;
-    char* text = (char*)out;
-    char chainText[256];
+    if (FieldNamesItsText(type)) {
+        *(char*)out = 0;
+        *reference = GetInt16LE(at);
+        return true;
+    }
     switch (type) {
     case kFieldBit:
         *(uint8_t*)out = (at[d->decimals / 8] >> (d->decimals % 8)) & 1;
         break;
     case kFieldString:
     case kFieldString2:
-        CopyBoundedString(at, size - offset, text);
+        CopyBoundedString(at, size - offset, (char*)out);
         break;
     case kFieldIdentifierSet:
-        ReadIdentifierSet(at, text);
-        break;
-    case kFieldChoice:
-        ReadChoiceText(d, GetInt16LE(at), text);
-        break;
-    case kFieldMemoLine:
-    case kFieldMemo:
-        ReadChainText3(GetInt16LE(at), chainText);
-        CopyBoundedString((const uint8_t*)chainText, kMaxFieldText, text);
-        break;
-    case kFieldTextLine:
-    case kFieldText:
-        ReadChainText2(GetInt16LE(at), chainText);
-        CopyBoundedString((const uint8_t*)chainText, kMaxFieldText, text);
-        break;
-    case kFieldAddressLine:
-    case kFieldAddress:
-        ReadChainText18(GetInt16LE(at), chainText);
-        CopyBoundedString((const uint8_t*)chainText, kMaxFieldText, text);
+        ReadIdentifierSet(at, (char*)out);
         break;
     default:
         ReadNumber(type, at, out);
         break;
     }
+    return false;
+}
+
+static void ReadChoiceText(const FieldDescriptor* d, int16_t value, char* out) {
+    out[0] = 0;
+    if (value < 0 || value >= 32767 || d->list == 0) return;
+    GetIndString(out, d->list, (int16_t)(value + 1));
+}
+
+// The text that a choice or chain field names by `reference`.
+static void ReadReferencedText(const FieldDescriptor* d, int16_t reference, char* out) {
+    if (d->type == kFieldChoice) {
+        ReadChoiceText(d, reference, out);
+        return;
+    }
+    char chainText[256];
+    switch (d->type) {
+    case kFieldMemoLine:
+    case kFieldMemo:
+        ReadChainText3(reference, chainText);
+        break;
+    case kFieldTextLine:
+    case kFieldText:
+        ReadChainText2(reference, chainText);
+        break;
+    default:
+        ReadChainText18(reference, chainText);
+        break;
+    }
+    CopyBoundedString((const uint8_t*)chainText, kMaxFieldText, out);
 }
 
 static void ReadLabelText(const FieldDescriptor* d, void* out) {
@@ -208,11 +256,12 @@ void ReadFieldValue(int16_t recno, int16_t fieldId, void* out) {
     WriteEmptyValue(d->type, out);
     int32_t record = std::abs((int32_t)recno);
     if (record == 0 || table < 1 || table > kTableCount) return;
-    bool checkedOut;
-    const uint8_t* bytes = RecordForReading(table, record, &checkedOut);
-    if (bytes == nullptr) return;
-    ReadStoredValue(d, bytes, RecordSize[table], out);
-    if (checkedOut) ReleaseRecord(table, (int16_t)record);
+    RecordRead read;
+    if (!BeginRecordRead(table, record, &read)) return;
+    int16_t reference = 0;
+    bool referenced = ReadStoredValue(d, read.bytes, RecordSize[table], out, &reference);
+    EndRecordRead(&read);
+    if (referenced) ReadReferencedText(d, reference, (char*)out);
     int type = d->type;
     if (type == kFieldString || type == kFieldString2 ||
         (type >= kFieldMemoLine && type <= kFieldAddressLine)) {

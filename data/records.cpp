@@ -6,6 +6,7 @@
 // is never read again from the file, which would drop the change.
 #include "data/records.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
@@ -15,6 +16,49 @@
 #include "platform/alert.h"
 
 uint8_t SaveInProgress = 0;
+
+#ifndef NDEBUG
+// Asserted after every record operation: what it touched, always; the
+// whole table as well while it is small, and at every 64th operation once
+// it is not, so that filling a large table stays linear.
+static bool OperationKeptTableValid(int table, int16_t recno) {
+    static uint32_t operations = 0;
+    const char* why = nullptr;
+    bool whole = Tables[table].usedCount <= 1000 || ++operations % 64 == 0;
+    bool valid = TableEntryIsValid(table, recno, &why) && (!whole || TableIsValid(table, &why));
+    if (!valid) fprintf(stderr, "table %d, record %d: %s\n", table, recno, why);
+    return valid;
+}
+#endif
+
+// Copies made or stored so far: an address that CachedRecordBytes kept
+// holds while the count is what it was then.
+static uint64_t gCopiesStored = 1;
+
+static void StoreCacheCopy(Handle* source, CacheRef* ref, int32_t size) {
+    PutCachedRecord(0, source, ref, size);
+    ++gCopiesStored;
+}
+
+const uint8_t* CachedRecordBytes(int table, int32_t index) {
+    DirectoryEntry& e = DirectoryOf(table)[index];
+    if (e.cacheRef == 0) return nullptr;
+    if (e.readStamp != gCopiesStored) {
+        const uint8_t* bytes = (const uint8_t*)LockCachedRecord(e.cacheRef);
+        if (bytes == nullptr) return nullptr;
+        UnlockCachedRecord(e.cacheRef);
+        e.readBytes = bytes;
+        e.readStamp = gCopiesStored;
+    }
+#ifndef NDEBUG
+    // The address kept is where the heap has the copy now.
+    if (const void* now = LockCachedRecord(e.cacheRef)) {
+        assert(now == e.readBytes);
+        UnlockCachedRecord(e.cacheRef);
+    }
+#endif
+    return e.readBytes;
+}
 void (*RecordChangeWatcher)(int16_t changeCode, int16_t recno) = nullptr;
 
 static DirectoryEntry* EntryOf(int table, int16_t recno) {
@@ -31,16 +75,19 @@ void MarkFileDamaged(int16_t alertId) {
 
 void ClearFileDamage() { DamagedFlag = 0; }
 
-void CheckRecordHandle(Handle record, int16_t recno, int16_t alertId) {
+void CheckRecordBytes(const uint8_t* bytes, int16_t recno, int16_t alertId) {
     if (DamagedFlag) return;
-    bool bad = record == nullptr || HandlePurged(record);
+    bool bad = bytes == nullptr;
     if (!bad) {
-        const uint8_t* bytes = (const uint8_t*)record;
         int16_t kind = GetInt16LE(bytes);
         int16_t own = GetInt16LE(bytes + 2);
         bad = own <= 0 || own != recno || kind < 0 || kind > kMaxRecordKind;
     }
     if (bad) MarkFileDamaged(alertId);
+}
+
+void CheckRecordHandle(Handle record, int16_t recno, int16_t alertId) {
+    CheckRecordBytes(record == nullptr || HandlePurged(record) ? nullptr : (const uint8_t*)record, recno, alertId);
 }
 
 // Reads the record at `slot` into the working copy. Only Cancel followed by
@@ -58,34 +105,36 @@ Handle GetRecord(int table, int16_t recno) {
     if (e == nullptr) FatalError(1106);
     if (e->workingCopy != nullptr) FatalError(1144);
     int32_t size = RecordSize[table];
-    if (e->cacheRef != 0) {
-        Handle copy = nullptr;
-        GetCachedRecord(&copy, &e->cacheRef, size);
-        e = EntryOf(table, recno);  // the allocation may have run the purge
-        if (e == nullptr) FatalError(1106);
-        e->workingCopy = copy;
-        CheckRecordHandle(copy, recno, kReadDamageAlert);
-        return copy;
-    }
-    if (e->dirty || e->slot == 0) FatalError(1107);
-    int16_t slot = e->slot;
+    // The working copy first: its allocation may run the purge, which may
+    // drop this very record's clean cache copy.
     Handle copy = NewHandle(size);
     if (copy == nullptr) FatalError(11081);
     if (HandlePurged(copy)) FatalError(11082);
     e = EntryOf(table, recno);
     if (e == nullptr) FatalError(1106);
+    if (e->cacheRef != 0) {
+        CacheRef ref = e->cacheRef;
+        GetCachedRecord(&copy, &ref, size);  // into the copy made: nothing allocated
+        e->workingCopy = copy;
+        CheckRecordHandle(copy, recno, kReadDamageAlert);
+        assert(OperationKeptTableValid(table, recno));
+        return copy;
+    }
+    if (e->dirty || e->slot == 0) {
+        DisposHandle(copy);
+        FatalError(1107);
+    }
+    int16_t slot = e->slot;
     e->workingCopy = copy;
-    e->dirty = 0;
     ReadRecordFromSlot(table, slot, copy);
-    e = EntryOf(table, recno);
-    if (e == nullptr) FatalError(1106);
     CacheRef ref = 0;
-    PutCachedRecord(0, &copy, &ref, size);
+    StoreCacheCopy(&copy, &ref, size);
     e = EntryOf(table, recno);
     if (e == nullptr) FatalError(1106);
     e->cacheRef = ref;
     e->workingCopy = copy;
     CheckRecordHandle(copy, recno, kReadDamageAlert);
+    assert(OperationKeptTableValid(table, recno));
     return copy;
 }
 
@@ -98,12 +147,23 @@ void ReleaseRecord(int table, int16_t recno) {
     if (e->dirty) {
         CacheRef ref = e->cacheRef;
         Handle copy = e->workingCopy;
-        PutCachedRecord(0, &copy, &ref, RecordSize[table]);
+        StoreCacheCopy(&copy, &ref, RecordSize[table]);
         e = EntryOf(table, recno);
+        if (e == nullptr) FatalError(1106);
         e->cacheRef = ref;
         e->workingCopy = copy;
     }
     DisposeAndClear(&e->workingCopy);
+    if (!e->dirty) NoteRecordEvictable(table, recno);
+    assert(OperationKeptTableValid(table, recno));
+}
+
+// Clears the entry's cache reference and then frees the copy: freeing may
+// shrink the record heap's table, which may allocate.
+static void FreeEntryCopy(DirectoryEntry* e) {
+    CacheRef ref = e->cacheRef;
+    e->cacheRef = 0;
+    if (ref != 0) FreeCachedRecord(&ref);
 }
 
 void ReleaseRecordUncached(int table, int16_t recno) {
@@ -115,14 +175,16 @@ void ReleaseRecordUncached(int table, int16_t recno) {
     }
     if (e->workingCopy == nullptr) FatalError(1141);
     DisposeAndClear(&e->workingCopy);
-    if (e->cacheRef != 0) FreeCachedRecord(&e->cacheRef);
-    e->cacheRef = 0;
+    FreeEntryCopy(e);
+    assert(OperationKeptTableValid(table, recno));
 }
 
 void MarkRecordChanged(int table, int16_t recno) {
+    assert(table >= 0 && table <= kTableCount);
     DirectoryEntry* e = EntryOf(table, recno);
     if (e != nullptr) e->dirty = 1;
     SetTableChanged(table, 1);
+    assert(table == 0 || OperationKeptTableValid(table, recno));
 }
 
 void RecordChanged(int16_t changeCode, int16_t recno) {
@@ -150,22 +212,29 @@ int32_t ProjectedFileBlocks(int table, int32_t extra) {
 
 static void TableName(int table, char* name) { FormatIndString("", "", "", "", kTableNamesList, table, name); }
 
+bool RoomForRecords(int table, int32_t extra) {
+    char name[256];
+    if (Tables[table].usedCount + extra > kMaxRecordsPerTable) {
+        TableName(table, name);
+        MessageAlertParam(name, "", "", "", kDataMessagesList, kMsgTableFull);
+        AbortFlag = 1;
+        return false;
+    }
+    if (extra > 0 && ProjectedFileBlocks(table, extra) > kMaxBlocks) {
+        MessageAlertParam(DataFilePath, "", "", "", kDataMessagesList, kMsgFileFull);
+        AbortFlag = 1;
+        return false;
+    }
+    return true;
+}
+
 // The checks that come before a new record: the table's and the format's
 // limits refuse it; nearing the table's limit warns every ten records.
 static bool RoomForNewRecord(int table) {
-    int32_t n = Tables[table].usedCount;
-    char name[256];
-    if (n >= kMaxRecordsPerTable) {
-        TableName(table, name);
-        MessageAlertParam(name, "", "", "", kDataMessagesList, kMsgTableFull);
-        return false;
-    }
-    if (ProjectedFileBlocks(table, 1) > kMaxBlocks) {
-        MessageAlertParam(DataFilePath, "", "", "", kDataMessagesList, kMsgFileFull);
-        return false;
-    }
-    int32_t left = kMaxRecordsPerTable - n;
+    if (!RoomForRecords(table, 1)) return false;
+    int32_t left = kMaxRecordsPerTable - Tables[table].usedCount;
     if (left <= 300 && left % 10 == 0) {
+        char name[256];
         TableName(table, name);
         MessageAlertParam(name, "", "", "", kTableMessagesList, 4);
     }
@@ -174,10 +243,7 @@ static bool RoomForNewRecord(int table) {
 
 bool NewRecord(int table, int16_t kind, int16_t* recno) {
     *recno = 0;
-    if (!RoomForNewRecord(table)) {
-        AbortFlag = 1;
-        return false;
-    }
+    if (!RoomForNewRecord(table)) return false;
     TableState& t = Tables[table];
     if (t.directory == nullptr) FatalError(1120);
     if (t.usedCount >= t.allocatedCount) GrowTableDirectory(table, t.allocatedCount + 10);
@@ -187,7 +253,7 @@ bool NewRecord(int table, int16_t kind, int16_t* recno) {
     DirectoryEntry* dir = DirectoryOf(table);
     int32_t at = number - 1;
     memmove(dir + at + 1, dir + at, (t.usedCount - at) * sizeof(DirectoryEntry));
-    dir[at] = DirectoryEntry{number, 0, nullptr, 1, 0};
+    dir[at] = DirectoryEntry{number, 0, nullptr, 1, 0, nullptr, 0};
     ++t.usedCount;
     UpdateNextRecordNumber(table);
     // Changed before anything is allocated, so that no purge drops the
@@ -200,7 +266,7 @@ bool NewRecord(int table, int16_t kind, int16_t* recno) {
     PutInt16LE((uint8_t*)fresh, kind);
     PutInt16LE((uint8_t*)fresh + 2, number);
     CacheRef ref = 0;
-    PutCachedRecord(0, &fresh, &ref, RecordSize[table]);
+    StoreCacheCopy(&fresh, &ref, RecordSize[table]);
     DisposHandle(fresh);
     DirectoryEntry* e = EntryOf(table, number);
     if (e == nullptr) FatalError(1121);
@@ -208,6 +274,7 @@ bool NewRecord(int table, int16_t kind, int16_t* recno) {
     e->cacheRef = ref;
     *recno = number;
     RecordChanged((int16_t)(table * kFieldsPerTable), number);
+    assert(OperationKeptTableValid(table, number));
     return true;
 }
 
@@ -215,16 +282,23 @@ void DeleteRecord(int table, int16_t recno) {
     bool found;
     int32_t at = FindRecordEntry(table, recno, &found);
     if (!found) FatalError(1112);
+    // Changed before anything is freed, so that no purge drops the table
+    // under the deletion.
+    SetTableChanged(table, 1);
+    DirectoryEntry* e = DirectoryOf(table) + at;
+    Handle copy = e->workingCopy;
+    FreeEntryCopy(e);
+    at = FindRecordEntry(table, recno, &found);
+    if (!found) FatalError(1112);
     TableState& t = Tables[table];
     DirectoryEntry* dir = DirectoryOf(table);
-    Handle copy = dir[at].workingCopy;
-    if (dir[at].cacheRef != 0) FreeCachedRecord(&dir[at].cacheRef);
     memmove(dir + at, dir + at + 1, (t.usedCount - at - 1) * sizeof(DirectoryEntry));
     --t.usedCount;
     memset(dir + t.usedCount, 0, sizeof(DirectoryEntry));
-    RecordChanged((int16_t)(table * kFieldsPerTable), recno);
     if (recno < t.nextRecordNumber) t.nextRecordNumber = recno;
+    RecordChanged((int16_t)(table * kFieldsPerTable), recno);
     if (copy != nullptr) DisposHandle(copy);
+    assert(OperationKeptTableValid(table, recno));
 }
 
 int16_t ShowFileErrorAlert(int16_t operation, int16_t error) {

@@ -18,6 +18,13 @@ constexpr int16_t kFieldsPerTable = 260;  // ChangeCode = table * 260 + field
 constexpr int16_t kMaxRecordKind = 30;
 
 Handle GetRecord(int table, int16_t recno);
+// The bytes of the cache copy of entry `index` of the table's directory,
+// read in place with nothing copied or allocated; null when it has none.
+// Copies are made only here (records.cpp), and making one may compact its
+// segment and move the others (freeing one moves none), so the address
+// holds until the next copy is made: read it, then let it go before
+// anything that might check out, create or change a record.
+const uint8_t* CachedRecordBytes(int table, int32_t index);
 void ReleaseRecord(int table, int16_t recno);
 void ReleaseRecordUncached(int table, int16_t recno);
 void RecordChanged(int16_t changeCode, int16_t recno);
@@ -26,8 +33,15 @@ void MarkRecordChanged(int table, int16_t recno);
 // Refused (AbortFlag set, *recno = 0, false) with a message when the table
 // is full or the file would pass the format's size; nothing is changed.
 bool NewRecord(int table, int16_t kind, int16_t* recno);
+// Whether `extra` more records (fewer when negative) fit the table and the
+// file. When not, shows the table-full or file-full message that NewRecord
+// would, sets AbortFlag and answers false; a caller that makes several
+// records asks first, so that a refusal changes nothing.
+bool RoomForRecords(int table, int32_t extra);
 void DeleteRecord(int table, int16_t recno);
 void CheckRecordHandle(Handle record, int16_t recno, int16_t alertId);
+// The same check of a record's bytes wherever they lie (null: no copy).
+void CheckRecordBytes(const uint8_t* bytes, int16_t recno, int16_t alertId);
 
 int16_t CheckFileError();
 int16_t ShowFileErrorAlert(int16_t operation, int16_t error);

@@ -33,6 +33,10 @@ struct DirectoryEntry {
     Handle   workingCopy;   // while checked out, else null
     uint8_t  dirty;         // the cached copy differs from the file
     CacheRef cacheRef;      // copy in the record heap, 0 = none
+    // Where the cache copy lay when it was last read in place, and the
+    // count of copies made then (CachedRecordBytes, records.h).
+    const uint8_t* readBytes;
+    uint64_t readStamp;
     // A dirty entry always has a cache copy: the purge and the record heap
     // drop only clean copies that nobody has checked out.
 };
@@ -47,6 +51,13 @@ struct TableState {
     int16_t  nextRecordNumber; // lowest number not in the directory
     // Entries 0 .. usedCount-1 are in use, in strictly ascending record
     // number, so entry i holds a number of at least i + 1.
+    //
+    // An allocation may purge and move a directory; re-find the entry.
+    // A directory moves when it grows (NewRecord), and the purge may drop
+    // the directory of an idle table; any allocation, of any size and for
+    // any purpose, may run the purge. So a DirectoryEntry* or an index
+    // kept across an allocation is stale: after one, find the entry again
+    // by its record number (FindRecordEntry) and check that it is there.
 };
 
 extern TableState Tables[23];          // index 0: changed flag only
@@ -77,6 +88,42 @@ int16_t RecordIsSaved(int table, int16_t recno);
 // ascending numbers in 1..32,760 and every slot 1..n exactly once.
 #include "data/messages.h"
 bool CheckAllDirectories(DamageReason* reason);
+
+// The records that the record heap may evict, kept in its walk's order
+// (tables.cpp). Every clean entry with a cache copy and no working copy is
+// in the set; ReleaseRecord adds a record when it leaves it so, and the
+// walk drops those that no longer are.
+void NoteRecordEvictable(int table, int16_t recno);
+bool RecordMayBeEvicted(int table, int16_t recno);
+
+// --- invariants ------------------------------------------------------------
+// What holds of a table between the engine's operations. Debug builds
+// assert them after every record operation (records.cpp); the tests check
+// TablesAreValid after saves and at the end of each test.
+//   not loaded: no users, no directory, no counts;
+//   loaded: a directory of exactly allocatedCount entries, usedCount <=
+//     allocatedCount <= 32,767, usedCount <= 32,760, users >= 0; the next
+//     record number is the lowest one not in use; an unchanged table holds
+//     as many records as its record file;
+//   each entry: dirty is 0 or 1; dirty implies a cache copy, which lies in
+//     a segment of the record heap; a record never saved (slot 0) is
+//     dirty; a working copy implies a cache copy; a clean cached record
+//     that is not checked out is in the eviction set; any dirty entry
+//     marks its table changed;
+//   unless the file is marked damaged (then its directory may say
+//     anything): record numbers rise strictly within 1..32,760, and slots
+//     lie within the record file, each used at most once.
+// `why`, when given, names the first rule broken.
+bool TableIsValid(int table, const char** why = nullptr);
+// The same rules for what one record operation can break, without walking
+// the directory: the table's counts and next record number, and the entry
+// of `recno` (when present) with its place between its neighbours.
+bool TableEntryIsValid(int table, int16_t recno, const char** why = nullptr);
+// Every table, and what they share: the record heap holds exactly the
+// copies that the directories name, UnsavedChangesFlag is the OR of the
+// changed flags (unless the user cancelled a file error, which clears it on
+// the way out), and the data file has no free block between saves.
+bool TablesAreValid(const char** why = nullptr);
 
 // Gives the platform layer the engine's calls that it makes up into it
 // (eviction of clean cached records, closing the file on a fatal error).

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "data/chains.h"
 #include "data/datafile.h"
@@ -21,7 +22,10 @@ protected:
         ResetEngineForTest();
         CreateTestDataFile("chains.dat");
     }
-    void TearDown() override { ResetEngineForTest(); }
+    void TearDown() override {
+        EXPECT_TRUE(EngineIsValid());
+        ResetEngineForTest();
+    }
 
     int16_t Word(int table, int16_t recno, int offset) {
         Handle r = GetRecord(table, recno);
@@ -74,7 +78,7 @@ TEST_F(ChainsTest, TextsAreCutIntoPiecesAndReadBack) {
         EXPECT_EQ(Word(c.table, first, kTextOwnerTable), kCardsTable);
         EXPECT_EQ(Word(c.table, first, kTextOwnerRecord), 9);
     }
-    ASSERT_TRUE(SaveDataFile());
+    ASSERT_TRUE(SaveForTest());
     EXPECT_TRUE(FileVerifies("chains.dat"));
 }
 
@@ -159,6 +163,64 @@ TEST_F(ChainsTest, CycleAndDanglingLinkMarkTheFileDamaged) {
     EXPECT_EQ(Tables[kTextTable].usedCount, 0);
     int16_t p, n;
     UnlinkFromChain(kTextTable, 999, kTextNextLink, 523, &p, &n);  // no record: nothing happens
+}
+
+struct FullTableCase {
+    size_t oldLength;  // 0: no old text
+    int32_t left;      // records the table can still take, the old text's pieces aside
+    size_t newLength;
+    bool stored;
+    const char* why;
+};
+
+// A text is stored whole or refused whole: a table that fills part-way
+// through it keeps the old text and says so.
+TEST_F(ChainsTest, ATextThatDoesNotFitItsTableIsRefusedWhole) {
+    const FullTableCase cases[] = {
+        {0, 1, 40, false, "two pieces, room for one"},
+        {0, 2, 40, true, "two pieces, room for two"},
+        {100, 0, 100, true, "the old text's three pieces make the room"},
+        {39, 0, 40, false, "one piece short once the old one goes"},
+    };
+    std::vector<int16_t> fillers;
+    for (const FullTableCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        AbortFlag = 0;
+        std::string old(c.oldLength, 'o');
+        std::string text(c.newLength, 'n');
+        while (Tables[kTextTable].usedCount > kMaxRecordsPerTable - 10) {
+            DeleteRecord(kTextTable, fillers.back());
+            fillers.pop_back();
+        }
+        int16_t oldFirst = WriteChainText2(kCardsTable, 1, 0, old.c_str());
+        while (Tables[kTextTable].usedCount < kMaxRecordsPerTable - c.left) {
+            int16_t recno;
+            ASSERT_TRUE(NewRecord(kTextTable, 4, &recno));
+            fillers.push_back(recno);
+        }
+        while (Tables[kTextTable].usedCount > kMaxRecordsPerTable - c.left) {
+            DeleteRecord(kTextTable, fillers.back());
+            fillers.pop_back();
+        }
+        int16_t count = Tables[kTextTable].usedCount;
+        gAlerts = AlertLog{};
+        int16_t first = WriteChainText2(kCardsTable, 1, oldFirst, text.c_str());
+        if (c.stored) {
+            EXPECT_EQ(Read(kTextTable, first), text);
+            EXPECT_FALSE(AbortFlag);
+            EXPECT_TRUE(gAlerts.shown.empty());
+            DeleteChainText2(first);
+        } else {
+            EXPECT_EQ(first, oldFirst) << "the caller keeps its old text";
+            EXPECT_EQ(Read(kTextTable, first), old);
+            EXPECT_EQ(Tables[kTextTable].usedCount, count) << "nothing written";
+            EXPECT_TRUE(AbortFlag);
+            EXPECT_EQ(gAlerts.Count(130), 1) << "the table-full message";
+            DeleteChainText2(oldFirst);
+        }
+    }
+    AbortFlag = 0;
+    EXPECT_FALSE(DamagedFlag);
 }
 
 }  // namespace

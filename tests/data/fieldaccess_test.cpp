@@ -18,9 +18,11 @@
 #include "data/records.h"
 #include "data/tables.h"
 #include "platform/globals.h"
+#include "platform/recordheap.h"
 #include "platform/resource.h"
 #include "tests/data/fixture.h"
 #include "tests/data/fuzz_input.h"
+#include "win16/standin/faults.h"
 
 extern char** environ;
 
@@ -58,6 +60,7 @@ protected:
         CreateTestDataFile("fields.dat");
     }
     void TearDown() override {
+        EXPECT_TRUE(EngineIsValid());
         ClearFieldValueFunctions();
         DisposeFieldDictionary();
         CloseAllResFiles();
@@ -308,6 +311,56 @@ TEST_F(FieldAccessTest, ARecordCheckedOutByTheCallerIsReadFromItsCopy) {
     memcpy(r + 434, "Petty cash", 11);
     EXPECT_EQ(Text(account, 1186), "Petty cash");
     ReleaseRecord(kAccountsTable, account);
+}
+
+// --- reading in place -------------------------------------------------------
+
+// A field of a cached record is read from the cache copy itself: no record
+// is copied, so nothing is allocated, however many fields are read.
+TEST_F(FieldAccessTest, FieldsOfCachedRecordsAreReadWithoutAllocating) {
+    for (int i = 0; i < 40; ++i) New(kAccountsTable, 7);
+    PutField(1186, 40, Chars("Sales Income"));
+    int16_t line = New(kJournalLinesTable, 10);
+    PutField(1841, line, Le16(40));
+    PutField(1861, line, Chars("INV0042"));
+    FailNextCalls("GlobalAlloc", 0);  // counts only
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_EQ(Text(line, 1861), "INV0042");
+        ASSERT_EQ(Text(line, 1213), "Sales Income") << "one link away";
+    }
+    EXPECT_EQ(CountCalls("GlobalAlloc"), 0);
+}
+
+// Making a copy may compact its segment and move the copies in it; a
+// field read afterwards is read where its copy lies now.
+TEST_F(FieldAccessTest, AFieldIsReadWhereItsCopyLiesAfterTheCacheMoves) {
+    auto job = [](int16_t allocation) {
+        int16_t value = 0;
+        ReadFieldValue(allocation, 2350, &value);  // the allocation's own field, no link followed
+        return value;
+    };
+    auto where = [](int16_t allocation) {
+        bool found;
+        return CachedRecordBytes(kJobAllocationsTable, FindRecordEntry(kJobAllocationsTable, allocation, &found));
+    };
+    std::vector<int16_t> allocations;
+    while (RecordHeapSegments < 2) allocations.push_back(New(kJobAllocationsTable, 12));
+    // The last one went to a second segment: the first is full.
+    int16_t last = allocations.back();
+    allocations.pop_back();
+    int16_t target = allocations.back();
+    PutField(2350, target, Le16(77));
+    ASSERT_EQ(job(target), 77);
+    const uint8_t* before = where(target);
+    // Gaps too small for a journal line; the second segment goes, and the
+    // line's copy is made in the first by compacting it.
+    for (size_t i = 0; i < allocations.size() / 2; i += 2) DeleteRecord(kJobAllocationsTable, allocations[i]);
+    DeleteRecord(kJobAllocationsTable, last);
+    ASSERT_EQ(RecordHeapSegments, 1);
+    New(kJournalLinesTable, 10);
+    ASSERT_EQ(RecordHeapSegments, 1);
+    ASSERT_NE(where(target), before) << "the copy moved";
+    EXPECT_EQ(job(target), 77);
 }
 
 // Every stored field of every record of a damaged file, through the

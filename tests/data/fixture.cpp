@@ -30,6 +30,12 @@ static int16_t AnswerAlert(int16_t alertId, FARPROC, AlertKind) {
     return answer;
 }
 
+::testing::AssertionResult EngineIsValid() {
+    const char* why = "";
+    if (TablesAreValid(&why)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << why;
+}
+
 void ResetEngineForTest() {
     SetCallObserver(nullptr);
     ClearInjectedFaults();
@@ -124,6 +130,7 @@ void RemoveRecord(RecordModel& model, int table, int16_t recno) {
 }
 
 void ExpectRecordsEqualModel(const RecordModel& model) {
+    EXPECT_TRUE(EngineIsValid());
     size_t seen = 0;
     for (int t = 1; t <= kTableCount; ++t) {
         for (int32_t i = 0; i < Tables[t].usedCount; ++i) {
@@ -147,4 +154,10 @@ void ExpectRecordsEqualModel(const RecordModel& model) {
     VerifyReport report;
     if (VerifyDataImage(bytes.data(), (int32_t)bytes.size(), &report)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << name << ": " << report.first;
+}
+
+bool SaveForTest() {
+    bool saved = SaveDataFile();
+    EXPECT_TRUE(EngineIsValid()) << (saved ? "after a save" : "after a refused save");
+    return saved;
 }

@@ -23,6 +23,10 @@ extern AlertLog gAlerts;
 
 // Resets the engine and the flags, and answers alerts from gAlerts.
 void ResetEngineForTest();
+// TablesAreValid, with the rule broken as the failure's message: checked
+// after saves, when records are compared with a model, and at the end of
+// the record, chain and field tests.
+::testing::AssertionResult EngineIsValid();
 
 // The bytes of a file of the test's folder ("" when missing).
 std::vector<uint8_t> ReadFileBytes(const std::string& name);
@@ -51,3 +55,5 @@ void RemoveRecord(RecordModel& model, int table, int16_t recno);
 void ExpectRecordsEqualModel(const RecordModel& model);
 
 ::testing::AssertionResult FileVerifies(const std::string& name);
+// SaveDataFile, then a check that it left the engine valid, saved or not.
+bool SaveForTest();

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "data/datafile.h"
 #include "data/records.h"
 #include "data/save.h"
 #include "data/tables.h"
 #include "platform/globals.h"
+#include "platform/hooks.h"
+#include "platform/recordheap.h"
 #include "tests/data/fixture.h"
 #include "win16/kernel/memory.h"
 #include "win16/standin/faults.h"
@@ -21,7 +25,10 @@ protected:
         ResetEngineForTest();
         CreateTestDataFile("records.dat");
     }
-    void TearDown() override { ResetEngineForTest(); }
+    void TearDown() override {
+        EXPECT_TRUE(EngineIsValid());
+        ResetEngineForTest();
+    }
     RecordModel model;
 };
 
@@ -40,7 +47,7 @@ TEST_F(RecordsTest, NewRecordTakesTheLowestFreeNumber) {
 TEST_F(RecordsTest, NextNumberAfterAGapSurvivesASave) {
     for (int i = 0; i < 5; ++i) AddRecord(model, kJobsTable, 18, 1);
     RemoveRecord(model, kJobsTable, 4);
-    ASSERT_TRUE(SaveDataFile());
+    ASSERT_TRUE(SaveForTest());
     CloseTestDataFile();
     ASSERT_EQ(OpenTestDataFile("records.dat"), kOpenedDataFile);
     EXPECT_EQ(Tables[kJobsTable].nextRecordNumber, 4) << "records 1, 2, 3 and 5";
@@ -62,7 +69,7 @@ TEST_F(RecordsTest, NewRecordIsZeroApartFromItsHeader) {
 
 TEST_F(RecordsTest, AChangeWithoutNoticeIsNotKept) {
     int16_t recno = AddRecord(model, kJobsTable, 18, 5);
-    ASSERT_TRUE(SaveDataFile());
+    ASSERT_TRUE(SaveForTest());
     Handle r = GetRecord(kJobsTable, recno);
     r[10] = 0x77;  // no RecordChanged
     ReleaseRecord(kJobsTable, recno);
@@ -78,10 +85,96 @@ TEST_F(RecordsTest, ReleaseOfAnUnknownNumberDoesNothing) {
 
 TEST_F(RecordsTest, UncachedReleaseOfACleanRecordReadsTheFileNextTime) {
     int16_t recno = AddRecord(model, kJobsTable, 18, 5);
-    ASSERT_TRUE(SaveDataFile());
+    ASSERT_TRUE(SaveForTest());
     GetRecord(kJobsTable, recno);
     ReleaseRecordUncached(kJobsTable, recno);
     EXPECT_EQ(DirectoryOf(kJobsTable)[0].cacheRef, 0u);
+    ExpectRecordsEqualModel(model);
+}
+
+// Under a cache of one segment, each read evicts the first clean copy that
+// no GetRecord holds, in table order and then record order; a record read
+// again takes its place in that order once more.
+TEST_F(RecordsTest, EvictionTakesTheFirstCleanCopyInTableOrder) {
+    for (int i = 0; i < 2; ++i) AddRecord(model, kItemsTable, 8, 1);
+    for (int i = 0; i < 400; ++i) AddRecord(model, kCardsTable, 15, 2);
+    ASSERT_TRUE(SaveForTest());  // every copy is freed
+    ASSERT_EQ(RecordHeapSegments, 0);
+    DWORD budget = GetMemoryBudget();
+    SetMemoryBudget(GetMemoryInUse() + kRecordHeapSegmentBytes + kRecordHeapFreeForNewSegment - 1);
+    auto read = [](int table, int16_t recno) {
+        GetRecord(table, recno);
+        ReleaseRecord(table, recno);
+    };
+    auto cached = [](int table, int16_t recno) {
+        bool found;
+        int32_t i = FindRecordEntry(table, recno, &found);
+        return found && DirectoryOf(table)[i].cacheRef != 0;
+    };
+    read(kItemsTable, 1);
+    read(kItemsTable, 2);
+    for (int16_t r = 1; r <= 10; ++r) read(kCardsTable, r);
+    ChangeRecord(model, kCardsTable, 3, 9);  // dirty: never evicted
+    GetRecord(kCardsTable, 5);               // checked out: never evicted
+    std::vector<std::pair<int, int16_t>> order = {{kItemsTable, 1}, {kItemsTable, 2}, {kCardsTable, 1},
+                                                  {kCardsTable, 2}, {kCardsTable, 4}};
+    for (int16_t r = 6; r <= 300; ++r) order.push_back({kCardsTable, r});
+    for (int16_t r = 11; r <= 300; ++r) read(kCardsTable, r);
+    size_t evicted = 0;
+    while (evicted < order.size() && !cached(order[evicted].first, order[evicted].second)) ++evicted;
+    ASSERT_GT(evicted, 5u) << "the cache is smaller than the records read";
+    for (size_t k = evicted; k < order.size(); ++k) {
+        ASSERT_TRUE(cached(order[k].first, order[k].second)) << "evicted out of order: card " << order[k].second;
+    }
+    EXPECT_TRUE(cached(kCardsTable, 3));
+    EXPECT_TRUE(cached(kCardsTable, 5));
+    EXPECT_EQ(RecordHeapSegments, 1);
+
+    read(kCardsTable, 1);  // evicts the next in order and is cached again
+    EXPECT_FALSE(cached(order[evicted].first, order[evicted].second));
+    EXPECT_TRUE(cached(kCardsTable, 1));
+    read(kCardsTable, 301);  // card 1 is first in order again
+    EXPECT_FALSE(cached(kCardsTable, 1));
+    EXPECT_TRUE(cached(order[evicted + 1].first, order[evicted + 1].second));
+
+    ReleaseRecord(kCardsTable, 5);
+    ExpectRecordsEqualModel(model);
+    SetMemoryBudget(budget);
+}
+
+// The purge may run inside any allocation and free clean cached copies.
+// One that it frees while GetRecord makes the working copy is read from the
+// file instead.
+DWORD gRoomAfterPurge;
+
+bool PurgeCleanCopies(uint32_t) {
+    SetMemoryBudget(gRoomAfterPurge);
+    for (int t = 1; t <= kTableCount; ++t) {
+        for (int32_t i = 0; Tables[t].loaded && i < Tables[t].usedCount; ++i) {
+            DirectoryEntry& e = DirectoryOf(t)[i];
+            if (e.dirty || e.cacheRef == 0 || e.workingCopy != nullptr) continue;
+            CacheRef ref = e.cacheRef;
+            e.cacheRef = 0;
+            FreeCachedRecord(&ref);
+        }
+    }
+    return true;
+}
+
+TEST_F(RecordsTest, ACopyThatThePurgeFreesUnderGetRecordIsReadFromTheFile) {
+    int16_t recno = AddRecord(model, kJobsTable, 18, 5);
+    ASSERT_TRUE(SaveForTest());
+    GetRecord(kJobsTable, recno);
+    ReleaseRecord(kJobsTable, recno);  // cached and clean
+    gRoomAfterPurge = GetMemoryBudget();
+    bool (*purge)(uint32_t) = gPlatformHooks.PurgeMemory;
+    gPlatformHooks.PurgeMemory = PurgeCleanCopies;
+    SetMemoryBudget(GetMemoryInUse());  // the working copy needs the purge
+    Handle r = GetRecord(kJobsTable, recno);
+    gPlatformHooks.PurgeMemory = purge;
+    SetMemoryBudget(gRoomAfterPurge);
+    EXPECT_EQ(r[10], 5);
+    ReleaseRecord(kJobsTable, recno);
     ExpectRecordsEqualModel(model);
 }
 
@@ -110,7 +203,7 @@ TEST_F(RecordsDeathTest, FatalErrorsOfMisuse) {
 // file, which would silently drop the change.
 TEST_F(RecordsDeathTest, DirtyRecordWithoutCacheCopyIsFatal) {
     int16_t recno = AddRecord(model, kJobsTable, 18, 5);
-    ASSERT_TRUE(SaveDataFile());
+    ASSERT_TRUE(SaveForTest());
     ChangeRecord(model, kJobsTable, recno, 6);
     EXPECT_EXIT(
         {
@@ -153,7 +246,7 @@ TEST_F(RecordsTest, TableNearlyFullWarnsEveryTenAndFullIsRefused) {
     EXPECT_EQ(gAlerts.Count(130), 1);
     EXPECT_EQ(Tables[kItemQuantityTable].usedCount, 32760);
     AbortFlag = 0;
-    EXPECT_TRUE(SaveDataFile()) << "the full table still saves";
+    EXPECT_TRUE(SaveForTest()) << "the full table still saves";
     EXPECT_TRUE(FileVerifies("records.dat"));
 }
 
@@ -175,7 +268,7 @@ TEST_F(RecordsTest, FileSizeLimitRefusesTheRecordThatWouldPassIt) {
     EXPECT_EQ(Tables[kJobsTable].usedCount, before);
     EXPECT_EQ(gAlerts.Count(130), 1);
     AbortFlag = 0;
-    EXPECT_TRUE(SaveDataFile());
+    EXPECT_TRUE(SaveForTest());
     EXPECT_LE(ReadFileBytes("records.dat").size(), (size_t)kMaxBlocks * 1024);
     EXPECT_TRUE(FileVerifies("records.dat"));
 }
@@ -198,7 +291,7 @@ TEST_F(RecordsTest, DamagedRecordAlertsOnceAndBlocksEverySave) {
         CreateTestDataFile("damage.dat");
         RecordModel m;
         int16_t recno = AddRecord(m, kJobsTable, 18, 3);
-        ASSERT_TRUE(SaveDataFile());
+        ASSERT_TRUE(SaveForTest());
         CloseTestDataFile();
         // Spoil the record on disk: slot 1 of table 13 in its only block.
         ASSERT_EQ(OpenTestDataFile("damage.dat"), kOpenedDataFile);
@@ -221,7 +314,7 @@ TEST_F(RecordsTest, DamagedRecordAlertsOnceAndBlocksEverySave) {
         AddRecord(m, kJobsTable, 18, 4);
         for (int i = 0; i < 2; ++i) {
             AbortFlag = 0;
-            EXPECT_FALSE(SaveDataFile());
+            EXPECT_FALSE(SaveForTest());
             EXPECT_TRUE(AbortFlag);
         }
         EXPECT_EQ(gAlerts.Count(325), 2) << "refused with its alert every time";
@@ -234,7 +327,7 @@ TEST_F(RecordsTest, DamagedRecordAlertsOnceAndBlocksEverySave) {
 // save ends the program as the retry loop says.
 TEST_F(RecordsTest, FailedReadIsRetriedOnRetry) {
     int16_t recno = AddRecord(model, kJobsTable, 18, 5);
-    ASSERT_TRUE(SaveDataFile());
+    ASSERT_TRUE(SaveForTest());
     CloseTestDataFile();
     ASSERT_EQ(OpenTestDataFile("records.dat"), kOpenedDataFile);
     FailNextCalls("_lread", 1);
@@ -246,7 +339,7 @@ TEST_F(RecordsTest, FailedReadIsRetriedOnRetry) {
 
 TEST_F(RecordsDeathTest, CancelledReadOfARecordEndsTheProgram) {
     int16_t recno = AddRecord(model, kJobsTable, 18, 5);
-    ASSERT_TRUE(SaveDataFile());
+    ASSERT_TRUE(SaveForTest());
     CloseTestDataFile();
     ASSERT_EQ(OpenTestDataFile("records.dat"), kOpenedDataFile);
     EXPECT_EXIT(
