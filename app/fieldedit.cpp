@@ -138,13 +138,14 @@ RECT FieldItemRect(int16_t index) {
 void EditCurrentField(bool entering) {
     if (CurrentWindowIndex < 0 || CurrentWindowIndex >= WindowCount) return;
     WindowEntry* e = CurrentWindowEntry();
-    if (e->editMode == 0) return;
+    // A field that was never entered has no text to leave with.
+    if (e->editMode == 0 || (!entering && !Editing(e))) return;
     uint8_t saved = AbortFlag;
     AbortFlag = 0;
     if (entering) {
         e->fieldEntered = 1;
         ClearAllowedChars();
-    } else if (Editing(e)) {
+    } else {
         if (!ValidateCurrentField()) {
             MessageBeep(0);
             KeepEditFieldVisible();

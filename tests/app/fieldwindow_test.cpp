@@ -174,6 +174,11 @@ protected:
         return found;
     }
 
+    bool InkBetween(int left, int right, int top, int bottom) {
+        RECT r{left, top, right, bottom};
+        return LeftmostInk(r) >= 0;
+    }
+
     HWND window_ = 0;
     PlatformHooks savedHooks_{};
     uint32_t savedToday_ = 0;
@@ -351,6 +356,24 @@ TEST_F(FieldWindowTest, RefusalsAndTheQuestionAboutUnrecordedChanges) {
     EXPECT_EQ(AskRecordChanges(false), 0) << "a question that cannot be asked loses nothing";
     EXPECT_EQ(AbortFlag, 1);
     AbortFlag = 0;
+}
+
+// A cell of a scrolling list moves with the list and is cut by its frame.
+TEST_F(FieldWindowTest, ListCellsMoveWithTheListAndStayInsideItsFrame) {
+    CurrentWindowIndex = FindWindowEntry(window_);
+    SetPort(window_);
+    MainList(window_).topRow = 2;  // rows are 10 pixels, the frame from y 30 to 120
+    HDC dc = GetDC(window_);
+    RECT blank{160, 11, 206, 119};
+    FillRect(dc, &blank, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    ReleaseDC(window_, dc);
+    RECT row3{10, 60, 210, 70};
+    DrawTextInListCell("8888", kAlignRight, &row3, kMainListId);
+    EXPECT_TRUE(InkBetween(160, 205, 41, 49)) << "row 3 shows where row 1 is";
+    EXPECT_FALSE(InkBetween(160, 205, 61, 69)) << "not where it lies unscrolled";
+    RECT row1{10, 40, 210, 50};
+    DrawTextInListCell("8888", kAlignRight, &row1, kMainListId);
+    EXPECT_FALSE(InkBetween(160, 205, 21, 28)) << "row 1 is scrolled out of the frame";
 }
 
 TEST_F(FieldWindowTest, ADoubleClickIsTwoPressesCloseInTimeAndPlace) {
