@@ -50,7 +50,7 @@ enum EmptyRule : uint8_t {
 };
 
 // One kind of look-up: how its records are shown and compared.
-struct LookUpSpec {
+struct LookUpRow {
     void (*RecordText)(int16_t record, char* text);
     int16_t maxLength;
     int16_t rowStyle;
@@ -68,15 +68,15 @@ bool KeyboardExit() {
     return KeyAction == kKeyEnter || KeyAction == kKeyTab || KeyAction == kKeyCtrlEnter || KeyAction == kKeyShiftTab;
 }
 
-void EnterLookUp(const LookUpSpec& spec, int16_t current) {
+void EnterLookUp(const LookUpRow& row, int16_t current) {
     WindowEntry* e = CurrentWindowEntry();
-    if (spec.lettersOnly) SetLetterEntry();
+    if (row.lettersOnly) SetLetterEntry();
     else SetTextEntry();
-    e->maximumLength = spec.maxLength;
-    if (spec.marksEntered) e->fieldEntered = 1;
-    e->rowStyle = spec.rowStyle;
+    e->maximumLength = row.maxLength;
+    if (row.marksEntered) e->fieldEntered = 1;
+    e->rowStyle = row.rowStyle;
     EditBuffer[0] = 0;
-    if (current != 0) spec.RecordText(current, EditBuffer);
+    if (current != 0) row.RecordText(current, EditBuffer);
 }
 
 int16_t AccountClassOf(int16_t account) {
@@ -89,13 +89,13 @@ int16_t AccountClassOf(int16_t account) {
 
 // The account is taken whatever its class; the user is told when it is
 // not of the class the field asks for.
-void WarnOfOtherClass(const LookUpSpec& spec, int16_t account) {
-    if (spec.requiredClass < 0 || AccountClassOf(account) == spec.requiredClass) return;
+void WarnOfOtherClass(const LookUpRow& row, int16_t account) {
+    if (row.requiredClass < 0 || AccountClassOf(account) == row.requiredClass) return;
     char article[256] = "";
     char className[256];
-    if (spec.requiredClass != kLiabilityClass) GetIndString(article, kFrameworkMessages, kArticleItem);
-    GetIndString(className, kClassNames, int16_t(spec.requiredClass + 1));
-    MessageAlertParam(spec.message != nullptr ? spec.message : "", article, className, "", kFrameworkMessages,
+    if (row.requiredClass != kLiabilityClass) GetIndString(article, kFrameworkMessages, kArticleItem);
+    GetIndString(className, kClassNames, int16_t(row.requiredClass + 1));
+    MessageAlertParam(row.message != nullptr ? row.message : "", article, className, "", kFrameworkMessages,
                       kWrongClassItem);
 }
 
@@ -104,23 +104,23 @@ void AskSelectFromList() {
     AbortFlag = 1;
 }
 
-void LeaveLookUp(const LookUpSpec& spec, int16_t current, int16_t* result) {
+void LeaveLookUp(const LookUpRow& row, int16_t current, int16_t* result) {
     TrimSpaces(EditBuffer);
     bool empty = EditBuffer[0] == 0;
-    if (empty && (spec.empty == kClearAlways || !KeyboardExit())) {
+    if (empty && (row.empty == kClearAlways || !KeyboardExit())) {
         *result = 0;
     } else {
         *result = current;
         char typed[kEditBufferBytes];
         CopyString(EditBuffer, typed);
-        if (spec.padTyped) PadDocumentNumber(typed);
+        if (row.padTyped) PadDocumentNumber(typed);
         char shown[kEditBufferBytes] = "";
-        if (current != 0) spec.RecordText(current, shown);
-        bool unchanged = !empty && current != 0 && EqualString(typed, shown, spec.compare);
+        if (current != 0) row.RecordText(current, shown);
+        bool unchanged = !empty && current != 0 && EqualString(typed, shown, row.compare);
         if (!unchanged) {
             int16_t found = 0;
-            if (!empty && FindTypedRecord(spec.list, EditBuffer, &found) == 1) {
-                if (found != current) WarnOfOtherClass(spec, found);
+            if (!empty && FindTypedRecord(row.list, EditBuffer, &found) == 1) {
+                if (found != current) WarnOfOtherClass(row, found);
                 *result = found;
             } else {
                 AskSelectFromList();
@@ -130,14 +130,14 @@ void LeaveLookUp(const LookUpSpec& spec, int16_t current, int16_t* result) {
     if (!AbortFlag) CurrentWindowEntry()->rowStyle = -1;
 }
 
-void RunLookUp(const LookUpSpec& spec, bool entering, int16_t current, int16_t* result) {
-    if (entering) EnterLookUp(spec, current);
-    else LeaveLookUp(spec, current, result);
+void RunLookUp(const LookUpRow& row, bool entering, int16_t current, int16_t* result) {
+    if (entering) EnterLookUp(row, current);
+    else LeaveLookUp(row, current, result);
 }
 
-LookUpSpec Spec(void (*text)(int16_t, char*), int16_t maxLength, int16_t rowStyle, int16_t list,
+LookUpRow Row(void (*text)(int16_t, char*), int16_t maxLength, int16_t rowStyle, int16_t list,
                 StringCase compare) {
-    return LookUpSpec{text, maxLength, rowStyle, list, compare, false, false, true, kClearUnlessKeyboard,
+    return LookUpRow{text, maxLength, rowStyle, list, compare, false, false, true, kClearUnlessKeyboard,
                       kAnyAccountClass, nullptr};
 }
 
@@ -163,10 +163,10 @@ int16_t FindTypedRecord(int16_t list, const char* text, int16_t* record) {
 
 void LookUpAccountFromList(bool entering, int16_t account, int16_t requiredClass, int16_t* result,
                            const char* message, int16_t list, int16_t rowStyle) {
-    LookUpSpec spec = Spec(GetAccountName, 30, rowStyle, list, CaseInsensitive);
-    spec.requiredClass = requiredClass;
-    spec.message = message;
-    RunLookUp(spec, entering, account, result);
+    LookUpRow row = Row(GetAccountName, 30, rowStyle, list, CaseInsensitive);
+    row.requiredClass = requiredClass;
+    row.message = message;
+    RunLookUp(row, entering, account, result);
 }
 
 void LookUpPostingAccountField(bool entering, int16_t account, int16_t* result) {
@@ -185,7 +185,7 @@ void LookUpAccountField(bool entering, int16_t account, int16_t requiredClass, i
 
 void LookUpCardFromList(bool entering, int16_t card, int16_t list, int16_t* result, bool forReport) {
     int16_t rowStyle = int16_t(forReport ? list + 4 : list - 7);
-    RunLookUp(Spec(GetCardName, 32, rowStyle, list, CaseInsensitive), entering, card, result);
+    RunLookUp(Row(GetCardName, 32, rowStyle, list, CaseInsensitive), entering, card, result);
 }
 
 void LookUpReportCardField(bool entering, int16_t card, int16_t list, int16_t* result) {
@@ -197,16 +197,16 @@ void LookUpCardField(bool entering, int16_t card, int16_t list, int16_t* result)
 }
 
 void LookUpSalePurchaseField(bool entering, int16_t record, int16_t list, int16_t* result) {
-    LookUpSpec spec = Spec(GetSalePurchaseNumber, 8, int16_t(list - 10), list, CaseInsensitive);
-    spec.padTyped = true;
-    RunLookUp(spec, entering, record, result);
+    LookUpRow row = Row(GetSalePurchaseNumber, 8, int16_t(list - 10), list, CaseInsensitive);
+    row.padTyped = true;
+    RunLookUp(row, entering, record, result);
 }
 
 void LookUpListTextFromList(bool entering, int16_t entry, int16_t list, int16_t* result) {
     bool methods = list == kDeliveryMethodsList;
-    LookUpSpec spec = Spec(GetListEntryText, methods ? 20 : 255, methods ? 24 : 25, list, CaseSensitive);
-    spec.marksEntered = false;
-    RunLookUp(spec, entering, entry, result);
+    LookUpRow row = Row(GetListEntryText, methods ? 20 : 255, methods ? 24 : 25, list, CaseSensitive);
+    row.marksEntered = false;
+    RunLookUp(row, entering, entry, result);
 }
 
 void LookUpCommentField(bool entering, int16_t entry, int16_t* result) {
@@ -218,9 +218,9 @@ void LookUpDeliveryMethodField(bool entering, int16_t entry, int16_t* result) {
 }
 
 void LookUpJobFromList(bool required, bool entering, int16_t job, int16_t* result, bool forReport) {
-    LookUpSpec spec = Spec(GetJobNumber, 5, forReport ? 15 : 4, kJobsList, CaseSensitive);
-    if (!required) spec.empty = kClearAlways;
-    RunLookUp(spec, entering, job, result);
+    LookUpRow row = Row(GetJobNumber, 5, forReport ? 15 : 4, kJobsList, CaseSensitive);
+    if (!required) row.empty = kClearAlways;
+    RunLookUp(row, entering, job, result);
 }
 
 void LookUpReportJobField(bool required, bool entering, int16_t job, int16_t* result) {
@@ -232,7 +232,7 @@ void LookUpJobField(bool required, bool entering, int16_t job, int16_t* result) 
 }
 
 void LookUpItemFromList(bool entering, int16_t item, int16_t list, int16_t* result, bool forReport) {
-    RunLookUp(Spec(GetItemNumber, 13, forReport ? 22 : 2, list, CaseSensitive), entering, item, result);
+    RunLookUp(Row(GetItemNumber, 13, forReport ? 22 : 2, list, CaseSensitive), entering, item, result);
 }
 
 void LookUpItemField(bool entering, int16_t item, int16_t list, int16_t* result) {
@@ -244,10 +244,10 @@ void LookUpReportItemField(bool entering, int16_t item, int16_t list, int16_t* r
 }
 
 void LookUpVatCodeField(bool entering, int16_t code, int16_t* result) {
-    LookUpSpec spec = Spec(VatCodeText, 1, 23, kVatCodesList, CaseInsensitive);
-    spec.lettersOnly = true;
-    spec.empty = kClearAlways;
-    RunLookUp(spec, entering, code, result);
+    LookUpRow row = Row(VatCodeText, 1, 23, kVatCodesList, CaseInsensitive);
+    row.lettersOnly = true;
+    row.empty = kClearAlways;
+    RunLookUp(row, entering, code, result);
     if (entering) CurrentWindowEntry()->maximumLength = 1;
 }
 
