@@ -27,6 +27,7 @@
 #include "app/framework.h"
 #include "app/handlers.h"
 #include "app/modules.h"
+#include "app/navigation.h"
 #include "platform/alert.h"
 #include "platform/colours.h"
 #include "platform/dialog.h"
@@ -601,6 +602,8 @@ LRESULT ChildMouse(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (message == WM_LBUTTONDOWN) {
+        PreviousClickPoint = LastClickPoint;
+        PreviousClickTime = LastClickTime;
         LastClickPoint = point;
         LastClickTime = GetMessageTime();
         if (MakeCurrent(window)) {

@@ -61,6 +61,12 @@ struct ModuleEntryPoints {
     int16_t (*ListRecordCount)(int16_t list);
     int16_t (*ListRecord)(int16_t list, int16_t index);
     void (*OpenSelectFromList)(int16_t kind, int16_t rowStyle, const char* filter);
+    // The entries of list `kind` whose display name begins with `text`
+    // (upper-cased first unless caseSensitive): *index from -1 (search
+    // from the start) to the first of them, *count of them, *exact when
+    // one equals the text.
+    void (*FindInList)(bool caseSensitive, const char* text, int16_t kind, int16_t* index, int16_t* count,
+                       bool* exact);
 
     // Transactions.
     int16_t (*FirstLineOfTransaction)(int16_t line);

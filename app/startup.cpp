@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/fieldlayer.h"
 #include "app/framework.h"
 #include "app/handlers.h"
 #include "app/modules.h"
@@ -143,6 +144,7 @@ void InstallFrameworkHooks() {
     // defaults stand.
     InstallDataFileHooks();
     RecordChangeWatcher = RedrawChangedItems;
+    InstallFieldLayer();
 }
 
 bool RegisterProgramClass(HINSTANCE instance, const char* name, WNDPROC proc, const char* icon,

@@ -585,6 +585,14 @@ UINT GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue) {
     return ReadInt(ProfilePath(kWinIni), section, key, defaultValue, true);
 }
 
+int GetIntlDefault(LPCSTR key, LPSTR buffer, int size) {
+    if (buffer == nullptr || size <= 0) {
+        return 0;
+    }
+    std::string value;
+    return CopyText(FindIntlDefault("intl", key, &value) ? value : std::string(), buffer, size);
+}
+
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR text) {
     return WriteString("WriteProfileString", section, key, text, kWinIni);
 }

@@ -13,6 +13,13 @@ int GetProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffe
 UINT GetProfileInt(LPCSTR section, LPCSTR key, int defaultValue);
 BOOL WriteProfileString(LPCSTR section, LPCSTR key, LPCSTR text);
 
+// The UK value that the two reads above answer for [intl] key `key` where
+// WIN.INI lacks it, copied into buffer and cut to size - 1 characters; its
+// length, or 0 and the empty text for a key without one. Not a Windows
+// call: the one source of those values for a program that must fall back
+// on them when WIN.INI holds a value it cannot use.
+int GetIntlDefault(LPCSTR key, LPSTR buffer, int size);
+
 int GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
                             int size, LPCSTR fileName);
 UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int defaultValue, LPCSTR fileName);
