@@ -63,12 +63,6 @@ DWORD ActivationTime = 0;
 
 namespace {
 
-constexpr int16_t kEditUndo = 1;
-constexpr int16_t kEditCut = 3;
-constexpr int16_t kEditClear = 6;
-constexpr int16_t kEditErase = 7;
-constexpr int16_t kEditSelectAll = 9;
-constexpr int16_t kEditSelectFromList = 10;
 constexpr int16_t kFileCloseWindow = 4;
 constexpr int16_t kFilePurge = 12;
 constexpr int16_t kInquiryRecap = 1;

@@ -27,8 +27,6 @@ Handle PictureScrap = nullptr;
 
 namespace {
 
-constexpr int16_t kEditMenuIndex = 1;
-constexpr int16_t kSelectFromListItem = 10;
 constexpr int16_t kMenuStrings = 20044;
 constexpr int16_t kSelectFromListText = 7;
 constexpr int16_t kRowStyleNames = 517;
@@ -104,7 +102,7 @@ void SetSelectFromListText(const WindowEntry* e) {
     char text[256];
     GetIndString(name, kRowStyleNames, int16_t(e->rowStyle + 1));
     FormatIndString(name, "", "", "", kMenuStrings, kSelectFromListText, text);
-    SetItem(MenuHandles[kEditMenuIndex], kSelectFromListItem, text);
+    SetItem(MenuHandles[kEditMenuIndex], kEditSelectFromList, text);
 }
 
 HWND ControlOf(int16_t id) { return GetControlHwnd(id); }

@@ -49,19 +49,3 @@ void InstallFieldLayer() {
     Fill(gPlatformHooks.GetDateSeparator, CurrentDateSeparator);
     RegisterWordFieldValues();
 }
-
-void ResetFieldLayer() {
-    EditBuffer[0] = 0;
-    if (PictureScrap != nullptr) DisposHandle(PictureScrap);
-    PictureScrap = nullptr;
-    ParsedAmount = 0;
-    ParsedDate = 0;
-    ParsedDateIsPeriod13 = 0;
-    ParsedTime = 0;
-    SetDefaultDate(0, false);
-    SetFiscalYear(12, 0, 12);
-    ResetTypingState();
-    PreviousClickPoint = POINT{0, 0};
-    PreviousClickTime = 0;
-    NoCurrencySymbol = 0;
-}

@@ -193,6 +193,17 @@ enum MenuHandleIndex : int16_t {
     kMenuHandleCount = 18,      // 15-17 always 0
 };
 extern HMENU MenuHandles[kMenuHandleCount];
+// The items of the Edit menu.
+enum EditMenuItem : int16_t {
+    kEditUndo = 1,
+    kEditCut = 3,
+    kEditCopy = 4,
+    kEditPaste = 5,
+    kEditClear = 6,
+    kEditErase = 7,
+    kEditSelectAll = 9,
+    kEditSelectFromList = 10,
+};
 // The report pop-ups of groups 1-7, made by BuildMenus; the current
 // centre's stands in the menu bar as its Reports menu.
 extern HMENU ReportPopups[7];

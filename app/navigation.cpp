@@ -18,8 +18,6 @@ DWORD PreviousClickTime = 0;
 namespace {
 
 constexpr uint8_t kLastNavigationCode = 47;  // the keys below "0"
-constexpr int16_t kEditMenuIndex = 1;
-constexpr int16_t kUndoItem = 1;
 
 // Mouse buttons and Cancel (1-7), Clear (12), the shift keys, Pause and
 // Caps Lock (16-20), Delete (46), Help (47) and the function keys and the
@@ -37,7 +35,7 @@ void NoteFirstKey() {
     if (TypedSinceClipboard) return;
     TypedSinceClipboard = 1;
     UndoAvailable = 1;
-    EnableItem(MenuHandles[kEditMenuIndex], kUndoItem);
+    EnableItem(MenuHandles[kEditMenuIndex], kEditUndo);
 }
 
 // The field is full when its first line has the maximum length and

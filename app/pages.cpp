@@ -23,8 +23,6 @@ constexpr int16_t kRecordedNoteItem = 16;
 constexpr int16_t kEraseTextItem = 17;
 constexpr int16_t kRecordChangesAlert = 312;
 constexpr int16_t kCancelAnswer = 1;
-constexpr int16_t kEditMenuIndex = 1;
-constexpr int16_t kEraseItem = 7;
 constexpr int16_t kPagedControlLimit = 60;
 constexpr int16_t kControlsPerPage = 10;
 constexpr int kTitleBytes = 256;
@@ -121,5 +119,5 @@ int16_t AskRecordChanges(bool withNote) {
 void ResetEraseItem() {
     char text[kTitleBytes];
     GetIndString(text, kMessages, kEraseTextItem);
-    SetItem(MenuHandles[kEditMenuIndex], kEraseItem, text);
+    SetItem(MenuHandles[kEditMenuIndex], kEditErase, text);
 }

@@ -8,7 +8,13 @@
 // file's path and tables) are the engine's.
 #include "app/framework.h"
 #include "app/handlers.h"
+#include "app/datetext.h"
+#include "app/fieldedit.h"
+#include "app/intl.h"
 #include "app/modules.h"
+#include "app/navigation.h"
+#include "app/numbertext.h"
+#include "app/periods.h"
 #include "platform/reset.h"
 
 namespace {
@@ -31,6 +37,16 @@ const GlobalStartState kAppGlobals[] = {
     KeepStartState(ActivatedWindow),
     KeepStartState(ActivationFlag),
     KeepStartState(ActivationTime),
+    // datetext.cpp
+    KeepStartState(ParsedDate),
+    KeepStartState(ParsedDateIsPeriod13),
+    KeepStartState(ParsedTime),
+    KeepStartState(DefaultDate),
+    KeepStartState(DefaultDateParts),
+    KeepStartState(DefaultDateIsPeriod13),
+    // fieldedit.cpp
+    KeepStartState(EditBuffer),
+    KeepStartState(PictureScrap),
     // handlers.cpp
     KeepStartState(HandlerTable),
     // help.cpp
@@ -40,6 +56,9 @@ const GlobalStartState kAppGlobals[] = {
     KeepStartState(ProgressMessage),
     KeepStartState(ProgressDone),
     KeepStartState(ProgressTotal),
+    // intl.cpp
+    KeepStartState(IntlSettings),
+    KeepStartState(NoCurrencySymbol),
     // lifecycle.cpp
     KeepStartState(FileCacheHandles),
     // modules.cpp
@@ -56,11 +75,21 @@ const GlobalStartState kAppGlobals[] = {
     KeepStartState(HideInactiveFields),
     KeepStartState(ReportRecords),
     KeepStartState(PrintContext),
+    // navigation.cpp
+    KeepStartState(PreviousClickPoint),
+    KeepStartState(PreviousClickTime),
+    // numbertext.cpp
+    KeepStartState(ParsedAmount),
     // openkind.cpp
     KeepStartState(FsetHandle),
     KeepStartState(WindowOpenFlag),
     KeepStartState(WindowFrontFlag),
     KeepStartState(DeniedKinds),
+    // periods.cpp
+    KeepStartState(WorkingYearEndMonth),
+    KeepStartState(WorkingFinancialYear),
+    KeepStartState(PeriodsInYear),
+    KeepStartState(YearStartDate),
     // router.cpp
     KeepStartState(MenuHandles),
     KeepStartState(ReportPopups),
@@ -106,6 +135,7 @@ void ResetAppForTest() {
     CloseEveryProgramWindow();
     FreeFileCaches();
     FreeStartUpMemory();
+    DisposeAndClear(&PictureScrap);
     RestoreStartStates(kAppGlobals);
     ResetPlatformForTest();
 }

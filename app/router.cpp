@@ -69,11 +69,6 @@ constexpr int16_t kReportPopupOfStartUp = 6;           // the Administration cen
 constexpr int16_t kRightsCodesPerMenu = 50;
 constexpr int16_t kRightsCodes = 10;
 
-constexpr int16_t kEditUndo = 1;
-constexpr int16_t kEditCut = 3;
-constexpr int16_t kEditCopy = 4;
-constexpr int16_t kEditPaste = 5;
-constexpr int16_t kEditClear = 6;
 constexpr int16_t kUndoKeyAction = 2;
 constexpr int16_t kLastTextEntryKind = 4;
 constexpr int16_t kLayoutFieldEntryKind = 6;

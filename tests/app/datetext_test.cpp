@@ -180,7 +180,9 @@ TEST(DateText, ParseTimeOnBothClocks) {
         CopyString(c.typed, text);
         ParsedTime = -1;
         EXPECT_EQ(ParseTime(text), c.accepted ? 1 : 0) << c.typed;
-        if (c.accepted) EXPECT_EQ(ParsedTime, c.seconds) << c.typed;
+        if (c.accepted) {
+            EXPECT_EQ(ParsedTime, c.seconds) << c.typed;
+        }
     }
 }
 

@@ -70,7 +70,9 @@ TEST(EntryKinds, EachSetterAllowsItsCharactersOnly) {
         c.set();
         for (const char* p = c.allowed; *p != 0; ++p) EXPECT_TRUE(Allows(*p)) << "allows " << int(uint8_t(*p));
         for (const char* p = c.refused; *p != 0; ++p) EXPECT_FALSE(Allows(*p)) << "refuses " << int(uint8_t(*p));
-        if (c.set != Digits) EXPECT_EQ(e.entryKind, c.kind);
+        if (c.set != Digits) {
+            EXPECT_EQ(e.entryKind, c.kind);
+        }
         EXPECT_EQ(e.maximumLength, c.maxLength < 0 ? 50 : c.maxLength);
         EXPECT_EQ(e.decimals, c.decimals < 0 ? 7 : c.decimals);
     }

@@ -94,7 +94,6 @@ protected:
         ClearBeepJournal();
     }
     void TearDown() override {
-        ResetFieldLayer();
         gPlatformHooks = savedHooks_;
         Today = savedToday_;
         ChildProcTest::TearDown();

@@ -11,6 +11,7 @@
 #include "app/modules.h"
 #include "app/navigation.h"
 #include "platform/deferred.h"
+#include "platform/reset.h"
 #include "tests/app/fieldtest.h"
 #include "tests/support/testwindows.h"
 
@@ -63,7 +64,7 @@ protected:
         IntlSettings = UkSettings();
     }
     void TearDown() override {
-        testwindows::DrainDeferredQueues();
+        DisposeDeferredQueues();
         Modules = saved_;
         KeyAction = 0;
         FieldDataFileTest::TearDown();
@@ -87,7 +88,7 @@ protected:
 
     // Leaves the account field with `typed` and the exit `action`.
     int16_t Leave(const char* typed, int16_t current, int16_t action, int16_t requiredClass = kAnyAccountClass) {
-        testwindows::DrainDeferredQueues();
+        DisposeDeferredQueues();
         AbortFlag = 0;
         CopyString(typed, EditBuffer);
         KeyAction = action;
@@ -174,7 +175,7 @@ TEST_F(LookUpTest, JobsAndVatCodesClearWhenLeftEmpty) {
     AbortFlag = 0;
     LookUpJobField(true, false, 4, &result);
     EXPECT_TRUE(SelectFromListQueued()) << "a required job asks";
-    testwindows::DrainDeferredQueues();
+    DisposeDeferredQueues();
     AbortFlag = 0;
     LookUpVatCodeField(false, 3, &result);
     EXPECT_EQ(result, 0) << "an empty VAT code always clears";

@@ -63,7 +63,9 @@ TEST_F(PeriodsTest, EveryPeriodOfYearsEndingInEveryMonth) {
             EXPECT_EQ(rec.day, 1);
             EXPECT_EQ(PeriodOf(first), std::make_pair(p, int16_t(1))) << "first day of period " << p;
             EXPECT_EQ(PeriodOf(last), std::make_pair(p, int16_t(1))) << "last day of period " << p;
-            if (p == 12) EXPECT_EQ(last, DateOf(2024, lastMonth, DaysInMonth(lastMonth, 2024)));
+            if (p == 12) {
+                EXPECT_EQ(last, DateOf(2024, lastMonth, DaysInMonth(lastMonth, 2024)));
+            }
         }
         EXPECT_EQ(PeriodOf(YearStartDate - kSecondsPerDay), std::make_pair(int16_t(12), int16_t(0)));
         EXPECT_EQ(PeriodOf(last + kSecondsPerDay), std::make_pair(int16_t(1), int16_t(2)));
