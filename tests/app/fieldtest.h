@@ -18,6 +18,7 @@
 #include "app/periods.h"
 #include "data/datafile.h"
 #include "data/records.h"
+#include "data/reset.h"
 #include "data/save.h"
 #include "data/tables.h"
 #include "platform/alert.h"
@@ -222,17 +223,7 @@ protected:
 
     static void ResetEngine() {
         ClearInjectedFaults();
-        if (DataFileIsOpen()) {
-            for (int t = 0; t <= kTableCount; ++t) SetTableChanged(t, 0);
-            DiscardAllTables();
-            CloseDataFile();
-        }
-        DiscardAllTables();
-        ForgetLogicalFiles();
-        DataFileRef = 0;
-        ClearTableHeaders();
-        ClearFileDamage();
-        UnsavedChangesFlag = 0;
+        ResetDataEngineForTest();
         AbortFlag = 0;
     }
 

@@ -22,6 +22,7 @@
 #include "data/datafile.h"
 #include "data/messages.h"
 #include "data/records.h"
+#include "data/reset.h"
 #include "data/save.h"
 #include "data/tables.h"
 #include "platform/alert.h"
@@ -307,17 +308,7 @@ protected:
 
     static void ResetEngine() {
         ClearInjectedFaults();
-        if (DataFileIsOpen()) {
-            for (int t = 0; t <= kTableCount; ++t) SetTableChanged(t, 0);
-            DiscardAllTables();
-            CloseDataFile();
-        }
-        DiscardAllTables();
-        ForgetLogicalFiles();
-        DataFileRef = 0;
-        ClearTableHeaders();
-        ClearFileDamage();
-        UnsavedChangesFlag = 0;
+        ResetDataEngineForTest();
     }
 
     // A new record of `table` whose bytes `fill` writes, announced as

@@ -7,6 +7,7 @@
 
 #include "data/datafile.h"
 #include "data/records.h"
+#include "data/reset.h"
 #include "data/save.h"
 #include "data/tables.h"
 #include "platform/alert.h"
@@ -39,18 +40,9 @@ static int16_t AnswerAlert(int16_t alertId, FARPROC, AlertKind) {
 void ResetEngineForTest() {
     SetCallObserver(nullptr);
     ClearInjectedFaults();
-    if (DataFileIsOpen()) {
-        DiscardAllTables();
-        CloseDataFile();
-    }
-    DiscardAllTables();
-    ForgetLogicalFiles();
-    DataFileRef = 0;
-    ClearTableHeaders();
-    ClearFileDamage();
+    ResetDataEngineForTest();
     AbortFlag = 0;
     QuitFlag = 0;
-    UnsavedChangesFlag = 0;
     gAlerts = AlertLog{};
     gAlertDialogProcs.RunAlert = AnswerAlert;
 }
