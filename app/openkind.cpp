@@ -30,6 +30,7 @@
 #include "app/framework.h"
 #include "app/handlers.h"
 #include "app/modules.h"
+#include "app/recorduse.h"
 #include "data/chains.h"
 #include "data/datafile.h"
 #include "data/fieldtypes.h"
@@ -104,62 +105,9 @@ void EnsureTableLoaded(int table) {
     CloseTable(table);
 }
 
-// A record held for reading: GetRecord's copy, or the caller's own working
-// copy when it has the record checked out (a second GetRecord of it would
-// be a fatal error).
-struct RecordView {
-    int table;
-    int16_t recno;
-    const uint8_t* bytes;
-    bool release;
-};
-
-// False for record 0, with no file open, or when the table lacks the
-// record (then the file is marked damaged).
-bool ViewRecord(int table, int16_t recno, RecordView* view) {
-    *view = RecordView{table, recno, nullptr, false};
-    if (recno <= 0 || !DataFileIsOpen()) return false;
-    EnsureTableLoaded(table);
-    bool found = false;
-    int32_t i = FindRecordEntry(table, recno, &found);
-    if (!found) {
-        MarkFileDamaged(kReadDamageAlert);
-        return false;
-    }
-    DirectoryEntry* entry = DirectoryOf(table) + i;
-    if (entry->workingCopy != nullptr) {
-        view->bytes = entry->workingCopy;
-    } else {
-        view->bytes = GetRecord(table, recno);
-        view->release = true;
-    }
-    return true;
-}
-
-void EndView(RecordView* view) {
-    if (view->release) ReleaseRecord(view->table, view->recno);
-    view->release = false;
-    view->bytes = nullptr;
-}
-
-int16_t WordAt(const RecordView& view, int offset) {
-    assert(offset + 2 <= RecordSize[view.table]);
-    return GetInt16LE(view.bytes + offset);
-}
-
-uint32_t LongAt(const RecordView& view, int offset) {
-    assert(offset + 4 <= RecordSize[view.table]);
-    return uint32_t(GetInt32LE(view.bytes + offset));
-}
-
-double DoubleAt(const RecordView& view, int offset) {
-    assert(offset + 8 <= RecordSize[view.table]);
-    return GetDoubleLE(view.bytes + offset);
-}
-
 // The NUL-terminated string of at most room - 1 characters at offset; a
 // string that fills its room without a NUL is cut there.
-void StringAt(const RecordView& view, int offset, int room, char* text) {
+void StringAt(const RecordUse& view, int offset, int room, char* text) {
     assert(offset + room <= RecordSize[view.table] && room <= kRecordTextMax + 1);
     int n = 0;
     while (n < room - 1 && view.bytes[offset + n] != 0) {
@@ -204,10 +152,10 @@ void CutAtFirstLineEnd(char* text) {
 // characters; empty for record 0 or one that is missing.
 void ReadRecordString(int table, int16_t record, int offset, int room, char* text) {
     text[0] = 0;
-    RecordView view;
-    if (!ViewRecord(table, record, &view)) return;
+    RecordUse view;
+    if (!BeginRecordUse(table, record, &view)) return;
     StringAt(view, offset, room, text);
-    EndView(&view);
+    EndRecordUse(&view);
 }
 
 // --- record layouts read here ------------------------------------------------------------
@@ -340,12 +288,12 @@ void ReleaseWindowFiles() {
 
 void GetAccountNumber(int16_t record, char* text) {
     text[0] = 0;
-    RecordView view;
-    if (!ViewRecord(kAccountsTable, record, &view)) return;
-    int classNumber = WordAt(view, AccountAt::kClass) + 1;
-    int number = WordAt(view, AccountAt::kNumber);
+    RecordUse view;
+    if (!BeginRecordUse(kAccountsTable, record, &view)) return;
+    int classNumber = RecordWord(view, AccountAt::kClass) + 1;
+    int number = RecordWord(view, AccountAt::kNumber);
     std::snprintf(text, kRecordTextMax + 1, "%d-%04d", classNumber, number);
-    EndView(&view);
+    EndRecordUse(&view);
 }
 
 void GetAccountName(int16_t record, char* text) {
@@ -374,12 +322,12 @@ namespace {
 // individual with a first name; otherwise the whole name and "".
 void CardNameParts(int16_t record, char* name, char* firstName) {
     name[0] = firstName[0] = 0;
-    RecordView view;
-    if (!ViewRecord(kCardsTable, record, &view)) return;
-    bool individual = (uint16_t(WordAt(view, CardAt::kFlags)) & CardAt::kIndividual) != 0;
+    RecordUse view;
+    if (!BeginRecordUse(kCardsTable, record, &view)) return;
+    bool individual = (uint16_t(RecordWord(view, CardAt::kFlags)) & CardAt::kIndividual) != 0;
     if (individual) StringAt(view, CardAt::kFirstName, CardAt::kFirstNameRoom, firstName);
     StringAt(view, CardAt::kName, firstName[0] != 0 ? CardAt::kLastNameRoom : CardAt::kNameRoom, name);
-    EndView(&view);
+    EndRecordUse(&view);
 }
 
 }  // namespace
@@ -408,19 +356,19 @@ void GetCardNameFirstLast(int16_t record, char* text) {
 
 void GetCardAddressText(int16_t which, int16_t card, char* text) {
     text[0] = 0;
-    RecordView view;
-    if (!ViewRecord(kCardsTable, card, &view)) return;
+    RecordUse view;
+    if (!BeginRecordUse(kCardsTable, card, &view)) return;
     int16_t first = 0;
     char code[CardAt::kCodeRoom];
     code[0] = 0;
     if (which == 1) {
-        first = WordAt(view, CardAt::kAddress);
+        first = RecordWord(view, CardAt::kAddress);
         StringAt(view, CardAt::kAddressCode, CardAt::kCodeRoom, code);
-    } else if (WordAt(view, CardAt::kKind) <= CardAt::kLastKindWithShipAddress) {
-        first = WordAt(view, CardAt::kShipAddress);
+    } else if (RecordWord(view, CardAt::kKind) <= CardAt::kLastKindWithShipAddress) {
+        first = RecordWord(view, CardAt::kShipAddress);
         StringAt(view, CardAt::kShipAddressCode, CardAt::kCodeRoom, code);
     }
-    EndView(&view);
+    EndRecordUse(&view);
 
     char chain[kRecordTextMax + 1];
     ChainText(kAddressTextTable, first, chain);
@@ -446,11 +394,11 @@ void GetCardNameAndAddress(int16_t record, char* text) {
 
 void GetListEntryText(int16_t record, char* text) {
     text[0] = 0;
-    RecordView view;
-    if (!ViewRecord(kListEntriesTable, record, &view)) return;
+    RecordUse view;
+    if (!BeginRecordUse(kListEntriesTable, record, &view)) return;
     StringAt(view, ListEntryAt::kText, ListEntryAt::kTextBytes, text);
-    int16_t continuation = WordAt(view, ListEntryAt::kContinuation);
-    EndView(&view);
+    int16_t continuation = RecordWord(view, ListEntryAt::kContinuation);
+    EndRecordUse(&view);
     char more[kRecordTextMax + 1];
     ChainText(kTextTable, continuation, more);
     AppendText(text, more);
@@ -458,11 +406,11 @@ void GetListEntryText(int16_t record, char* text) {
 
 void GetEntryMemoLine(int16_t record, char* text) {
     text[0] = 0;
-    RecordView view;
-    if (!ViewRecord(kJournalLinesTable, record, &view)) return;
-    int16_t memo = WordAt(view, LineAt::kMemo);
-    int16_t second = WordAt(view, LineAt::kSecondText);
-    EndView(&view);
+    RecordUse view;
+    if (!BeginRecordUse(kJournalLinesTable, record, &view)) return;
+    int16_t memo = RecordWord(view, LineAt::kMemo);
+    int16_t second = RecordWord(view, LineAt::kSecondText);
+    EndRecordUse(&view);
     ChainText(kJournalTextTable, memo, text);
     if (text[0] == 0) ChainText(kJournalTextTable, second, text);
     CutAtFirstLineEnd(text);
@@ -472,14 +420,14 @@ void GetEntryMemoLine(int16_t record, char* text) {
 
 void GetCardTermsText(int16_t card, char* text) {
     text[0] = 0;
-    RecordView view;
-    if (!ViewRecord(kCardsTable, card, &view)) return;
-    uint16_t flags = uint16_t(WordAt(view, CardAt::kFlags));
+    RecordUse view;
+    if (!BeginRecordUse(kCardsTable, card, &view)) return;
+    uint16_t flags = uint16_t(RecordWord(view, CardAt::kFlags));
     int16_t termsKind = int16_t((flags >> 4) & 3);
-    double percent = DoubleAt(view, CardAt::kDiscountPercent);
-    int16_t discountDays = WordAt(view, CardAt::kDiscountDays);
-    int16_t dueDays = WordAt(view, CardAt::kDueDays);
-    EndView(&view);
+    double percent = RecordDouble(view, CardAt::kDiscountPercent);
+    int16_t discountDays = RecordWord(view, CardAt::kDiscountDays);
+    int16_t dueDays = RecordWord(view, CardAt::kDueDays);
+    EndRecordUse(&view);
 
     if ((flags & CardAt::kTermsInDetail) == 0) {
         GetIndString(text, kTermsKindNames, int16_t(termsKind + 1));
@@ -524,11 +472,11 @@ bool WalkTransactionLines(int16_t line, Visit visit) {
     EnsureTableLoaded(kJournalLinesTable);
     int32_t steps = Tables[kJournalLinesTable].usedCount;
     while (line > 0 && steps-- > 0) {
-        RecordView view;
-        if (!ViewRecord(kJournalLinesTable, line, &view)) return false;
+        RecordUse view;
+        if (!BeginRecordUse(kJournalLinesTable, line, &view)) return false;
         bool done = visit(view);
-        int16_t next = WordAt(view, LineAt::kTransactionNext);
-        EndView(&view);
+        int16_t next = RecordWord(view, LineAt::kTransactionNext);
+        EndRecordUse(&view);
         if (done) return true;
         line = next;
     }
@@ -539,8 +487,8 @@ bool WalkTransactionLines(int16_t line, Visit visit) {
 }  // namespace
 
 bool HasReconciledLine(int16_t firstLine) {
-    return WalkTransactionLines(firstLine, [](const RecordView& view) {
-        return (uint16_t(WordAt(view, LineAt::kFlags)) & LineAt::kReconcileState) == LineAt::kReconciled;
+    return WalkTransactionLines(firstLine, [](const RecordUse& view) {
+        return (uint16_t(RecordWord(view, LineAt::kFlags)) & LineAt::kReconcileState) == LineAt::kReconciled;
     });
 }
 
@@ -556,23 +504,23 @@ int16_t FindEntrySalePurchase(int16_t line) {
     // Without the posting module there is no first line to start from.
     if (Modules.FirstLineOfTransaction == nullptr) return 0;
     int16_t invoice = 0;
-    WalkTransactionLines(Modules.FirstLineOfTransaction(line), [&invoice](const RecordView& view) {
-        invoice = WordAt(view, LineAt::kInvoice);
+    WalkTransactionLines(Modules.FirstLineOfTransaction(line), [&invoice](const RecordUse& view) {
+        invoice = RecordWord(view, LineAt::kInvoice);
         return invoice != 0;
     });
     return invoice;
 }
 
 bool TestSalePurchaseLink(int16_t record) {
-    RecordView view;
-    if (!ViewRecord(kInvoicesTable, record, &view)) return false;
-    bool itemLayout = (uint16_t(WordAt(view, InvoiceAt::kFlags)) & InvoiceAt::kItemLayout) != 0;
-    int16_t firstLine = WordAt(view, InvoiceAt::kFirstLine);
-    EndView(&view);
+    RecordUse view;
+    if (!BeginRecordUse(kInvoicesTable, record, &view)) return false;
+    bool itemLayout = (uint16_t(RecordWord(view, InvoiceAt::kFlags)) & InvoiceAt::kItemLayout) != 0;
+    int16_t firstLine = RecordWord(view, InvoiceAt::kFirstLine);
+    EndRecordUse(&view);
     if (!itemLayout) return firstLine != 0;
-    if (!ViewRecord(kInvoiceLinesTable, firstLine, &view)) return false;
-    bool hasItem = WordAt(view, InvoiceLineAt::kItem) != 0;
-    EndView(&view);
+    if (!BeginRecordUse(kInvoiceLinesTable, firstLine, &view)) return false;
+    bool hasItem = RecordWord(view, InvoiceLineAt::kItem) != 0;
+    EndRecordUse(&view);
     return hasItem;
 }
 
@@ -590,24 +538,24 @@ bool IsDateOpen(uint32_t date, bool isPeriod13) {
 namespace {
 
 bool IsSaleOrPurchaseChangeable(int16_t record) {
-    RecordView view;
-    if (!ViewRecord(kInvoicesTable, record, &view)) return false;
-    uint16_t flags = uint16_t(WordAt(view, InvoiceAt::kFlags));
-    int16_t recordingKind = WordAt(view, InvoiceAt::kRecordingKind);
-    uint32_t date = LongAt(view, InvoiceAt::kDate);
-    EndView(&view);
+    RecordUse view;
+    if (!BeginRecordUse(kInvoicesTable, record, &view)) return false;
+    uint16_t flags = uint16_t(RecordWord(view, InvoiceAt::kFlags));
+    int16_t recordingKind = RecordWord(view, InvoiceAt::kRecordingKind);
+    uint32_t date = uint32_t(RecordLong(view, InvoiceAt::kDate));
+    EndRecordUse(&view);
     if ((flags & InvoiceAt::kStatus) == 0) return true;
     if (recordingKind == HistoricalSaleWindow || recordingKind == HistoricalPurchaseWindow) return true;
     return IsDateOpen(date, (flags & InvoiceAt::kPeriod13) != 0) && TestSalePurchaseLink(record);
 }
 
 bool IsLineChangeable(int16_t record) {
-    RecordView view;
-    if (!ViewRecord(kJournalLinesTable, record, &view)) return false;
-    int16_t source = WordAt(view, LineAt::kSource);
-    uint32_t date = LongAt(view, LineAt::kDate);
-    bool period13 = (uint16_t(WordAt(view, LineAt::kFlags)) & LineAt::kPeriod13) != 0;
-    EndView(&view);
+    RecordUse view;
+    if (!BeginRecordUse(kJournalLinesTable, record, &view)) return false;
+    int16_t source = RecordWord(view, LineAt::kSource);
+    uint32_t date = uint32_t(RecordLong(view, LineAt::kDate));
+    bool period13 = (uint16_t(RecordWord(view, LineAt::kFlags)) & LineAt::kPeriod13) != 0;
+    EndRecordUse(&view);
     switch (source) {
     case HistoricalSaleWindow:
     case HistoricalPurchaseWindow:
