@@ -58,33 +58,31 @@ Handle GetRecord(int table, int16_t recno) {
     if (e == nullptr) FatalError(1106);
     if (e->workingCopy != nullptr) FatalError(1144);
     int32_t size = RecordSize[table];
-    if (e->cacheRef != 0) {
-        Handle copy = nullptr;
-        GetCachedRecord(&copy, &e->cacheRef, size);
-        e = EntryOf(table, recno);  // the allocation may have run the purge
-        if (e == nullptr) FatalError(1106);
-        e->workingCopy = copy;
-        CheckRecordHandle(copy, recno, kReadDamageAlert);
-        return copy;
-    }
-    if (e->dirty || e->slot == 0) FatalError(1107);
-    int16_t slot = e->slot;
+    // The table counts as used while the record is fetched, and the working
+    // copy is made before the cached copy is read: the purge that an
+    // allocation may run then keeps the directory, and can drop only this
+    // record's clean cached copy, which is then read again from its slot.
+    ++Tables[table].users;
     Handle copy = NewHandle(size);
     if (copy == nullptr) FatalError(11081);
     if (HandlePurged(copy)) FatalError(11082);
     e = EntryOf(table, recno);
     if (e == nullptr) FatalError(1106);
-    e->workingCopy = copy;
-    e->dirty = 0;
-    ReadRecordFromSlot(table, slot, copy);
-    e = EntryOf(table, recno);
-    if (e == nullptr) FatalError(1106);
-    CacheRef ref = 0;
-    PutCachedRecord(0, &copy, &ref, size);
-    e = EntryOf(table, recno);
-    if (e == nullptr) FatalError(1106);
-    e->cacheRef = ref;
-    e->workingCopy = copy;
+    if (e->cacheRef != 0) {
+        GetCachedRecord(&copy, &e->cacheRef, size);
+        e->workingCopy = copy;
+    } else {
+        if (e->dirty || e->slot == 0) FatalError(1107);
+        e->workingCopy = copy;
+        ReadRecordFromSlot(table, e->slot, copy);
+        CacheRef ref = 0;
+        PutCachedRecord(0, &copy, &ref, size);
+        e = EntryOf(table, recno);
+        if (e == nullptr) FatalError(1106);
+        e->cacheRef = ref;
+        e->workingCopy = copy;
+    }
+    --Tables[table].users;
     CheckRecordHandle(copy, recno, kReadDamageAlert);
     return copy;
 }
