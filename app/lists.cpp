@@ -16,6 +16,8 @@
 //   -> CompactList; sorted by the builder's keys, if any (in use meanwhile)
 //   -> the filter and keys put back; overflow alert; refresh marks of the
 //      windows that show the kind cleared; ListInUse put back.
+// A build inside another build (a builder that needs a second list) puts
+// back the outer build's filter, sort keys and ListOverflow too.
 #include "app/lists.h"
 
 #include <cassert>
@@ -76,6 +78,8 @@ void WhileInUse(int16_t kind, int16_t other, Grow grow) {
 }
 
 ListBuilder gBuilders[kListKinds] = {};
+// Builds under way: a builder may build another list on the way.
+int16_t gBuildDepth = 0;
 
 }  // namespace
 
@@ -233,6 +237,8 @@ ListBuilder GetListBuilder(int16_t kind) { return ValidKind(kind) ? gBuilders[ki
 
 uint8_t BuildList(int16_t kind) {
     assert(ValidKind(kind));
+    uint8_t outerOverflow = ListOverflow;
+    ++gBuildDepth;
     ListOverflow = 0;
     uint8_t found = ListInUse[kind];
     NewList(kind);
@@ -252,6 +258,8 @@ uint8_t BuildList(int16_t kind) {
     RestoreRecordFilter(keptFilter);
 
     if (ListOverflow) MessageAlertInd(kListMessages, kListFullMessage);
+    // The build inside another one leaves the outer list's flag as it was.
+    if (--gBuildDepth > 0) ListOverflow = outerOverflow;
     ClearWindowsForDataType(kind);
     ListInUse[kind] = found;
     return found;
