@@ -367,6 +367,7 @@ protected:
         SetHeaderWord(kSettingsTable, kVatCodeTableRecordWord, r);
     }
 
+public:
     // --- reading lists ---------------------------------------------------------------------
 
     static std::vector<int16_t> Entries(int16_t kind) {
@@ -381,6 +382,7 @@ protected:
         return v;
     }
 
+protected:
     std::map<std::string, int16_t> names_;
     AlertDialogProcs savedAlerts_{};
 };
