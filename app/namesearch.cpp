@@ -109,6 +109,16 @@ void TemplateName(int16_t record, char* name) {
 
 }  // namespace
 
+namespace {
+
+// The names that begin with a text form one run of a list in name order
+// only by the collation's first pass; the bytes of a case-sensitive
+// search are scattered through it ("acme" < "ACME" < "Acme Ltd"), so such
+// a search scans the list.
+bool SearchesInOrder(int16_t kind, bool caseSensitive) { return !caseSensitive && ListIsInNameOrder(kind); }
+
+}  // namespace
+
 ListNameKind ListNameKindOf(int16_t kind) {
     if (kind == ItemsList) return kItemNumberName;
     if (kind == JobsList) return kJobNumberName;
@@ -173,7 +183,7 @@ bool NameBeginsWith(const char* name, const char* text, bool caseSensitive) {
 int16_t SearchListByName(int16_t kind, bool caseSensitive, const char* text) {
     int16_t count = ListRecordCount(kind);
     char name[256];
-    if (!ListIsInNameOrder(kind)) {
+    if (!SearchesInOrder(kind, caseSensitive)) {
         for (int16_t i = 0; i < count; ++i) {
             GetListEntryName(ListRecord(kind, i), kind, caseSensitive, name);
             if (NameBeginsWith(name, text, caseSensitive)) return i;
@@ -212,7 +222,7 @@ void FindInList(bool caseSensitive, const char* text, int16_t kind, int16_t* ind
     if (!caseSensitive) AnsiUpper(key);
     if (kind == SalesList || kind == PurchasesList) PadDocumentNumber(key);
     int16_t n = ListRecordCount(kind);
-    bool ordered = ListIsInNameOrder(kind);
+    bool ordered = SearchesInOrder(kind, caseSensitive);
     int16_t start = *index < 0 ? SearchListByName(kind, caseSensitive, key) : *index;
     if (*index < 0 && !ordered) start = 0;
     if (start >= n) {

@@ -12,7 +12,8 @@
 // a list kept in name order, and the binary search finds its first entry;
 // an exact match is one equal in upper case. A case-sensitive search
 // compares the bytes as typed. Lists that their builders do not keep in
-// name order (tree order, chain order of comments) are scanned from the
+// name order (tree order, chain order of comments), and case-sensitive
+// searches, whose matches the collation scatters, are scanned from the
 // start instead, so a look-up never misses a name that is there.
 #pragma once
 
