@@ -204,11 +204,6 @@ void PadDocumentNumber(char* text) {
     std::memset(text, '0', 8 - n);
 }
 
-bool DateInRange(uint32_t date, bool isPeriod13, uint32_t from, bool fromIsPeriod13, uint32_t to, bool toIsPeriod13) {
-    return !FiscalDateBefore(date, isPeriod13, from, fromIsPeriod13) &&
-           !FiscalDateAfter(date, isPeriod13, to, toIsPeriod13);
-}
-
 // --- cells ----------------------------------------------------------------------------
 
 void DrawTextInCell(const char* text, int16_t align, const RECT* rect) {

@@ -21,8 +21,6 @@ void FormatPercent(double x, int16_t maxDecimals, char* out);
 void FormatDate(uint32_t date, bool markPeriod13, char* out);
 // A purely numeric text padded on the left with "0" to 8 characters.
 void PadDocumentNumber(char* text);
-bool DateInRange(uint32_t date, bool isPeriod13, uint32_t from, bool fromIsPeriod13, uint32_t to,
-                 bool toIsPeriod13);
 
 // --- cells -----------------------------------------------------------------------------
 // The text centred vertically in rect, in the current port: align 0

@@ -326,23 +326,36 @@ struct LineWalk {
     int16_t stopLine;     // the walk ends on reaching it (0: none)
 };
 
-bool LineInRange(const uint8_t* bytes, const ListDateRange& range) {
-    bool period13 = (uint16_t(Word(bytes, LineAt::kFlags)) & LineAt::kPeriod13) != 0;
-    return DateInRange(Long(bytes, LineAt::kDate), period13, range.from.date, range.from.isPeriod13 != 0,
-                       range.to.date, range.to.isPeriod13 != 0);
+// Where a line's date lies against the range, in fiscal order.
+enum RangePlace { kBeforeRange, kInRange, kAfterRange };
+
+// Two dates without the period-13 mark are in fiscal order when they are
+// in calendar order; only a marked date needs its fiscal period.
+bool DateAfter(uint32_t date, bool period13, const ListDate& limit) {
+    if (!period13 && !limit.isPeriod13) return date > limit.date;
+    return FiscalDateAfter(date, period13, limit.date, limit.isPeriod13 != 0);
 }
 
-bool LineAfterRange(const uint8_t* bytes, const ListDateRange& range) {
+bool DateBefore(uint32_t date, bool period13, const ListDate& limit) {
+    if (!period13 && !limit.isPeriod13) return date < limit.date;
+    return FiscalDateBefore(date, period13, limit.date, limit.isPeriod13 != 0);
+}
+
+RangePlace PlaceInRange(const uint8_t* bytes, const ListDateRange& range) {
     bool period13 = (uint16_t(Word(bytes, LineAt::kFlags)) & LineAt::kPeriod13) != 0;
-    return FiscalDateAfter(Long(bytes, LineAt::kDate), period13, range.to.date, range.to.isPeriod13 != 0);
+    uint32_t date = Long(bytes, LineAt::kDate);
+    if (DateAfter(date, period13, range.to)) return kAfterRange;
+    if (DateBefore(date, period13, range.from)) return kBeforeRange;
+    return kInRange;
 }
 
 bool VisitLine(const uint8_t* bytes, int16_t record, void* context) {
     const LineWalk& w = *static_cast<const LineWalk*>(context);
     if (w.stopLine != 0 && record == w.stopLine) return false;
-    if (w.range != nullptr && w.stopAfterRange && LineAfterRange(bytes, *w.range)) return false;
+    RangePlace place = w.range != nullptr ? PlaceInRange(bytes, *w.range) : kInRange;
+    if (place == kAfterRange && w.stopAfterRange) return false;
     if (w.journal < kAnyJournal && Word(bytes, LineAt::kJournal) != w.journal) return true;
-    if (w.range != nullptr && !LineInRange(bytes, *w.range)) return true;
+    if (place != kInRange) return true;
     if (w.markers && Word(bytes, LineAt::kTransactionPrevious) == 0) AppendToList(w.kind, int16_t(-record));
     AppendToList(w.kind, record);
     if (w.markers && Word(bytes, LineAt::kTransactionNext) == 0) AppendToList(w.kind, 0);

@@ -1,13 +1,14 @@
 // lists.cpp -- the four list tables, the array primitives and the list
 // operations, and BuildList.
 //
-// Growth: an array grows by kListGrowthStep entries when it is full; its
-// capacity is then taken from the size the storage really has, so an
-// array never believes in room it lacks. An array of kNoGrowthCapacity
-// entries or more does not grow: the entry is dropped and ListOverflow
-// set, and so it is when the storage did not grow. Every path that adds
-// entries (insert, append, append of a whole array) keeps the list within
-// kMaxListEntries the same way.
+// Growth: a full array grows by half its size (at least kListGrowthStep
+// entries, never beyond kMaxListEntries), so a list of thousands is built
+// in linear time; a built list is compacted to its count. The capacity is
+// then taken from the size the storage really has, so an array never
+// believes in room it lacks. A full array at the limit does not grow: the
+// entry is dropped and ListOverflow set, and so it is when the storage did
+// not grow. Every path that adds entries (insert, append, append of a
+// whole array) keeps the list within kMaxListEntries the same way.
 //
 // BuildList, for one kind:
 //   ListOverflow cleared, ListInUse kept, NewList
@@ -53,11 +54,16 @@ int16_t RoomOf(Handle storage) {
 // none to be had.
 bool RoomForOne(Handle* storage, int16_t count, int16_t* capacity) {
     if (count < *capacity) return true;
-    if (*capacity >= kNoGrowthCapacity || count >= kMaxListEntries) {
+    if (*capacity >= kMaxListEntries || count >= kMaxListEntries) {
         ListOverflow = 1;
         return false;
     }
-    SetHandleSize(storage, int32_t(*capacity + kListGrowthStep) * 2);
+    // A list of thousands grows by half its size, so that building it
+    // copies each entry a few times only; the list is compacted to its
+    // count when it is built.
+    int32_t step = *capacity / 2 > kListGrowthStep ? *capacity / 2 : kListGrowthStep;
+    int32_t wanted = *capacity + step > kMaxListEntries ? kMaxListEntries : *capacity + step;
+    SetHandleSize(storage, wanted * 2);
     *capacity = RoomOf(*storage);
     if (count < *capacity) return true;
     ListOverflow = 1;

@@ -29,9 +29,7 @@
 
 constexpr int16_t kListKinds = 80;
 constexpr int16_t kMaxListEntries = 32760;
-// An array this large does not grow: one more entry would pass the limit
-// once the storage grows by its step.
-constexpr int16_t kNoGrowthCapacity = 32757;
+// The least an array grows by; a long one grows by half its size.
 constexpr int16_t kListGrowthStep = 10;
 constexpr int16_t kNewListCapacity = 100;
 
@@ -135,8 +133,9 @@ extern uint8_t ListOverflow;
 // stays within the capacity, and the capacity within the storage.
 void AppendToArray(Handle* storage, int16_t* count, int16_t* capacity, int16_t value);
 // Inserts before `index` (taken as the end when beyond it). A full array
-// grows by kListGrowthStep entries; one of kNoGrowthCapacity or more, or
-// one whose storage did not grow, drops the value and sets ListOverflow.
+// grows (never beyond kMaxListEntries); a full array of kMaxListEntries,
+// or one whose storage did not grow, drops the value and sets
+// ListOverflow.
 void InsertInArray(Handle* storage, int16_t* count, int16_t* capacity, int16_t value, int16_t index);
 void RemoveAtIndex(Handle storage, int16_t* count, int16_t index);
 // Removes the last entry equal to value; nothing when absent.

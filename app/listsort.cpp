@@ -1,8 +1,10 @@
 // listsort.cpp -- sorting a list by the report sort keys.
 //
 // Every key value is read once per entry, before any comparison: numbers
-// into a table of 8 bytes per key and entry, texts into a pool of their
-// own, so the merge sort reads no record at all. The sort works on an
+// into a table per key, texts into a pool of their own, so the merge sort
+// reads no record at all. The numbers that the entry's record itself
+// stores are read from one copy of the record. A run that is already in
+// order is not merged. The sort works on an
 // array of positions into those tables and writes the list back only when
 // it was not cancelled.
 //
@@ -17,6 +19,7 @@
 
 #include "app/framework.h"
 #include "app/recordfilter.h"
+#include "data/datafile.h"
 #include "data/fields.h"
 #include "platform/globals.h"
 #include "platform/resource.h"
@@ -33,10 +36,15 @@ struct SortKey {
     int16_t fieldId;
     int16_t type;
     uint8_t flags;
+    int16_t offset;  // of a field stored in the record
+    uint8_t bit;
 };
 
+// The values of one key, one per entry: numbers as doubles (every number
+// type of the dictionary converts without loss and keeps its order),
+// texts in a pool.
 struct KeyValues {
-    std::vector<uint8_t> numbers;  // 8 bytes per entry
+    std::vector<double> numbers;
     std::vector<uint32_t> textAt;  // offset of each entry's text in the pool
     std::vector<char> pool;
     bool text = false;
@@ -49,34 +57,99 @@ SortKey KeyAt(int16_t i) {
     key.flags = entry[6];
     const FieldDescriptor* d = GetFieldDescriptor(key.fieldId);
     key.type = d != nullptr ? d->type : int16_t(kFieldString);
+    key.offset = d != nullptr ? int16_t(d->place) : int16_t(0);
+    key.bit = d != nullptr ? d->decimals : uint8_t(0);
     return key;
 }
 
-void ReadKeyValues(const SortKey& key, const int16_t* records, int16_t count, KeyValues* values) {
-    values->text = key.type >= kFieldUnused;
-    if (!values->text) values->numbers.assign(size_t(count) * 8, 0);
-    else values->textAt.assign(size_t(count), 0);
+// A number stored in the record itself is read from a copy of the
+// record; everything else (computed and linked fields, texts) as the
+// dictionary gives it.
+bool ReadsFromRecord(const SortKey& key) {
+    const FieldDescriptor* d = GetFieldDescriptor(key.fieldId);
+    int table = FieldTableOf(key.fieldId);
+    return d != nullptr && d->function == nullptr && d->link == 0 && table >= 1 && table <= kTableCount &&
+           key.type < kFieldUnused;
+}
+
+double Sortable(int16_t type, const uint8_t* value) {
+    if (type <= kFieldYesNo) return value[0];
+    if (type == kFieldInt16) {
+        int16_t v;
+        std::memcpy(&v, value, 2);
+        return v;
+    }
+    if (type == kFieldLong) {
+        int32_t v;
+        std::memcpy(&v, value, 4);
+        return v;
+    }
+    if (type <= kFieldLong2) {
+        uint32_t v;
+        std::memcpy(&v, value, 4);
+        return v;
+    }
+    double v;
+    std::memcpy(&v, value, 8);
+    return v;
+}
+
+// The record copy of one entry, made once for all the keys that read it.
+struct EntryRecord {
+    int16_t table = 0;
+    bool read = false;
+    uint8_t bytes[kMaxRecordBytes];
+};
+
+void ReadKeyValue(const SortKey& key, bool fromRecord, int16_t record, EntryRecord* copy, uint8_t* value) {
+    if (!fromRecord) {
+        GetFieldText(record, key.fieldId, value);
+        return;
+    }
+    int16_t table = int16_t(FieldTableOf(key.fieldId));
+    if (copy->table != table) {
+        copy->table = table;
+        copy->read = CopyRecordBytes(table, record, copy->bytes);
+    }
+    if (!copy->read) return;
+    ReadStoredField(copy->bytes, table, key.offset, key.bit, key.type, value);
+}
+
+void ReadAllKeyValues(const std::vector<SortKey>& keys, const int16_t* records, int16_t count,
+                      std::vector<KeyValues>* values) {
+    std::vector<bool> fromRecord;
+    for (size_t k = 0; k < keys.size(); ++k) {
+        KeyValues& v = (*values)[k];
+        v.text = keys[k].type >= kFieldUnused;
+        if (!v.text) v.numbers.assign(size_t(count), 0.0);
+        else v.textAt.assign(size_t(count), 0);
+        fromRecord.push_back(ReadsFromRecord(keys[k]));
+    }
     for (int16_t i = 0; i < count; ++i) {
-        uint8_t value[kMaxFieldText + 1] = {};
-        GetFieldText(records[i], key.fieldId, value);
-        if (!values->text) {
-            std::memcpy(&values->numbers[size_t(i) * 8], value, 8);
-            continue;
+        EntryRecord copy;
+        for (size_t k = 0; k < keys.size(); ++k) {
+            KeyValues& v = (*values)[k];
+            uint8_t value[kMaxFieldText + 1] = {};
+            ReadKeyValue(keys[k], fromRecord[k], records[i], &copy, value);
+            if (!v.text) {
+                v.numbers[size_t(i)] = Sortable(keys[k].type, value);
+                continue;
+            }
+            value[kMaxFieldText] = 0;
+            v.textAt[size_t(i)] = uint32_t(v.pool.size());
+            size_t n = std::strlen(reinterpret_cast<char*>(value));
+            v.pool.insert(v.pool.end(), value, value + n + 1);
         }
-        value[kMaxFieldText] = 0;
-        values->textAt[size_t(i)] = uint32_t(values->pool.size());
-        size_t n = std::strlen(reinterpret_cast<char*>(value));
-        values->pool.insert(values->pool.end(), value, value + n + 1);
     }
 }
 
-const void* ValueOf(const KeyValues& values, int32_t position) {
-    if (values.text) return &values.pool[values.textAt[size_t(position)]];
-    return &values.numbers[size_t(position) * 8];
-}
-
+// 0 less, 2 equal, 4 greater, as CompareFieldValues answers.
 int16_t Compare(const SortKey& key, const KeyValues& values, int32_t a, int32_t b) {
-    return CompareFieldValues(key.type, ValueOf(values, a), ValueOf(values, b));
+    if (!values.text) {
+        double x = values.numbers[size_t(a)], y = values.numbers[size_t(b)];
+        return x < y ? 0 : x > y ? 4 : 2;
+    }
+    return CompareFieldValues(key.type, &values.pool[values.textAt[size_t(a)]], &values.pool[values.textAt[size_t(b)]]);
 }
 
 // True when b must come before a (a stable merge takes a on ties).
@@ -85,7 +158,15 @@ bool ComesFirst(const SortKey& key, const KeyValues& values, int32_t b, int32_t 
     return (key.flags & kSortDescending) ? c == 4 : c == 0;
 }
 
+bool InOrder(const SortKey& key, const KeyValues& values, const int32_t* run, int32_t n) {
+    for (int32_t i = 1; i < n; ++i) {
+        if (ComesFirst(key, values, run[i], run[i - 1])) return false;
+    }
+    return true;
+}
+
 void MergeSortRun(const SortKey& key, const KeyValues& values, int32_t* run, int32_t n, std::vector<int32_t>& spare) {
+    if (InOrder(key, values, run, n)) return;
     spare.resize(size_t(n));
     int32_t* from = run;
     int32_t* to = spare.data();
@@ -154,7 +235,7 @@ void SortListByFields(Handle* storage, int16_t count, SortProgress progress) {
     // The records are copied first: reading the keys may allocate.
     std::vector<int16_t> records(reinterpret_cast<int16_t*>(*storage), reinterpret_cast<int16_t*>(*storage) + count);
     std::vector<KeyValues> values(keys.size());
-    for (size_t k = 0; k < keys.size(); ++k) ReadKeyValues(keys[k], records.data(), count, &values[k]);
+    ReadAllKeyValues(keys, records.data(), count, &values);
 
     std::vector<int32_t> order(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) order[size_t(i)] = i;

@@ -24,6 +24,7 @@
 #include "data/records.h"
 #include "data/tables.h"
 #include "platform/memory.h"
+#include "platform/recordheap.h"
 #include "win16/win16.h"
 
 RecordFilter Filter = {};
@@ -178,8 +179,14 @@ bool CopyRecordBytes(int table, int16_t recno, uint8_t* bytes) {
     if (found) {
         size_t size = size_t(RecordSize[table]);
         const DirectoryEntry& entry = DirectoryOf(table)[i];
+        const void* cached = nullptr;
         if (entry.workingCopy != nullptr) {
             std::memcpy(bytes, entry.workingCopy, size);
+        } else if (entry.cacheRef != 0 && (cached = LockCachedRecord(entry.cacheRef)) != nullptr) {
+            // The cached copy is read in place: nothing is allocated before
+            // it is unlocked, so the purge cannot drop it meanwhile.
+            std::memcpy(bytes, cached, size);
+            UnlockCachedRecord(entry.cacheRef);
         } else {
             Handle copy = GetRecord(table, recno);
             std::memcpy(bytes, copy, size);
@@ -190,6 +197,10 @@ bool CopyRecordBytes(int table, int16_t recno, uint8_t* bytes) {
     }
     CloseTable(table);
     return found;
+}
+
+void ReadStoredField(const uint8_t* bytes, int16_t table, int16_t offset, int16_t bit, int16_t type, uint8_t* out) {
+    FieldFromBytes(FilterField{table, kNoParentSlot, offset, bit, type}, bytes, out);
 }
 
 void ReadFilterField(const uint8_t* bytes, int16_t record, int16_t slot, uint8_t* out) {

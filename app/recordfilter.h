@@ -86,6 +86,10 @@ void RestoreRecordFilter(const RecordFilter& kept);
 bool CopyRecordBytes(int table, int16_t recno, uint8_t* bytes);
 constexpr int kMaxRecordBytes = 1024;
 
+// The value of a field stored at `offset` of a copy of a record of
+// `table`, as the dictionary hands stored values out: numbers in native
+// order, type 0 as one byte 0 or 1 (bit `bit`), texts with their NUL.
+void ReadStoredField(const uint8_t* bytes, int16_t table, int16_t offset, int16_t bit, int16_t type, uint8_t* out);
 // Copies the slot's field out of `bytes` (a copy of `record`), or out of
 // the record itself when bytes is null. Texts: the text and its NUL;
 // type 0: one byte 0 or 1. Record 0 gives zeros. out holds 256 bytes.
