@@ -120,46 +120,44 @@ void BuildClassTabAccounts(int16_t kind) {
     WalkAccountTree(kind, ClassRoot(accountClass));
 }
 
-void BuildLevelledAccounts(int16_t kind) {
-    FilterOnWord(kAccountsTable, AccountAt::kLevel, kNotEqual, 0);
-    WalkAccountNames(kind);
-}
+// The account lists chosen by one condition and one walk.
+enum AccountCondition : uint8_t { kBelowTheRoots, kFlagSet, kFlagClear };
+enum AccountWalk : uint8_t { kNameOrder, kMainTree, kChosenTree, kBothTrees };
+struct AccountListRow {
+    int16_t kind;
+    AccountCondition condition;
+    int16_t flag;  // the bit of the account flags tested
+    AccountWalk walk;
+};
+const AccountListRow kAccountLists[] = {
+    {LevelledAccountsList, kBelowTheRoots, 0, kNameOrder},
+    {FlaggedAccountsList, kFlagSet, 1, kNameOrder},
+    {PostingAccountsList, kFlagSet, 4, kMainTree},
+    {RootAccountsList, kBelowTheRoots, 0, kChosenTree},
+    {BothRootsAccountsList, kBelowTheRoots, 0, kBothTrees},
+    {NonFlag0AccountsList, kFlagClear, 0, kBothTrees},
+    {Flag1AccountsList, kFlagSet, 1, kBothTrees},
+};
 
-void BuildFlaggedAccounts(int16_t kind) {
-    FilterOnBit(kAccountsTable, AccountAt::kFlags, 1, true);
-    WalkAccountNames(kind);
-}
-
-void BuildPostingAccounts(int16_t kind) {
-    FilterOnBit(kAccountsTable, AccountAt::kFlags, 4, true);
-    WalkAccountTree(kind, Header(kAccountsTable, AccountsHeader::kMainRoot));
-}
-
-void BuildRootAccounts(int16_t kind) {
-    FilterOnWord(kAccountsTable, AccountAt::kLevel, kNotEqual, 0);
-    int offset = RootListUsesSecondRoot ? AccountsHeader::kSecondRoot : AccountsHeader::kMainRoot;
-    WalkAccountTree(kind, Header(kAccountsTable, offset));
-}
-
-// The accounts of both trees that pass the filter in force.
-void WalkBothRoots(int16_t kind) {
-    WalkAccountTree(kind, Header(kAccountsTable, AccountsHeader::kMainRoot));
-    WalkAccountTree(kind, Header(kAccountsTable, AccountsHeader::kSecondRoot));
-}
-
-void BuildBothRootsAccounts(int16_t kind) {
-    FilterOnWord(kAccountsTable, AccountAt::kLevel, kNotEqual, 0);
-    WalkBothRoots(kind);
-}
-
-void BuildNonFlag0Accounts(int16_t kind) {
-    FilterOnBit(kAccountsTable, AccountAt::kFlags, 0, false);
-    WalkBothRoots(kind);
-}
-
-void BuildFlag1Accounts(int16_t kind) {
-    FilterOnBit(kAccountsTable, AccountAt::kFlags, 1, true);
-    WalkBothRoots(kind);
+void BuildAccountList(int16_t kind) {
+    const AccountListRow* row = nullptr;
+    for (const AccountListRow& r : kAccountLists) {
+        if (r.kind == kind) row = &r;
+    }
+    if (row == nullptr) return;
+    if (row->condition == kBelowTheRoots) FilterOnWord(kAccountsTable, AccountAt::kLevel, kNotEqual, 0);
+    else FilterOnBit(kAccountsTable, AccountAt::kFlags, row->flag, row->condition == kFlagSet);
+    int16_t mainRoot = Header(kAccountsTable, AccountsHeader::kMainRoot);
+    int16_t secondRoot = Header(kAccountsTable, AccountsHeader::kSecondRoot);
+    switch (row->walk) {
+    case kNameOrder: WalkAccountNames(kind); break;
+    case kMainTree: WalkAccountTree(kind, mainRoot); break;
+    case kChosenTree: WalkAccountTree(kind, RootListUsesSecondRoot ? secondRoot : mainRoot); break;
+    case kBothTrees:
+        WalkAccountTree(kind, mainRoot);
+        WalkAccountTree(kind, secondRoot);
+        break;
+    }
 }
 
 void BuildClassRangeTree(int16_t kind) {
@@ -552,11 +550,6 @@ struct BuilderRow {
 const BuilderRow kBuilders[] = {
     {ItemsList, ItemsList, BuildItems},
     {ClassTabAccountsList, ChartClassAccountsList, BuildClassTabAccounts},
-    {LevelledAccountsList, LevelledAccountsList, BuildLevelledAccounts},
-    {FlaggedAccountsList, FlaggedAccountsList, BuildFlaggedAccounts},
-    {PostingAccountsList, PostingAccountsList, BuildPostingAccounts},
-    {RootAccountsList, RootAccountsList, BuildRootAccounts},
-    {BothRootsAccountsList, BothRootsAccountsList, BuildBothRootsAccounts},
     {HistoryOwnersList, HistoryOwnersList, BuildHistoryOwners},
     {JobsList, JobsList, BuildJobs},
     {CustomersList, AllCardsList, BuildCardsOfType},
@@ -584,9 +577,7 @@ const BuilderRow kBuilders[] = {
     {HighClassAccountsList, HighClassAccountsList, BuildClassRangeTree},
     {FromClass3AccountsList, FromClass3AccountsList, BuildClassRangeNames},
     {LettersList, LettersList, BuildLetters},
-    {NonFlag0AccountsList, NonFlag0AccountsList, BuildNonFlag0Accounts},
     {ChosenClassAccountsList, ChosenClassAccountsList, BuildChosenClassAccounts},
-    {Flag1AccountsList, Flag1AccountsList, BuildFlag1Accounts},
 };
 
 }  // namespace
@@ -595,6 +586,7 @@ void InstallListBuilders() {
     for (const BuilderRow& row : kBuilders) {
         for (int16_t kind = row.first; kind <= row.last; ++kind) SetListBuilder(kind, row.builder);
     }
+    for (const AccountListRow& row : kAccountLists) SetListBuilder(row.kind, BuildAccountList);
 }
 
 void GetVatCodeLetter(int16_t code, char* letter) { VatCodeLetter(code, letter); }

@@ -251,43 +251,54 @@ constexpr int kKind = 0, kPhone = 58, kPhoneRoom = 22, kBalance = 242;
 constexpr int16_t kSupplierKind = 16, kCustomerKind = 15;
 }
 
-void PaintCardBalance(int16_t record, const RECT& row) {
-    uint8_t card[kMaxRecordBytes];
-    if (!Bytes(kCardsTable, record, card)) return;
+// Reads the card and draws its name from `from` to `to`; false when the
+// card is not there.
+bool CardNameCell(int16_t record, int16_t from, int16_t to, const RECT& row, uint8_t* card) {
+    if (!Bytes(kCardsTable, record, card)) return false;
     char text[256];
     GetCardName(record, text);
-    Cell(text, 0, Column(row, 34, 300));
+    Cell(text, 0, Column(row, from, to));
+    return true;
+}
+
+void PaintCardBalance(int16_t record, const RECT& row) {
+    uint8_t card[kMaxRecordBytes];
+    if (!CardNameCell(record, 34, 300, row, card)) return;
     double balance = DoubleAt(card, CardAt::kBalance);
     MoneyCell(GetInt16LE(card + CardAt::kKind) == CardAt::kSupplierKind ? -balance : balance, Column(row, 319, 420));
 }
 
 void PaintCardPhone(int16_t record, const RECT& row) {
     uint8_t card[kMaxRecordBytes];
-    if (!Bytes(kCardsTable, record, card)) return;
+    if (!CardNameCell(record, 34, 250, row, card)) return;
     char text[256];
-    GetCardName(record, text);
-    Cell(text, 0, Column(row, 34, 250));
     CopyStringMax(reinterpret_cast<const char*>(card + CardAt::kPhone), text, CardAt::kPhoneRoom - 1);
     Cell(text, 0, Column(row, 273, 437));
 }
 
 void PaintCardType(int16_t record, const RECT& row) {
     uint8_t card[kMaxRecordBytes];
-    if (!Bytes(kCardsTable, record, card)) return;
+    if (!CardNameCell(record, 52, 300, row, card)) return;
     char text[256];
-    GetCardName(record, text);
-    Cell(text, 0, Column(row, 52, 300));
     int16_t type = int16_t(GetInt16LE(card + CardAt::kKind) - CardAt::kCustomerKind + 1);
     GetIndString(text, kCardTypeNames, int16_t(type + 1));
     Cell(text, 0, Column(row, 328, 420));
 }
 
-void PaintDocumentTotal(int16_t record, const RECT& row) {
-    uint8_t doc[kMaxRecordBytes];
-    if (!Bytes(kInvoicesTable, record, doc)) return;
+// Reads the document and draws its number from 32 to 96; false when the
+// document is not there.
+bool DocumentNumberCell(int16_t record, const RECT& row, uint8_t* doc) {
+    if (!Bytes(kInvoicesTable, record, doc)) return false;
     char text[256];
     GetSalePurchaseNumber(record, text);
     Cell(text, 0, Column(row, 32, 96));
+    return true;
+}
+
+void PaintDocumentTotal(int16_t record, const RECT& row) {
+    uint8_t doc[kMaxRecordBytes];
+    if (!DocumentNumberCell(record, row, doc)) return;
+    char text[256];
     DocumentCardName(doc, text);
     Cell(text, 0, Column(row, 102, 324));
     MoneyCell(DocumentTotal(doc), Column(row, 327, 438));
@@ -295,10 +306,8 @@ void PaintDocumentTotal(int16_t record, const RECT& row) {
 
 void PaintDocumentMemo(int16_t record, const RECT& row) {
     uint8_t doc[kMaxRecordBytes];
-    if (!Bytes(kInvoicesTable, record, doc)) return;
+    if (!DocumentNumberCell(record, row, doc)) return;
     char text[256];
-    GetSalePurchaseNumber(record, text);
-    Cell(text, 0, Column(row, 32, 96));
     bool period13 = (uint16_t(GetInt16LE(doc + DocAt::kFlags)) & DocAt::kPeriod13) != 0;
     FormatDate(uint32_t(GetInt32LE(doc + DocAt::kDate)), period13, text);
     Cell(text, 1, Column(row, 100, 167));

@@ -299,7 +299,7 @@ TEST_F(ListKindsTest, AChainThatLoopsEndsAndMarksTheFileDamaged) {
     SetWord(kItemsTable, R("C300"), 4, R("A100"));  // C300 leads back to A100
     BuildList(ItemsList);
     EXPECT_TRUE(DamagedFlag);
-    EXPECT_EQ(AlertsShown().size(), 1u);
+    EXPECT_EQ(Alerts().size(), 1u);
     EXPECT_LE(ListRecordCount(ItemsList), Tables[kItemsTable].usedCount);
 }
 
@@ -328,7 +328,7 @@ TEST_F(ListKindsTest, ATreeWithBadLevelsOrLoopsEndsWithoutHarm) {
     for (const TreeDamage& d : kTreeDamages) {
         SCOPED_TRACE(d.why);
         ClearFileDamage();
-        AlertsShown().clear();
+        Alerts().clear();
         int16_t value = d.value;
         if (std::string(d.why).find("ancestor") != std::string::npos) value = R("Assets");
         if (std::string(d.why).find("loop") != std::string::npos) value = R("Current Assets");
@@ -337,7 +337,7 @@ TEST_F(ListKindsTest, ATreeWithBadLevelsOrLoopsEndsWithoutHarm) {
         AccountLevelsClass = 0;
         BuildList(ChartClassAccountsList);
         EXPECT_TRUE(DamagedFlag);
-        EXPECT_EQ(AlertsShown().size(), 1u) << "one message for the damage";
+        EXPECT_EQ(Alerts().size(), 1u) << "one message for the damage";
         EXPECT_LE(ListRecordCount(ChartClassAccountsList), Tables[kAccountsTable].usedCount);
         SetWord(kAccountsTable, R(d.account), d.offset, kept);
     }

@@ -16,8 +16,6 @@ class ListChangesTest : public ListFileTest {
 protected:
     void SetUp() override {
         ListFileTest::SetUp();
-        savedModules_ = Modules;
-        std::memcpy(savedHandlers_, HandlerTable, sizeof HandlerTable);
         InstallSelectionLists();
         std::memset(OpenKinds, 0, sizeof OpenKinds);
         jobs_ = {MakeJob("J1", "Kitchen"), MakeJob("J2", "Roof")};
@@ -33,8 +31,6 @@ protected:
     void TearDown() override {
         testwindows::DrainDeferredQueues();
         std::memset(OpenKinds, 0, sizeof OpenKinds);
-        Modules = savedModules_;
-        std::memcpy(HandlerTable, savedHandlers_, sizeof HandlerTable);
         ListFileTest::TearDown();
     }
     // A new job and a new item in the file, which the built lists do not
@@ -50,8 +46,6 @@ protected:
         RunDeferredQueues();
     }
     std::vector<int16_t> jobs_, items_, cards_;
-    ModuleEntryPoints savedModules_{};
-    KindHandler savedHandlers_[kHandlerSlots][kKindCount];
 };
 
 TEST_F(ListChangesTest, ANoticeRebuildsTheListAnOpenWindowShowsAndNoOther) {

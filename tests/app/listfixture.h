@@ -1,8 +1,8 @@
-// listfixture.h -- the fixture of the selection-list tests: a small data
-// file made in the test (a chart of accounts, items, jobs, cards, sales
-// and purchases, journal lines, list entries and VAT codes), linked the
-// way the modules that own those records link them, and alerts recorded
-// instead of shown.
+// listfixture.h -- the fixture of the selection-list tests: the window
+// tests' data-file fixture, with a small file made in the test (a chart
+// of accounts, items, jobs, cards, sales and purchases, journal lines,
+// list entries and VAT codes), linked the way the modules that own those
+// records link them.
 //
 //   chart: Balance Sheet (0)        Profit and Loss (0)
 //            Assets (1, class 0)       Income (1, class 3)
@@ -40,24 +40,11 @@
 #include "platform/globals.h"
 #include "platform/hooks.h"
 #include "platform/strutil.h"
-#include "tests/data/emptyfile.h"
-#include "win16/standin/faults.h"
+#include "tests/app/openkindtest.h"
 
 namespace listfixture {
 
-inline std::vector<int16_t>& AlertsShown() {
-    static std::vector<int16_t> shown;
-    return shown;
-}
-inline std::vector<std::string>& AlertTexts() {
-    static std::vector<std::string> texts;
-    return texts;
-}
-inline int16_t RecordAlert(int16_t alertId, FARPROC, AlertKind) {
-    AlertsShown().push_back(alertId);
-    AlertTexts().push_back(ParamTextStrings[0]);
-    return 1;
-}
+using openkindtest::Alerts;
 
 // A date as the program counts it.
 inline uint32_t DateOf(int year, int month, int day) {
@@ -79,14 +66,13 @@ struct AccountSpec {
 // AccountFlags: 0 header, 1 postable, 2 credit-natured, 4 bank.
 constexpr uint16_t kHeader = 0x0001, kPostable = 0x0002, kCredit = 0x0004, kBank = 0x0010;
 
-class ListFileTest : public ::testing::Test {
+// The data-file fixture of the window tests, with every table open, the
+// lists empty, the builders in place and no choice made.
+class ListFileTest : public openkindtest::AppDataFileTest {
 protected:
     void SetUp() override {
-        ResetEngine();
-        AlertsShown().clear();
-        AlertTexts().clear();
-        savedAlerts_ = gAlertDialogProcs;
-        gAlertDialogProcs.RunAlert = RecordAlert;
+        AppDataFileTest::SetUp();
+        OpenTable(kSettingsTable);
         DisposeAllLists();
         ResetListChoices();
         ClearRecordFilter();
@@ -94,52 +80,19 @@ protected:
         InstallListBuilders();
         CopyString("*", NameSearchWildcards[0]);
         CopyString("?", NameSearchWildcards[1]);
-        ASSERT_TRUE(WriteEmptyDataFile("LISTS.DAT"));
-        std::snprintf(DataFilePath, sizeof DataFilePath, "%s", "LISTS.DAT");
-        ClearTableHeaders();
-        ASSERT_EQ(OpenDataFile(), kOpenedDataFile);
-        for (int t = 1; t <= kTableCount; ++t) OpenTable(t);
         DataFileNamed = 1;
     }
 
     void TearDown() override {
         DisposeAllLists();
         PutBackReportSortKeys(ReportSortKeyTable{nullptr, 0});
-        ResetEngine();
-        std::remove("LISTS.DAT");
-        gAlertDialogProcs = savedAlerts_;
         DataFileNamed = 0;
         JournalType = 0;
-    }
-
-    static void ResetEngine() {
-        ClearInjectedFaults();
-        if (DataFileIsOpen()) {
-            for (int t = 0; t <= kTableCount; ++t) SetTableChanged(t, 0);
-            DiscardAllTables();
-            CloseDataFile();
-        }
-        DiscardAllTables();
-        ForgetLogicalFiles();
-        DataFileRef = 0;
-        ClearTableHeaders();
-        ClearFileDamage();
-        UnsavedChangesFlag = 0;
-        AbortFlag = 0;
+        AppDataFileTest::TearDown();
     }
 
     // --- records ---------------------------------------------------------------------
 
-    template <typename Fill>
-    static int16_t MakeRecord(int table, int16_t kind, Fill fill) {
-        int16_t recno = 0;
-        EXPECT_TRUE(NewRecord(table, kind, &recno));
-        Handle r = GetRecord(table, recno);
-        fill(r);
-        RecordChanged(int16_t(table * 260), recno);
-        ReleaseRecord(table, recno);
-        return recno;
-    }
     template <typename Change>
     static void ChangeRecord(int table, int16_t recno, Change change) {
         Handle r = GetRecord(table, recno);
@@ -147,7 +100,6 @@ protected:
         RecordChanged(int16_t(table * 260), recno);
         ReleaseRecord(table, recno);
     }
-    static void PutText(uint8_t* at, const char* text) { std::memcpy(at, text, std::strlen(text) + 1); }
     static void PutWord(uint8_t* at, int16_t v) { PutInt16LE(at, v); }
     static int16_t WordOf(int table, int16_t recno, int offset) {
         Handle r = GetRecord(table, recno);
@@ -384,7 +336,6 @@ public:
 
 protected:
     std::map<std::string, int16_t> names_;
-    AlertDialogProcs savedAlerts_{};
 };
 
 }  // namespace listfixture

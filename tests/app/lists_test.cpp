@@ -103,7 +103,7 @@ TEST_F(ListsTest, AListOfATableWithoutRecordsIsBuiltAndEmpty) {
     EXPECT_TRUE(ListIsBuilt(JobsList));
     EXPECT_EQ(ListRecordCount(JobsList), 0);
     EXPECT_EQ(ListInUse[JobsList], 0);
-    EXPECT_TRUE(AlertsShown().empty());
+    EXPECT_TRUE(Alerts().empty());
 }
 
 // A list that runs full shows the alert once, when the build ends, and
@@ -115,7 +115,7 @@ TEST_F(ListsTest, AFullListShowsItsAlertOnceAndStaysUsable) {
     BuildList(ScratchList);
     SetListBuilder(ScratchList, nullptr);
     EXPECT_EQ(ListRecordCount(ScratchList), kMaxListEntries);
-    EXPECT_EQ(AlertsShown().size(), 1u);
+    EXPECT_EQ(Alerts().size(), 1u);
     EXPECT_EQ(ListRecord(ScratchList, 0), 1);
 }
 

@@ -17,13 +17,14 @@
 #include "platform/fonts.h"
 #include "platform/popup.h"
 #include "platform/strutil.h"
-#include "tests/app/openkindtest.h"
+#include "tests/app/listfixture.h"
 #include "tests/support/golden.h"
 #include "win16/screen/screen.h"
 
 namespace {
 
 using namespace openkindtest;
+using listfixture::ListFileTest;
 
 Handle& FontNames() {
     static Handle names = nullptr;
@@ -57,10 +58,10 @@ end
 )";
 }
 
-class SelectFromListTest : public AppDataFileTest {
+class SelectFromListTest : public ListFileTest {
 protected:
     void SetUp() override {
-        AppDataFileTest::SetUp();
+        ListFileTest::SetUp();
         UseProgramWindowProcedure();
         CloseAllResFiles();
         FsetHandle = nullptr;
@@ -78,18 +79,15 @@ protected:
         InstallSelectionLists();
         HandlerTable[kNotify][CardFileEntryWindow] = KindHandler(AskingWindowNotify);
         Notified().clear();
-        DisposeAllLists();
-        ResetListChoices();
         asking_ = OpenKind(CardFileEntryWindow);
         ASSERT_NE(asking_, 0);
     }
     void TearDown() override {
-        DisposeAllLists();
         DrainQueues();
         while (WindowCount > 0) CloseProgramWindow(WindowTable[WindowCount - 1].window);
         DisposeStandardFonts();
         ColourDisplay = savedColour_;
-        AppDataFileTest::TearDown();
+        ListFileTest::TearDown();
         gPlatformHooks = savedHooks_;
         DisposeAndClear(&FontNames());
         std::remove("SELECT.RES");
@@ -175,26 +173,8 @@ protected:
             {"Chiltern Accountants", 1500.00},   {"\xC9lan Hair Studio", 64.50},
         };
         std::vector<int16_t> cards;
-        for (const Customer& c : customers) {
-            cards.push_back(MakeRecord(kCardsTable, 15, [&](uint8_t* r) {
-                PutText(r + 12, c.name);
-                PutDoubleLE(r + 242, c.balance);
-            }));
-            cards_[c.name] = cards.back();
-        }
-        std::stable_sort(cards.begin(), cards.end(), [](int16_t a, int16_t b) {
-            char x[256], y[256];
-            GetCardName(a, x);
-            GetCardName(b, y);
-            return lstrcmp(x, y) < 0;
-        });
-        for (size_t i = 0; i < cards.size(); ++i) {
-            Handle r = GetRecord(kCardsTable, cards[i]);
-            PutInt16LE(r + 4, i + 1 < cards.size() ? cards[i + 1] : int16_t(0));
-            RecordChanged(int16_t(kCardsTable * 260), cards[i]);
-            ReleaseRecord(kCardsTable, cards[i]);
-        }
-        SetHeaderWord(kCardsTable, 6, cards[0]);  // the customers' chain
+        for (const Customer& c : customers) cards.push_back(MakeCard(0, c.name, "", "", 0, c.balance));
+        LinkCards(cards);
     }
     void MakeItems() {
         struct Item {
@@ -210,27 +190,14 @@ protected:
             {"STP-HD-100", "Stapler, heavy duty", 12.50},     {"TAP-PKG-48", "Packing tape, 48 mm", 1.899},
         };
         std::vector<int16_t> records;
-        for (const Item& it : items) {
-            records.push_back(MakeRecord(kItemsTable, 8, [&](uint8_t* r) {
-                PutText(r + 132, it.number);
-                PutText(r + 146, it.name);
-                PutDoubleLE(r + 26, it.price);
-            }));
-        }
-        for (size_t i = 0; i < records.size(); ++i) {
-            Handle r = GetRecord(kItemsTable, records[i]);
-            PutInt16LE(r + 4, i + 1 < records.size() ? records[i + 1] : int16_t(0));
-            RecordChanged(int16_t(kItemsTable * 260), records[i]);
-            ReleaseRecord(kItemsTable, records[i]);
-        }
-        SetHeaderWord(kItemsTable, 4, records[0]);
+        for (const Item& it : items) records.push_back(MakeItem(it.number, it.name, it.price));
+        Chain(kItemsTable, 4, 4, records);
     }
-    int16_t Card(const char* name) { return cards_.at(name); }
+    int16_t Card(const char* name) { return R(name); }
 
     HWND asking_ = 0;
     PlatformHooks savedHooks_{};
     bool savedColour_ = false;
-    std::map<std::string, int16_t> cards_;
 };
 
 constexpr int16_t kCustomersStyle = 5;
