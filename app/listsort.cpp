@@ -158,15 +158,12 @@ bool ComesFirst(const SortKey& key, const KeyValues& values, int32_t b, int32_t 
     return (key.flags & kSortDescending) ? c == 4 : c == 0;
 }
 
-bool InOrder(const SortKey& key, const KeyValues& values, const int32_t* run, int32_t n) {
-    for (int32_t i = 1; i < n; ++i) {
-        if (ComesFirst(key, values, run[i], run[i - 1])) return false;
-    }
-    return true;
-}
-
-void MergeSortRun(const SortKey& key, const KeyValues& values, int32_t* run, int32_t n, std::vector<int32_t>& spare) {
-    if (InOrder(key, values, run, n)) return;
+// A stable bottom-up merge sort of a run by `before` (b before a).
+template <typename Before>
+void MergeSort(int32_t* run, int32_t n, std::vector<int32_t>& spare, Before before) {
+    bool sorted = true;
+    for (int32_t i = 1; i < n && sorted; ++i) sorted = !before(run[i], run[i - 1]);
+    if (sorted) return;
     spare.resize(size_t(n));
     int32_t* from = run;
     int32_t* to = spare.data();
@@ -174,13 +171,24 @@ void MergeSortRun(const SortKey& key, const KeyValues& values, int32_t* run, int
         for (int32_t left = 0; left < n; left += 2 * width) {
             int32_t mid = std::min(left + width, n), right = std::min(left + 2 * width, n);
             int32_t i = left, j = mid, k = left;
-            while (i < mid && j < right) to[k++] = ComesFirst(key, values, from[j], from[i]) ? from[j++] : from[i++];
+            while (i < mid && j < right) to[k++] = before(from[j], from[i]) ? from[j++] : from[i++];
             while (i < mid) to[k++] = from[i++];
             while (j < right) to[k++] = from[j++];
         }
         std::swap(from, to);
     }
     if (from != run) std::memcpy(run, from, size_t(n) * sizeof(int32_t));
+}
+
+// Sorts a run on one key; a run already in order is left as it is.
+void MergeSortRun(const SortKey& key, const KeyValues& values, int32_t* run, int32_t n, std::vector<int32_t>& spare) {
+    if (values.text) {
+        MergeSort(run, n, spare, [&](int32_t b, int32_t a) { return ComesFirst(key, values, b, a); });
+        return;
+    }
+    const double* v = values.numbers.data();
+    if (key.flags & kSortDescending) MergeSort(run, n, spare, [v](int32_t b, int32_t a) { return v[b] > v[a]; });
+    else MergeSort(run, n, spare, [v](int32_t b, int32_t a) { return v[b] < v[a]; });
 }
 
 bool EqualOnEarlierKeys(const std::vector<SortKey>& keys, const std::vector<KeyValues>& values, size_t upTo,

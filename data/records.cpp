@@ -65,7 +65,6 @@ Handle GetRecord(int table, int16_t recno) {
     ++Tables[table].users;
     Handle copy = NewHandle(size);
     if (copy == nullptr) FatalError(11081);
-    if (HandlePurged(copy)) FatalError(11082);
     e = EntryOf(table, recno);
     if (e == nullptr) FatalError(1106);
     if (e->cacheRef != 0) {
@@ -73,6 +72,7 @@ Handle GetRecord(int table, int16_t recno) {
         e->workingCopy = copy;
     } else {
         if (e->dirty || e->slot == 0) FatalError(1107);
+        if (HandlePurged(copy)) FatalError(11082);
         e->workingCopy = copy;
         ReadRecordFromSlot(table, e->slot, copy);
         CacheRef ref = 0;
