@@ -33,7 +33,6 @@
 #include <cstring>
 
 #include "app/framework.h"
-#include "app/fieldstandin.h"
 #include "app/listchoices.h"
 #include "app/lists.h"
 #include "app/listsort.h"
