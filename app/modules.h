@@ -41,6 +41,10 @@ struct ModuleEntryPoints {
     // Command Centre, look-ups, purge, international settings, text.
     void (*OpenCommandCentre)();
     void (*ResetEraseItem)();
+    // Frees caches for an allocation that failed: 100 when lists, tables
+    // or cached records were freed, the reserve's size when the memory
+    // reserve was given back, 0 when nothing could be freed.
+    int32_t (*PurgeMemory)(int32_t bytesWanted);
     void (*FreeUnneededCaches)();
     void (*SaveScreenColours)();
     void (*ReadIntlSettings)();

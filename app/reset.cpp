@@ -11,10 +11,15 @@
 #include "app/datetext.h"
 #include "app/fieldedit.h"
 #include "app/intl.h"
+#include "app/listchoices.h"
+#include "app/lists.h"
+#include "app/listsort.h"
 #include "app/modules.h"
 #include "app/navigation.h"
 #include "app/numbertext.h"
 #include "app/periods.h"
+#include "app/recordfilter.h"
+#include "app/selectlist.h"
 #include "platform/reset.h"
 
 namespace {
@@ -61,6 +66,43 @@ const GlobalStartState kAppGlobals[] = {
     KeepStartState(NoCurrencySymbol),
     // lifecycle.cpp
     KeepStartState(FileCacheHandles),
+    // listchoices.cpp
+    KeepStartState(AccountsListClass),
+    KeepStartState(EditedAccountClass),
+    KeepStartState(AccountLevelsClass),
+    KeepStartState(RootListUsesSecondRoot),
+    KeepStartState(AnalysisRowOwner),
+    KeepStartState(CardViewType),
+    KeepStartState(CardViewIdentifiers),
+    KeepStartState(CardViewCodeFilter),
+    KeepStartState(NewCardType),
+    KeepStartState(BalancesMode),
+    KeepStartState(BalancesCard),
+    KeepStartState(PaymentCard),
+    KeepStartState(RefundMode),
+    KeepStartState(ReturnsCard),
+    KeepStartState(EntryCard),
+    KeepStartState(AgeingMode),
+    KeepStartState(AgeingCard),
+    KeepStartState(AgeingDocument),
+    KeepStartState(AgeingIncludeClosed),
+    KeepStartState(ReconcileAccount),
+    KeepStartState(JournalsRange),
+    KeepStartState(SearchChoices),
+    KeepStartState(ToDoTab),
+    KeepStartState(RecurringListTable),
+    KeepStartState(PrintSelection),
+    KeepStartState(PrintSelectionCount),
+    KeepStartState(ExportAccountClass),
+    // lists.cpp
+    KeepStartState(ListStorage),
+    KeepStartState(ListCount),
+    KeepStartState(ListCapacity),
+    KeepStartState(ListInUse),
+    KeepStartState(ListOverflow),
+    // listsort.cpp
+    KeepStartState(ReportSortKeys),
+    KeepStartState(ReportSortKeyCount),
     // modules.cpp
     KeepStartState(Modules),
     KeepStartState(PaymentsState),
@@ -90,6 +132,8 @@ const GlobalStartState kAppGlobals[] = {
     KeepStartState(WorkingFinancialYear),
     KeepStartState(PeriodsInYear),
     KeepStartState(YearStartDate),
+    // recordfilter.cpp
+    KeepStartState(Filter),
     // router.cpp
     KeepStartState(MenuHandles),
     KeepStartState(ReportPopups),
@@ -97,6 +141,12 @@ const GlobalStartState kAppGlobals[] = {
     KeepStartState(DeniedReports),
     KeepStartState(UndoAvailable),
     KeepStartState(TypedSinceClipboard),
+    // selectlist.cpp
+    KeepStartState(SelectRowStyle),
+    KeepStartState(SelectFilterText),
+    KeepStartState(SelectSpec),
+    KeepStartState(SelectIndex),
+    KeepStartState(SelectedRecord),
     // settings.cpp
     KeepStartState(SettingsFonts),
     // startup.cpp
@@ -136,6 +186,9 @@ void ResetAppForTest() {
     FreeFileCaches();
     FreeStartUpMemory();
     DisposeAndClear(&PictureScrap);
+    DisposeAllLists();
+    DisposeAndClear(&ReportSortKeys);
+    DisposeAndClear(&PrintSelection);
     RestoreStartStates(kAppGlobals);
     ResetPlatformForTest();
 }

@@ -23,6 +23,7 @@
 #include "app/fieldlayer.h"
 #include "app/framework.h"
 #include "app/handlers.h"
+#include "app/lists.h"
 #include "app/modules.h"
 #include "data/datafile.h"
 #include "data/fields.h"
@@ -124,7 +125,8 @@ int16_t HookSelectionListCount(int16_t list) {
 
 // True only when the purge really freed memory, so that an allocation
 // that keeps failing ends instead of asking again for ever.
-bool HookPurgeMemory(uint32_t) {
+bool HookPurgeMemory(uint32_t bytes) {
+    if (Modules.PurgeMemory) return Modules.PurgeMemory(int32_t(bytes)) != 0;
     if (!Modules.FreeUnneededCaches) return false;
     DWORD before = GetFreeSpace(0);
     Modules.FreeUnneededCaches();
@@ -132,6 +134,7 @@ bool HookPurgeMemory(uint32_t) {
 }
 
 void InstallFrameworkHooks() {
+    InstallSelectionLists();
     gPlatformHooks.FrameWindow = HookFrameWindow;
     gPlatformHooks.ProgressWindow = HookProgressWindow;
     gPlatformHooks.MarkWindowsForDataType = MarkWindowsForDataType;

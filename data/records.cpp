@@ -100,7 +100,8 @@ static void ReadRecordFromSlot(int table, int16_t slot, Handle copy) {
     }
 }
 
-Handle GetRecord(int table, int16_t recno) {
+// The record's working copy, with the table counted as used by the caller.
+static Handle FetchRecord(int table, int16_t recno) {
     DirectoryEntry* e = EntryOf(table, recno);
     if (e == nullptr) FatalError(1106);
     if (e->workingCopy != nullptr) FatalError(1144);
@@ -135,6 +136,16 @@ Handle GetRecord(int table, int16_t recno) {
     e->workingCopy = copy;
     CheckRecordHandle(copy, recno, kReadDamageAlert);
     assert(OperationKeptTableValid(table, recno));
+    return copy;
+}
+
+// The table counts as used while the record is fetched, so that a purge
+// run by one of the fetch's allocations keeps its directory.
+Handle GetRecord(int table, int16_t recno) {
+    assert(table >= 1 && table <= kTableCount);
+    ++Tables[table].users;
+    Handle copy = FetchRecord(table, recno);
+    --Tables[table].users;
     return copy;
 }
 

@@ -312,6 +312,11 @@ TEST_F(StartUpTest, PurgeHookAnswersWhetherMemoryWasFreed) {
     QuitWhenIdle();
     RunProgram();
     ASSERT_NE(gPlatformHooks.PurgeMemory, nullptr);
+    Modules.PurgeMemory = [](int32_t) -> int32_t { return 0; };
+    EXPECT_FALSE(gPlatformHooks.PurgeMemory(1000)) << "the purge freed nothing";
+    Modules.PurgeMemory = [](int32_t) -> int32_t { return 65536; };
+    EXPECT_TRUE(gPlatformHooks.PurgeMemory(1000)) << "the purge gave the reserve back";
+    Modules.PurgeMemory = nullptr;
     static Handle cache;
     cache = NewHandleHuge(50000, kAllowHuge);
     Modules.FreeUnneededCaches = [] {};
