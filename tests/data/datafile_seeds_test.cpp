@@ -27,7 +27,9 @@ TEST(DataFileSeeds, EverySeedRunsThroughTheOpenPath) {
         bool ok = RunDataFileInput(bytes.data(), bytes.size(), "seed.dat");
         opened += ok;
         // A seed named "sound-*" must open; the others name their fault.
-        if (name.rfind("sound-", 0) == 0) EXPECT_TRUE(ok);
+        if (name.rfind("sound-", 0) == 0) {
+            EXPECT_TRUE(ok);
+        }
     }
     closedir(dir);
     EXPECT_GT(seeds, 0);
