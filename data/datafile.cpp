@@ -417,19 +417,24 @@ void DeleteDataFile() {
 
 // --- opening ------------------------------------------------------------
 
-// The header's own checks; the header is in BlockBuffer.
+DataOpenResult ClassifyHeader(const uint8_t* header) {
+    if (memcmp(header + kHeaderSignature, DataFileSignature, 8) != 0) return kOpenNotDataFile;
+    int16_t major = GetInt16LE(header + kHeaderVersionMajor);
+    int16_t minor = GetInt16LE(header + kHeaderVersionMinor);
+    bool old = major == 0 && minor == 3;
+    if (!old && (major != kDataFileVersionMajor || minor != kDataFileVersionMinor)) return kOpenWrongVersion;
+    if (GetInt16LE(header + kHeaderEdition) != kDataFileEditionOfProgram) return kOpenWrongEdition;
+    if (GetInt16LE(header + kHeaderSaveState) != 0) return kOpenUnfinishedSave;
+    return kOpenedDataFile;
+}
+
+// The header's own checks; the header is in BlockBuffer. Keeps the
+// version words and the edition, which the open command's alerts name.
 static DataOpenResult CheckHeaderFields() {
-    if (memcmp(BlockBuffer + kHeaderSignature, DataFileSignature, 8) != 0) return kOpenNotDataFile;
     DataFileVersion[0] = GetInt16LE(BlockBuffer + kHeaderVersionMajor);
     DataFileVersion[1] = GetInt16LE(BlockBuffer + kHeaderVersionMinor);
     DataFileEdition = GetInt16LE(BlockBuffer + kHeaderEdition);
-    bool old = DataFileVersion[0] == 0 && DataFileVersion[1] == 3;
-    if (!old && (DataFileVersion[0] != kDataFileVersionMajor || DataFileVersion[1] != kDataFileVersionMinor)) {
-        return kOpenWrongVersion;
-    }
-    if (DataFileEdition != kDataFileEditionOfProgram) return kOpenWrongEdition;
-    if (GetInt16LE(BlockBuffer + kHeaderSaveState) != 0) return kOpenUnfinishedSave;
-    return kOpenedDataFile;
+    return ClassifyHeader(BlockBuffer);
 }
 
 static void ShowOpenRefusal(DataOpenResult result, DamageReason reason) {

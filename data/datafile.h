@@ -156,6 +156,9 @@ enum DataOpenResult {
     kOpenDamaged,        // the structure failed a check
 };
 DataOpenResult OpenDataFile();
+// The header's own checks (signature, version 1.0 or 0.3, edition,
+// SaveState), in the order the open makes them.
+DataOpenResult ClassifyHeader(const uint8_t* header);
 void CloseDataFile();
 void CreateEmptyDataFile();      // operation 7; locks the new file
 void OpenDataFileHandle();       // operation 11; locks the file

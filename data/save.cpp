@@ -1,14 +1,16 @@
 // save.cpp -- writing a data file without ever losing the old one.
 //
 // The old file is copied to a new image beside it; the tables are written
-// into the image in the layout below; the image is flushed, renamed over
-// the old name and the folder flushed. The old file is never written, so a
-// failure at any step (a full disk, an I/O error, Cancel, a kill) leaves it
-// whole, and the in-memory state is put back as it was before the save,
-// changes included.
+// into the image in the layout below; the image is flushed, opened again by
+// its name and checked as the next open will check it, renamed over the
+// old name and the folder flushed. The old file is never written, so a
+// failure at any step (a full disk, an I/O error, Cancel, a kill, an image
+// that fails its check) leaves it whole, and the in-memory state is put
+// back as it was before the save, changes included.
 //
 //   Dirty -CopyOldFile-> Imaging -WriteTables..WriteBlockMap-> Written
-//         -FlushFileToDisk-> Synced -ReplaceFile, FlushFolderOf-> Clean
+//         -FlushFileToDisk-> Synced -CheckWrittenImage-> Checked
+//         -ReplaceFile, FlushFolderOf-> Clean
 //   On any failure: DiscardImage, RestoreSnapshot, and the state stays Dirty.
 //
 // Inside the image the tables are rewritten so that the file ends compact:
@@ -36,6 +38,7 @@
 #include "data/records.h"
 #include "data/tables.h"
 #include "platform/alert.h"
+#include "win16/kernel/file.h"
 #include "win16/kernel/filesync.h"
 
 namespace {
@@ -150,6 +153,7 @@ enum SaveFailure {
     kSaveFailedDiskFull,
     kSaveFailedTooLarge,
     kSaveFailedInternal,   // a computed size did not hold; nothing written
+    kSaveFailedCheck,      // the written image would not open again
 };
 
 struct SaveJob {
@@ -392,8 +396,20 @@ bool SaveTables(SaveJob& job) {
 
 // Steps 8 and 9: blocks at N or beyond move into the lowest free blocks;
 // then the map takes its M blocks from the free ones left.
+//
+// A block may lie at N or beyond even when the file does not shrink: when
+// the old map held more blocks than it needed, those blocks are free only
+// from here on, and the tables took blocks from the end of the image
+// instead. So every block of the image's whole length is looked at.
 bool CompactBlocks(SaveJob& job) {
-    int32_t span = job.total > job.current ? job.total : job.current;
+    int32_t length = 0;
+    if (!SaveOperation(job, [&] {
+            FileOperationCode = FileOpRead;
+            LastFileError = FSGetEOF(job.image, &length) != 0 ? kStreamFileFailed : 0;
+        })) {
+        return false;
+    }
+    int32_t span = length / kBlockSize > job.total ? length / kBlockSize : job.total;
     BitSet used = NewBitSet(span);
     SetBitOf(used, 0);
     for (int f = 1; f < kLogicalFileCount; ++f) {
@@ -402,7 +418,7 @@ bool CompactBlocks(SaveJob& job) {
     int32_t from = 0;
     bool ok = true;
     uint8_t bytes[kBlockSize];
-    for (int f = 1; ok && job.current > job.total && f < kLogicalFileCount; ++f) {
+    for (int f = 1; ok && span > job.total && f < kLogicalFileCount; ++f) {
         for (int32_t k = 0; ok && k < BlockCountOf(f); ++k) {
             int32_t b = BlockListOf(f)[k];
             if (b < job.total) continue;
@@ -482,10 +498,73 @@ bool BeginImage(SaveJob& job) {
     return true;
 }
 
+// The directory of every table in the image, as an open reads it: numbers
+// rising within 1..32,760, slots 1..n each once; a table in memory has the
+// same entries there.
+bool CheckWrittenDirectories(SaveJob& job) {
+    for (int t = 1; t <= kTableCount; ++t) {
+        int file = t + 23;
+        int32_t n = LogicalFiles[t].recordCount - 1;
+        const TableState& table = Tables[t];
+        bool inMemory = table.loaded && table.directory != nullptr;
+        if (n > LogicalFiles[file].recordCount * 255 || (inMemory && table.usedCount != n)) return false;
+        uint8_t taken[kMaxBlocks / 8] = {};
+        int16_t before = 0;
+        for (int32_t r = 0, at = 0; at < n; ++r) {
+            if (!SaveOperation(job, [&] { ReadFileRecord(file, r, BlockBuffer); })) return false;
+            for (int32_t i = 0; i < 255 && at < n; ++i, ++at) {
+                int16_t number = GetInt16LE(BlockBuffer + 4 * i);
+                int16_t slot = GetInt16LE(BlockBuffer + 4 * i + 2);
+                if (number <= before || number > kMaxRecordsPerTable || slot < 1 || slot > n ||
+                    (taken[slot >> 3] & (1 << (slot & 7)))) {
+                    return false;
+                }
+                if (inMemory && (DirectoryOf(t)[at].recordNumber != number || DirectoryOf(t)[at].slot != slot)) {
+                    return false;
+                }
+                taken[slot >> 3] |= (uint8_t)(1 << (slot & 7));
+                before = number;
+            }
+        }
+    }
+    return true;
+}
+
+// The written image, opened again by its name and checked as the open of
+// the next session will check it, against what memory says it holds. A
+// fault anywhere in the save's bookkeeping shows here, before the image
+// can take the data file's place.
+bool CheckWrittenImage(SaveJob& job) {
+    HFILE check = HFILE_ERROR;
+    if (!SaveOperation(job, [&] {
+            FileOperationCode = FileOpOpen;
+            check = _lopen(job.imagePath, READ);
+            LastFileError = check == HFILE_ERROR ? kStreamFileFailed : 0;
+        })) {
+        return false;
+    }
+    SetStreamTarget(check);
+    Handle room = NewHandleHuge(MapCheckRoomBytes(job.total), kAllowHuge);
+    DamageReason reason = kDamageNone;
+    bool ok = SaveOperation(job, [] { ReadBlock(0, BlockBuffer); });
+    bool sound = ok && ClassifyHeader(BlockBuffer) == kOpenedDataFile &&
+                 GetInt16LE(BlockBuffer + kHeaderVersionMajor) == kDataFileVersionMajor &&
+                 GetInt16LE(BlockBuffer + kHeaderVersionMinor) == kDataFileVersionMinor &&
+                 CheckWrittenMap(CarveMapCheckRoom(room, job.total), &reason);
+    if (ok && reason == kDamageFileError) ok = Step(job, false);
+    sound = sound && CheckWrittenDirectories(job);
+    DisposHandle(room);
+    SetStreamTarget(job.image);
+    _lclose(check);
+    if (ok && !sound && job.failure == kSaveFailedNone) job.failure = kSaveFailedCheck;
+    return ok && sound;
+}
+
 bool FinishImage(SaveJob& job) {
+    bool ok = SyncOperation(job, FileOpWrite, [&] { return FlushFileToDisk(job.image) != 0; }) &&
+              CheckWrittenImage(job);
     SetStreamTarget(0);
-    return SyncOperation(job, FileOpWrite, [&] { return FlushFileToDisk(job.image) != 0; }) &&
-           SyncOperation(job, FileOpWrite, [&] { return ReplaceFile(job.imagePath, DataFilePath) != 0; });
+    return ok && SyncOperation(job, FileOpWrite, [&] { return ReplaceFile(job.imagePath, DataFilePath) != 0; });
 }
 
 void DiscardImage(SaveJob& job) {

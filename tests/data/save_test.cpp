@@ -19,6 +19,7 @@
 #include "data/save.h"
 #include "data/tables.h"
 #include "platform/globals.h"
+#include "tests/data/crafted.h"
 #include "tests/data/fixture.h"
 #include "win16/standin/faults.h"
 
@@ -187,6 +188,59 @@ TEST_F(SaveTest, RandomWorkMatchesTheModel) {
             saved = model;
         }
     }
+}
+
+// --- files the save must never lose --------------------------------------
+
+// A file whose map holds one block more than it needs opens (nothing of it
+// is lost), and a save that adds records rewrites it with a map of the
+// size it needs, which opens again.
+TEST_F(SaveTest, ASpareMapBlockIsGivenBackBySaving) {
+    for (int i = 0; i < 3; ++i) AddRecord(model, kCardsTable, 14, (uint8_t)i);
+    ASSERT_TRUE(SaveDataFile());
+    CloseTestDataFile();
+    ReplaceFileBytes("save.dat", WithSpareMapBlock(ReadFileBytes("save.dat")));
+    ASSERT_EQ(OpenTestDataFile("save.dat"), kOpenedDataFile);
+    ExpectRecordsEqualModel(model);
+    struct Growth { const char* why; int table; int records; };
+    const Growth kGrowths[] = {
+        {"a record file and its directory each take a block more", kItemsTable, 5},
+        {"the same number of blocks as before", kJobsTable, 1},
+        {"many blocks more", kItemHistoryTable, 40},
+    };
+    for (const Growth& g : kGrowths) {
+        SCOPED_TRACE(g.why);
+        for (int i = 0; i < g.records; ++i) AddRecord(model, g.table, 7, (uint8_t)i);
+        SaveAndReopen();
+    }
+}
+
+// The written copy is opened again and checked before it replaces the
+// file: a copy spoiled after it was written (here: a block header, as a
+// fault of the save's own bookkeeping would leave it) is never renamed
+// over the data file, and the user is told with the changes kept.
+TEST_F(SaveTest, ASpoiledCopyNeverReplacesTheFile) {
+    for (int i = 0; i < 3; ++i) AddRecord(model, kCardsTable, 14, (uint8_t)i);
+    SaveAndReopen();
+    std::vector<uint8_t> old = ReadFileBytes("save.dat");
+    AddRecord(model, kJobsTable, 18, 7);
+    SetCallObserver([](const char* function, long) {
+        if (strcmp(function, "FlushFileToDisk") != 0) return;
+        FILE* copy = fopen("save.dat.saving", "r+b");
+        if (copy == nullptr) return;
+        fseek(copy, 3 * 1024, SEEK_SET);
+        fputc(0x55, copy);
+        fclose(copy);
+    });
+    EXPECT_FALSE(SaveDataFile());
+    SetCallObserver(nullptr);
+    EXPECT_EQ(ReadFileBytes("save.dat"), old) << "the old file is whole";
+    EXPECT_TRUE(ReadFileBytes("save.dat.saving").empty()) << "the spoiled copy is gone";
+    EXPECT_EQ(gAlerts.Count(130), 1);
+    EXPECT_TRUE(UnsavedChangesFlag);
+    EXPECT_FALSE(QuitFlag);
+    AbortFlag = 0;
+    SaveAndReopen();
 }
 
 // --- failures of a save ---------------------------------------------------
