@@ -17,6 +17,7 @@
 #include "data/blockmap.h"
 #include "data/messages.h"
 #include "data/records.h"
+#include "data/save.h"
 #include "data/tables.h"
 #include "platform/alert.h"
 #include "platform/dates.h"
@@ -464,6 +465,15 @@ static void UpgradeVersionWords() {
     DataFileVersion[1] = kDataFileVersionMinor;
 }
 
+// A new image left beside the file by a save that was killed before its
+// rename: the file itself holds the last save whole, and nobody else can be
+// saving it, as the lock is ours.
+static void RemoveStaleImage() {
+    char image[sizeof DataFilePath + 8];
+    TempImagePath(image, sizeof image);
+    if (FileExists(image)) RemoveFile(image);
+}
+
 static DataOpenResult FailOpen(DataOpenResult result, DamageReason reason) {
     ForgetLogicalFiles();
     if (DataFileRef != 0) {
@@ -502,6 +512,7 @@ DataOpenResult OpenDataFile() {
     GetDateTime(&FileOpenDate);
     if (upgrade) UpgradeVersionWords();
     if (AbortFlag) return FailOpen(kOpenFileError, kDamageNone);
+    RemoveStaleImage();
     OpenTable(kSettingsTable);
     return kOpenedDataFile;
 }

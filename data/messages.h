@@ -29,6 +29,7 @@ enum DataMessage : int16_t {
     kMsgTableFull = 9,         // ^0 table name
     kMsgFileFull = 10,
     kMsgSaveCancelled = 11,
+    kMsgFolderRefusesNewFile = 12,
 };
 
 // Why an open was refused.

@@ -154,6 +154,7 @@ enum SaveFailure {
     kSaveFailedTooLarge,
     kSaveFailedInternal,   // a computed size did not hold; nothing written
     kSaveFailedCheck,      // the written image would not open again
+    kSaveFailedFolderRefused,  // the folder does not allow the image there
 };
 
 struct SaveJob {
@@ -175,8 +176,9 @@ bool Step(SaveJob& job, bool ok) {
     return false;
 }
 
-// A file operation of the save: the retry loop, except that a full disk
-// ends the save at once with its own alert (a retry cannot help).
+// A file operation of the save: the retry loop, except that a full disk,
+// or a failure that the operation has named in job.failure, ends the save
+// at once with its own alert (a retry cannot help).
 template <typename Operation>
 bool SaveOperation(SaveJob& job, Operation operation) {
     if (AbortFlag) return Step(job, false);
@@ -184,10 +186,8 @@ bool SaveOperation(SaveJob& job, Operation operation) {
         LastFailureWasDiskFull = 0;
         operation();
         if (LastFileError == 0) return true;
-        if (LastFailureWasDiskFull) {
-            job.failure = kSaveFailedDiskFull;
-            return false;
-        }
+        if (LastFailureWasDiskFull) job.failure = kSaveFailedDiskFull;
+        if (job.failure != kSaveFailedNone) return false;
         CheckFileError();
         if (AbortFlag) return Step(job, false);
     }
@@ -474,22 +474,32 @@ bool SyncOperation(SaveJob& job, int16_t operation, Call call) {
     });
 }
 
+// Errors with which a folder refuses a new file: no retry mends them, so
+// the user is told so at once.
+bool FolderRefusesNewFile(int err) {
+    return err == EACCES || err == EPERM || err == EROFS || err == ENAMETOOLONG;
+}
+
+// The image is made by its full name (a path of any length the data file
+// may have) and locked like the data file.
 bool BeginImage(SaveJob& job) {
     TempImagePath(job.imagePath, sizeof job.imagePath);
     job.image = 0;
     bool ok = SaveOperation(job, [&] {
         FileOperationCode = FileOpCreate;
         LastFileError = kStreamFileFailed;
-        if (FSCreate(job.imagePath, 0, 0, 0) != 0) return;
-        if (FSOpen(job.imagePath, 0, &job.image) != 0) {
-            job.image = 0;
+        HFILE made = _lcreat(job.imagePath, 0);
+        if (made == HFILE_ERROR) {
+            int err = LastFileErrno();
+            LastFailureWasDiskFull = err == ENOSPC || err == EDQUOT;
+            if (FolderRefusesNewFile(err)) job.failure = kSaveFailedFolderRefused;
             return;
         }
-        if (LockFileForWriting(job.image) != kLockTaken) {
-            FSClose(job.image);
-            job.image = 0;
+        if (LockFileForWriting(made) != kLockTaken) {
+            _lclose(made);
             return;
         }
+        job.image = made;
         LastFileError = 0;
     });
     if (!ok) return false;
@@ -567,11 +577,13 @@ bool FinishImage(SaveJob& job) {
     return ok && SyncOperation(job, FileOpWrite, [&] { return ReplaceFile(job.imagePath, DataFilePath) != 0; });
 }
 
+// The data file is locked, so whatever lies at the image's name is this
+// save's own or left by one that was killed: it goes either way.
 void DiscardImage(SaveJob& job) {
     SetStreamTarget(0);
-    if (job.image != 0) FSClose(job.image);
+    if (job.image != 0) _lclose(job.image);
     job.image = 0;
-    FSDelete(job.imagePath, 0);
+    if (job.imagePath[0] != '\0') RemoveFile(job.imagePath);
 }
 
 // The image is the data file now: its descriptor (and its lock) replace the
@@ -603,6 +615,9 @@ void ShowSaveFailure(SaveFailure failure) {
         break;
     case kSaveFailedTooLarge:
         MessageAlertParam(DataFilePath, "", "", "", kDataMessagesList, kMsgFileFull);
+        break;
+    case kSaveFailedFolderRefused:
+        MessageAlertParam(DataFilePath, "", "", "", kDataMessagesList, kMsgFolderRefusesNewFile);
         break;
     default:
         MessageAlertParam(DataFilePath, "", "", "", kDataMessagesList, kMsgSaveCancelled);

@@ -3,6 +3,7 @@
 // the old file whole and the changes in memory.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,8 +19,10 @@
 #include "data/records.h"
 #include "data/save.h"
 #include "data/tables.h"
+#include "platform/files.h"
 #include "platform/globals.h"
 #include "tests/data/crafted.h"
+#include "tests/data/datamessages.h"
 #include "tests/data/fixture.h"
 #include "win16/standin/faults.h"
 
@@ -241,6 +244,94 @@ TEST_F(SaveTest, ASpoiledCopyNeverReplacesTheFile) {
     EXPECT_FALSE(QuitFlag);
     AbortFlag = 0;
     SaveAndReopen();
+}
+
+// --- where the new copy is made -------------------------------------------
+
+class SaveWhereTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetEngineForTest();
+        ASSERT_TRUE(OpenDataMessages());
+    }
+    void TearDown() override {
+        ResetEngineForTest();
+        CloseDataMessages();
+    }
+    // The last alert's text.
+    std::string LastAlert() const { return gAlerts.texts.empty() ? "" : gAlerts.texts.back(); }
+    RecordModel model;
+};
+
+// A folder inside the test's own whose data file "x.dat" has an absolute
+// path of exactly `length` characters.
+std::string PathOfLength(size_t length) {
+    char here[4096];
+    EXPECT_NE(getcwd(here, sizeof here), nullptr);
+    size_t fixed = strlen(here) + strlen("/") + strlen("/x.dat");
+    EXPECT_LT(fixed, length) << "the test's folder is too deep";
+    std::string folder = std::string(length - fixed, 'd');
+    mkdir(folder.c_str(), 0755);
+    std::string path = std::string(here) + "/" + folder + "/x.dat";
+    EXPECT_EQ(path.size(), length);
+    return path;
+}
+
+// Paths just short of OpenFile's 128 bytes open, so they must save too,
+// though the new copy's name beside them is longer; and a copy left by a
+// save that was killed there goes at the next open.
+TEST_F(SaveWhereTest, AFileWhosePathNearlyFillsOpenFileSaves) {
+    for (size_t length : {120u, 121u, 124u, 127u}) {
+        SCOPED_TRACE("a path of " + std::to_string(length) + " characters");
+        ResetEngineForTest();
+        model.clear();
+        std::string path = PathOfLength(length);
+        CreateTestDataFile(path);
+        AddRecord(model, kCardsTable, 14, 1);
+        gAlerts.answers = {2};  // Cancel, should a file error come
+        ASSERT_TRUE(SaveDataFile());
+        EXPECT_TRUE(gAlerts.shown.empty());
+        CloseTestDataFile();
+
+        WriteFileBytes(path + ".saving", std::vector<uint8_t>(3000, 0x5A));
+        ASSERT_EQ(OpenTestDataFile(path), kOpenedDataFile);
+        ExpectRecordsEqualModel(model);
+        EXPECT_FALSE(FileExists((path + ".saving").c_str())) << "the killed save's copy is gone";
+        CloseTestDataFile();
+    }
+}
+
+// A folder that refuses the new copy: the user is told so plainly, once,
+// and keeps the changes; the file is untouched; once the folder allows it,
+// the save goes through.
+TEST_F(SaveWhereTest, AFolderThatRefusesTheCopyIsNamedAndTheChangesKept) {
+    struct Refusal { const char* why; int err; };
+    const Refusal kRefusals[] = {
+        {"no permission", EACCES}, {"a read-only file system", EROFS}, {"a name too long there", ENAMETOOLONG}};
+    CreateTestDataFile("refuse.dat");
+    AddRecord(model, kCardsTable, 14, 1);
+    ASSERT_TRUE(SaveDataFile());
+    std::vector<uint8_t> old = ReadFileBytes("refuse.dat");
+    AddRecord(model, kCardsTable, 14, 2);
+    for (const Refusal& r : kRefusals) {
+        SCOPED_TRACE(r.why);
+        gAlerts = AlertLog{};
+        FailNextCallsWithErrno("_lcreat", 1, 0, r.err);
+        AbortFlag = 0;
+        EXPECT_FALSE(SaveDataFile());
+        ASSERT_EQ(gAlerts.shown.size(), 1u) << "one alert, no Retry loop";
+        EXPECT_NE(LastAlert().find("folder does not allow a new file"), std::string::npos) << LastAlert();
+        EXPECT_NE(LastAlert().find("your changes are still here"), std::string::npos);
+        EXPECT_EQ(ReadFileBytes("refuse.dat"), old);
+        EXPECT_TRUE(UnsavedChangesFlag);
+        EXPECT_FALSE(QuitFlag);
+    }
+    ClearInjectedFaults();
+    AbortFlag = 0;
+    ASSERT_TRUE(SaveDataFile());
+    CloseTestDataFile();
+    ASSERT_EQ(OpenTestDataFile("refuse.dat"), kOpenedDataFile);
+    ExpectRecordsEqualModel(model);
 }
 
 // --- failures of a save ---------------------------------------------------

@@ -1,5 +1,5 @@
-// filesync.cpp -- fsync, folder flush, rename over, whole-file copy and
-// flock for the HFILEs of file.cpp.
+// filesync.cpp -- fsync, folder flush, rename over, removal by full name,
+// whole-file copy and flock for the HFILEs of file.cpp.
 //
 // The copy uses copy_file_range (the kernel may share the blocks) and
 // falls back to reading and writing when the file system refuses it.
@@ -83,6 +83,13 @@ BOOL ReplaceFile(LPCSTR from, LPCSTR to) {
     std::string target = LinuxPathOfDosName(to);
     if (source.empty() || target.empty()) return FailedWith(ENOENT);
     return rename(source.c_str(), target.c_str()) == 0 ? Succeeded() : FailedWith(errno);
+}
+
+BOOL RemoveFile(LPCSTR dosName) {
+    if (Injected("RemoveFile")) return FALSE;
+    std::string path = LinuxPathOfDosName(dosName);
+    if (path.empty()) return FailedWith(ENOENT);
+    return unlink(path.c_str()) == 0 ? Succeeded() : FailedWith(errno);
 }
 
 BOOL CopyFileContents(HFILE from, HFILE to) {

@@ -17,6 +17,9 @@ BOOL FlushFolderOf(LPCSTR dosName);
 // Renames `from` over `to` in one step: `to` names either its old file or
 // the new one, never neither (rename).
 BOOL ReplaceFile(LPCSTR from, LPCSTR to);
+// Removes the file `dosName` by its full name, however long its path is
+// (OpenFile's OF_DELETE cannot name one of 128 characters or more).
+BOOL RemoveFile(LPCSTR dosName);
 // Copies the whole content of `from` into `to` (which is cut to it first)
 // and gives `to` the permission bits of `from`. File positions are kept.
 BOOL CopyFileContents(HFILE from, HFILE to);
