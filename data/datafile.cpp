@@ -214,27 +214,35 @@ int16_t WriteBlockHeader(int32_t block, int16_t owner, int16_t index) {
     return result;
 }
 
-static bool PushBlock(Handle* list, int32_t* count, int16_t block) {
-    SetHandleSizeHuge(list, (*count + 1) * 2, kAllowHuge);
+// Appends a block to a list of `count` entries. The list's Handle may hold
+// room for more than its entries (a save reserves what it will need, so
+// that it never has to ask for memory midway); it grows only when full.
+static void PushBlock(Handle* list, int32_t* count, int16_t block) {
+    if (GetHandleSize(*list) < (*count + 1) * 2) SetHandleSizeHuge(list, (*count + 1) * 2, kAllowHuge);
     ((int16_t*)*list)[*count] = block;
     ++*count;
-    return true;
 }
 
-static int32_t FreeBlockCount() { return GetHandleSize(FreeBlockList) / 2; }
+static int32_t gFreeBlockCount = 0;  // entries of FreeBlockList in use
 
-static int16_t PopFreeBlock() {
-    int32_t n = FreeBlockCount();
-    int16_t block = ((int16_t*)FreeBlockList)[n - 1];
-    SetHandleSizeHuge(&FreeBlockList, (n - 1) * 2, kAllowHuge);
-    return block;
+int32_t FreeBlockCount() { return gFreeBlockCount; }
+
+static int16_t PopFreeBlock() { return ((int16_t*)FreeBlockList)[--gFreeBlockCount]; }
+
+void GiveFreeBlock(int16_t block) { PushBlock(&FreeBlockList, &gFreeBlockCount, block); }
+
+void EmptyFreeBlockList() {
+    DisposeAndClear(&FreeBlockList);
+    gFreeBlockCount = 0;
 }
 
-void GiveFreeBlock(int16_t block) {
-    int32_t n = FreeBlockCount();
-    if (FreeBlockList == nullptr) FreeBlockList = NewHandleHuge(0, kAllowHuge);
-    PushBlock(&FreeBlockList, &n, block);
+static bool ReserveRoom(Handle* list, int32_t entries) {
+    return GetHandleSize(*list) >= entries * 2 || TrySetHandleSizeHuge(list, entries * 2, kAllowHuge);
 }
+
+bool ReserveBlockListRoom(int file, int32_t blocks) { return ReserveRoom(&LogicalFiles[file].blockList, blocks); }
+
+bool ReserveFreeBlockRoom(int32_t blocks) { return ReserveRoom(&FreeBlockList, blocks); }
 
 // The file grows by one free block at its end.
 static int16_t ExtendByOneBlock() {
@@ -251,7 +259,7 @@ static int16_t ExtendByOneBlock() {
 
 static int16_t SetRawEOF(int32_t size) {
     if (FSSetEOF(StreamTarget(), size) != 0) return FileCallFailed();
-    DisposeAndClear(&FreeBlockList);
+    EmptyFreeBlockList();
     LogicalFile& lf = LogicalFiles[0];
     if (lf.position > size) lf.position = size;
     return kStreamOK;
@@ -271,7 +279,6 @@ int16_t SetLogicalEOF(int file, int32_t size) {
     while (lf.allocated < size) {
         if (FreeBlockCount() == 0 && (r = ExtendByOneBlock()) != kStreamOK) break;
         int16_t block = PopFreeBlock();
-        if (lf.blockList == nullptr) lf.blockList = NewHandleHuge(0, kAllowHuge);
         PushBlock(&lf.blockList, &blocks, block);
         lf.allocated += kPayloadSize;
         if ((r = WriteBlockHeader(block, (int16_t)file, (int16_t)(blocks - 1))) != kStreamOK) break;
@@ -282,7 +289,6 @@ int16_t SetLogicalEOF(int file, int32_t size) {
         while (lf.allocated - lf.size >= kPayloadSize) {
             int16_t block = BlockListOf(file)[blocks - 1];
             --blocks;
-            SetHandleSizeHuge(&lf.blockList, blocks * 2, kAllowHuge);
             lf.allocated -= kPayloadSize;
             GiveFreeBlock(block);
             if ((r = WriteBlockHeader(block, -1, 0)) != kStreamOK) break;
@@ -343,7 +349,7 @@ void ForgetLogicalFiles() {
         DisposeAndClear(&lf.blockList);
         lf = LogicalFile{};
     }
-    DisposeAndClear(&FreeBlockList);
+    EmptyFreeBlockList();
 }
 
 // The lock is taken at once, so that a second program is refused before

@@ -30,6 +30,7 @@ enum DataMessage : int16_t {
     kMsgFileFull = 10,
     kMsgSaveCancelled = 11,
     kMsgFolderRefusesNewFile = 12,
+    kMsgNoMemoryForSave = 13,
 };
 
 // Why an open was refused.

@@ -38,37 +38,100 @@
 #include "data/records.h"
 #include "data/tables.h"
 #include "platform/alert.h"
+#include "platform/hooks.h"
+#include "platform/recordheap.h"
 #include "win16/kernel/file.h"
 #include "win16/kernel/filesync.h"
+#include "win16/kernel/memory.h"
 
 namespace {
+
+// --- the memory a save needs ------------------------------------------------
+//
+// A save asks for memory only before it begins to write: the snapshot to
+// put back, the room to check the written image, a record buffer, and room
+// for every block list to reach its new length. When memory is short it
+// first frees clean cached records (the engine reads them again when they
+// are next used); when even that is not enough the save is refused before
+// anything has changed, with the changes kept. No shortage ends the
+// program during a save.
+
+constexpr uint32_t kRoomMargin = 1024;  // what the allocator adds to a block
+
+struct Wanted {
+    uint32_t bytes;
+    bool freedAny;
+};
+
+bool FreeOneCleanRecord(uint32_t* cacheRef, void* context) {
+    Wanted* wanted = static_cast<Wanted*>(context);
+    FreeCachedRecord(cacheRef);
+    wanted->freedAny = true;
+    return GetFreeSpace(0) >= wanted->bytes;
+}
+
+// Frees clean cached records, in the engine's eviction order, until
+// `bytes` are free; true when it freed any.
+bool FreeCleanRecordsFor(uint32_t bytes) {
+    if (gPlatformHooks.ForEachEvictableRecord == nullptr) return false;
+    Wanted wanted{bytes + kRoomMargin, false};
+    gPlatformHooks.ForEachEvictableRecord(FreeOneCleanRecord, &wanted);
+    return wanted.freedAny;
+}
+
+// Runs `attempt` (an allocation of about `bytes` that answers whether it
+// got them) again after freeing clean records, as long as there are any.
+template <typename Attempt>
+bool WithRoom(uint32_t bytes, Attempt attempt) {
+    while (!attempt()) {
+        if (!FreeCleanRecordsFor(bytes)) return false;
+    }
+    return true;
+}
+
+Handle GetRoom(int32_t bytes) {
+    Handle room = nullptr;
+    WithRoom((uint32_t)bytes, [&] { return (room = TryNewHandleHuge(bytes, kAllowHuge)) != nullptr; });
+    return room;
+}
+
+bool FreeSpaceAtLeast(uint32_t bytes) {
+    return WithRoom(bytes, [&] { return GetFreeSpace(0) >= bytes + kRoomMargin; });
+}
 
 // --- the in-memory state a failed save puts back ------------------------
 
 struct Snapshot {
     LogicalFile files[kLogicalFileCount];  // block lists are copies
-    Handle freeBlocks;
     Handle slots[23];  // per changed table: {slot, dirty} per entry
 };
 
-Handle CopyOf(Handle h) {
-    if (h == nullptr) return nullptr;
-    Handle copy = h;
-    HandToHandHuge(&copy, kAllowHuge);
-    return copy;
+void DisposeSnapshot(Snapshot* s) {
+    for (LogicalFile& lf : s->files) DisposeAndClear(&lf.blockList);
+    for (Handle& h : s->slots) DisposeAndClear(&h);
 }
 
-void TakeSnapshot(Snapshot* s, const bool* changed) {
+// False, with nothing kept, when the memory cannot be had.
+bool TakeSnapshot(Snapshot* s, const bool* changed) {
+    *s = Snapshot{};
     for (int f = 0; f < kLogicalFileCount; ++f) {
         s->files[f] = LogicalFiles[f];
-        s->files[f].blockList = CopyOf(LogicalFiles[f].blockList);
+        s->files[f].blockList = nullptr;
+        int32_t bytes = BlockCountOf(f) * 2;
+        if (bytes == 0) continue;
+        if ((s->files[f].blockList = GetRoom(bytes)) == nullptr) {
+            DisposeSnapshot(s);
+            return false;
+        }
+        BlockMove(LogicalFiles[f].blockList, s->files[f].blockList, bytes);
     }
-    s->freeBlocks = CopyOf(FreeBlockList);
-    for (int t = 0; t <= kTableCount; ++t) {
-        s->slots[t] = nullptr;
-        if (t == 0 || !changed[t] || Tables[t].directory == nullptr) continue;
+    for (int t = 1; t <= kTableCount; ++t) {
+        if (!changed[t] || Tables[t].directory == nullptr) continue;
         int32_t n = Tables[t].usedCount;
-        s->slots[t] = NewHandleHuge(n * 4 + 4, kAllowHuge);
+        if ((s->slots[t] = GetRoom(n * 4 + 4)) == nullptr) {
+            DisposeSnapshot(s);
+            return false;
+        }
         const DirectoryEntry* dir = DirectoryOf(t);
         int16_t* out = (int16_t*)s->slots[t];
         for (int32_t i = 0; i < n; ++i) {
@@ -76,6 +139,7 @@ void TakeSnapshot(Snapshot* s, const bool* changed) {
             out[2 * i + 1] = dir[i].dirty;
         }
     }
+    return true;
 }
 
 void RestoreSnapshot(Snapshot* s) {
@@ -84,9 +148,7 @@ void RestoreSnapshot(Snapshot* s) {
         LogicalFiles[f] = s->files[f];
         s->files[f].blockList = nullptr;
     }
-    DisposeAndClear(&FreeBlockList);
-    FreeBlockList = s->freeBlocks;
-    s->freeBlocks = nullptr;
+    EmptyFreeBlockList();
     for (int t = 1; t <= kTableCount; ++t) {
         if (s->slots[t] == nullptr) continue;
         DirectoryEntry* dir = DirectoryOf(t);
@@ -99,24 +161,20 @@ void RestoreSnapshot(Snapshot* s) {
     }
 }
 
-void DisposeSnapshot(Snapshot* s) {
-    for (LogicalFile& lf : s->files) DisposeAndClear(&lf.blockList);
-    DisposeAndClear(&s->freeBlocks);
-    for (Handle& h : s->slots) DisposeAndClear(&h);
-}
-
 // --- bit sets ------------------------------------------------------------
 
+// Over slot or block numbers, which the format keeps below 32,768.
 struct BitSet {
-    Handle bits;
+    uint8_t bits[kMaxBlocks / 8 + 1];
     int32_t count;
 };
 
-BitSet NewBitSet(int32_t count) {
-    BitSet set{nullptr, count};
-    NewClearedHandleHuge(&set.bits, count / 8 + 1, kAllowHuge);
-    return set;
+void ClearBitSet(BitSet& set, int32_t count) {
+    memset(set.bits, 0, sizeof set.bits);
+    set.count = count < (int32_t)sizeof set.bits * 8 ? count : (int32_t)sizeof set.bits * 8;
 }
+
+bool BitOf(const BitSet& set, int32_t n) { return n >= 0 && n < set.count && (set.bits[n >> 3] & (1 << (n & 7))); }
 
 void SetBitOf(BitSet& set, int32_t n) {
     if (n >= 0 && n < set.count) set.bits[n >> 3] |= (uint8_t)(1 << (n & 7));
@@ -126,7 +184,7 @@ void SetBitOf(BitSet& set, int32_t n) {
 // which the sizes computed before make impossible.
 int32_t TakeFreeSlot(int32_t* from, BitSet& set) {
     for (int32_t n = *from; n < set.count; ++n) {
-        if (!(set.bits[n >> 3] & (1 << (n & 7)))) {
+        if (!BitOf(set, n)) {
             SetBitOf(set, n);
             *from = n;
             return n;
@@ -135,14 +193,13 @@ int32_t TakeFreeSlot(int32_t* from, BitSet& set) {
     return -1;
 }
 
-BitSet BuildSlotBitmap(int table) {
+void BuildSlotBitmap(int table, BitSet& set) {
     int32_t used = Tables[table].usedCount;
     int32_t count = LogicalFiles[table].recordCount;
-    BitSet set = NewBitSet(count > used + 1 ? count : used + 1);
+    ClearBitSet(set, count > used + 1 ? count : used + 1);
     SetBitOf(set, 0);
     const DirectoryEntry* dir = DirectoryOf(table);
     for (int32_t i = 0; i < used; ++i) SetBitOf(set, dir[i].slot);
-    return set;
 }
 
 // --- one save ------------------------------------------------------------
@@ -155,6 +212,7 @@ enum SaveFailure {
     kSaveFailedInternal,   // a computed size did not hold; nothing written
     kSaveFailedCheck,      // the written image would not open again
     kSaveFailedFolderRefused,  // the folder does not allow the image there
+    kSaveFailedNoMemory,   // refused before it began: nothing changed
 };
 
 struct SaveJob {
@@ -166,6 +224,9 @@ struct SaveJob {
     HFILE image;
     char imagePath[280];
     SaveFailure failure;
+    Handle record;       // one record's copy, got before the save began
+    Handle mapCheck;     // MapCheckRoomBytes(total), likewise
+    Snapshot snapshot;
 };
 
 bool Step(SaveJob& job, bool ok) {
@@ -193,34 +254,34 @@ bool SaveOperation(SaveJob& job, Operation operation) {
     }
 }
 
-// Step 1: every changed table's directory and dirty records.
+// Step 1: every changed table's directory and dirty records. A dirty
+// entry without its cached copy is damage too: its change is not there to
+// be saved.
 void CheckChangedTables(SaveJob& job) {
+    BitSet seen;
     for (int t = 1; t <= kTableCount && !DamagedFlag; ++t) {
         if (!job.changed[t] || Tables[t].directory == nullptr) continue;
         const DirectoryEntry* dir = DirectoryOf(t);
         int32_t used = Tables[t].usedCount;
         int32_t count = LogicalFiles[t].recordCount;
-        BitSet seen = NewBitSet(count + 1);
+        ClearBitSet(seen, count + 1);
         int16_t before = 0;
         for (int32_t i = 0; i < used && !DamagedFlag; ++i) {
             int16_t slot = dir[i].slot;
-            bool seenSlot = slot > 0 && slot <= count && (seen.bits[slot >> 3] & (1 << (slot & 7)));
-            if (dir[i].recordNumber <= before || slot < 0 || slot > count || seenSlot) {
+            bool seenSlot = slot > 0 && BitOf(seen, slot);
+            if (dir[i].recordNumber <= before || slot < 0 || slot > count || seenSlot ||
+                (dir[i].dirty && dir[i].cacheRef == 0)) {
                 MarkFileDamaged(kSaveDamageAlert);
                 break;
             }
             SetBitOf(seen, slot);
             before = dir[i].recordNumber;
             if (!dir[i].dirty) continue;
-            if (dir[i].cacheRef == 0) FatalError(1107);  // a change would be lost
-            Handle copy = nullptr;
             CacheRef ref = dir[i].cacheRef;
-            GetCachedRecord(&copy, &ref, RecordSize[t]);
+            GetCachedRecord(&job.record, &ref, RecordSize[t]);
             dir = DirectoryOf(t);
-            CheckRecordHandle(copy, dir[i].recordNumber, kSaveDamageAlert);
-            DisposHandle(copy);
+            CheckRecordHandle(job.record, dir[i].recordNumber, kSaveDamageAlert);
         }
-        DisposHandle(seen.bits);
     }
 }
 
@@ -293,13 +354,12 @@ bool WriteTableRecords(SaveJob& job, int table, BitSet& slots) {
     int32_t from = 0;
     int32_t used = Tables[table].usedCount;
     int32_t size = RecordSize[table];
-    Handle copy = NewHandle(size);
+    Handle copy = job.record;
     bool ok = true;
     for (int32_t i = 0; ok && i < used; ++i) {
         DirectoryEntry* e = DirectoryOf(table) + i;
         if (e->dirty) {
-            if (e->cacheRef == 0) FatalError(1107);
-            CacheRef ref = e->cacheRef;
+            CacheRef ref = e->cacheRef;  // step 1 saw that every dirty one has it
             GetCachedRecord(&copy, &ref, size);
             e = DirectoryOf(table) + i;
             ok = WriteRecordAt(job, table, e->slot, copy);
@@ -318,7 +378,6 @@ bool WriteTableRecords(SaveJob& job, int table, BitSet& slots) {
             }
         }
     }
-    DisposHandle(copy);
     if (!ok) return false;
     // The header record goes back whole: the words kept in memory and the
     // bytes carried through.
@@ -367,19 +426,17 @@ bool AssignSlots(SaveJob& job, int table, BitSet& slots, bool shrinking) {
 }
 
 bool SaveShrinkingTable(SaveJob& job, int t) {
-    BitSet slots = BuildSlotBitmap(t);
-    bool ok = AssignSlots(job, t, slots, true) && WriteTableRecords(job, t, slots);
-    DisposHandle(slots.bits);
-    return ok && ResizeLogical(job, t, (Tables[t].usedCount + 1) * RecordSize[t]) && WriteTableDirectory(job, t);
+    BitSet slots;
+    BuildSlotBitmap(t, slots);
+    return AssignSlots(job, t, slots, true) && WriteTableRecords(job, t, slots) &&
+           ResizeLogical(job, t, (Tables[t].usedCount + 1) * RecordSize[t]) && WriteTableDirectory(job, t);
 }
 
 bool SaveGrowingTable(SaveJob& job, int t) {
-    BitSet slots = BuildSlotBitmap(t);
-    bool ok = AssignSlots(job, t, slots, false) &&
-              ResizeLogical(job, t, (Tables[t].usedCount + 1) * RecordSize[t]) &&
-              WriteTableRecords(job, t, slots);
-    DisposHandle(slots.bits);
-    return ok && WriteTableDirectory(job, t);
+    BitSet slots;
+    BuildSlotBitmap(t, slots);
+    return AssignSlots(job, t, slots, false) && ResizeLogical(job, t, (Tables[t].usedCount + 1) * RecordSize[t]) &&
+           WriteTableRecords(job, t, slots) && WriteTableDirectory(job, t);
 }
 
 bool IsShrinking(int t) { return Tables[t].usedCount + 1 < LogicalFiles[t].recordCount; }
@@ -410,7 +467,8 @@ bool CompactBlocks(SaveJob& job) {
         return false;
     }
     int32_t span = length / kBlockSize > job.total ? length / kBlockSize : job.total;
-    BitSet used = NewBitSet(span);
+    BitSet used;
+    ClearBitSet(used, span);
     SetBitOf(used, 0);
     for (int f = 1; f < kLogicalFileCount; ++f) {
         for (int32_t k = 0; k < BlockCountOf(f); ++k) SetBitOf(used, BlockListOf(f)[k]);
@@ -434,7 +492,6 @@ bool CompactBlocks(SaveJob& job) {
         }
     }
     LogicalFile& map = LogicalFiles[0];
-    SetHandleSizeHuge(&map.blockList, job.mapBlocks * 2, kAllowHuge);
     map.allocated = job.mapBlocks * kBlockSize;
     map.size = map.allocated;
     map.recordCount = (int16_t)job.mapBlocks;
@@ -451,7 +508,6 @@ bool CompactBlocks(SaveJob& job) {
             LastFileError = WriteBlockHeader(n, 0, (int16_t)k);
         });
     }
-    DisposHandle(used.bits);
     return ok;
 }
 
@@ -554,16 +610,14 @@ bool CheckWrittenImage(SaveJob& job) {
         return false;
     }
     SetStreamTarget(check);
-    Handle room = NewHandleHuge(MapCheckRoomBytes(job.total), kAllowHuge);
     DamageReason reason = kDamageNone;
     bool ok = SaveOperation(job, [] { ReadBlock(0, BlockBuffer); });
     bool sound = ok && ClassifyHeader(BlockBuffer) == kOpenedDataFile &&
                  GetInt16LE(BlockBuffer + kHeaderVersionMajor) == kDataFileVersionMajor &&
                  GetInt16LE(BlockBuffer + kHeaderVersionMinor) == kDataFileVersionMinor &&
-                 CheckWrittenMap(CarveMapCheckRoom(room, job.total), &reason);
+                 CheckWrittenMap(CarveMapCheckRoom(job.mapCheck, job.total), &reason);
     if (ok && reason == kDamageFileError) ok = Step(job, false);
     sound = sound && CheckWrittenDirectories(job);
-    DisposHandle(room);
     SetStreamTarget(job.image);
     _lclose(check);
     if (ok && !sound && job.failure == kSaveFailedNone) job.failure = kSaveFailedCheck;
@@ -619,10 +673,63 @@ void ShowSaveFailure(SaveFailure failure) {
     case kSaveFailedFolderRefused:
         MessageAlertParam(DataFilePath, "", "", "", kDataMessagesList, kMsgFolderRefusesNewFile);
         break;
+    case kSaveFailedNoMemory:
+        MessageAlertParam(DataFilePath, "", "", "", kDataMessagesList, kMsgNoMemoryForSave);
+        break;
     default:
         MessageAlertParam(DataFilePath, "", "", "", kDataMessagesList, kMsgSaveCancelled);
         break;
     }
+}
+
+// Changed tables that the purge dropped get their directories back, each
+// with its memory made sure of first. A load that was cancelled has said
+// so already; one without memory names the failure.
+bool LoadChangedTables(SaveJob& job) {
+    for (int t = 1; t <= kTableCount; ++t) {
+        job.changed[t] = Tables[t].changed != 0;
+        if (!job.changed[t]) continue;
+        uint32_t directory = ((uint32_t)LogicalFiles[t].recordCount + 10) * sizeof(DirectoryEntry);
+        if (!Tables[t].loaded && !FreeSpaceAtLeast(directory)) {
+            job.failure = kSaveFailedNoMemory;
+            return false;
+        }
+        if (!LoadTableForSave(t)) return false;
+    }
+    return true;
+}
+
+void ReleaseSaveRoom(SaveJob& job) {
+    DisposeSnapshot(&job.snapshot);
+    DisposeAndClear(&job.record);
+    DisposeAndClear(&job.mapCheck);
+}
+
+// Everything the save will ask for, before it changes anything: false,
+// with nothing kept, when even freeing clean records leaves too little.
+bool ReserveSaveRoom(SaveJob& job) {
+    EmptyFreeBlockList();  // empty between saves
+    int32_t span = (job.total > job.current ? job.total : job.current) + BlockCountOf(0);
+    bool ok = TakeSnapshot(&job.snapshot, job.changed) && (job.record = GetRoom(kBlockSize)) != nullptr &&
+              (job.mapCheck = GetRoom(MapCheckRoomBytes(job.total))) != nullptr &&
+              WithRoom(span * 2, [&] { return ReserveFreeBlockRoom(span); });
+    for (int f = 0; ok && f < kLogicalFileCount; ++f) {
+        int32_t blocks = f == 0 ? job.mapBlocks : job.newBlocks[f];
+        ok = WithRoom(blocks * 2, [&] { return ReserveBlockListRoom(f, blocks); });
+    }
+    if (!ok) ReleaseSaveRoom(job);
+    return ok;
+}
+
+
+// Ends a save that did not happen: what it got is given back, the alert
+// names why (none when the user cancelled a file error before the save
+// began writing), and the changes stay.
+bool RefuseSave(SaveJob& job) {
+    ReleaseSaveRoom(job);
+    if (job.failure != kSaveFailedNone) ShowSaveFailure(job.failure);
+    AbortFlag = 1;
+    return false;
 }
 
 bool RefuseDamagedFile(bool alreadyDamaged) {
@@ -643,38 +750,31 @@ bool SaveDataFile() {
         return false;
     }
     SaveJob job{};
-    for (int t = 1; t <= kTableCount; ++t) {
-        job.changed[t] = Tables[t].changed != 0;
-        if (job.changed[t] && !LoadTableForSave(t)) {
-            AbortFlag = 1;
-            return false;
-        }
+    if (!LoadChangedTables(job)) return RefuseSave(job);
+    SizeFiles(job);
+    if (job.total > kMaxBlocks) {
+        job.failure = kSaveFailedTooLarge;
+        return RefuseSave(job);
+    }
+    if (!ReserveSaveRoom(job)) {
+        job.failure = kSaveFailedNoMemory;
+        return RefuseSave(job);
     }
     bool alreadyDamaged = DamagedFlag != 0;
     CheckChangedTables(job);
-    if (DamagedFlag) return RefuseDamagedFile(alreadyDamaged);
-    SizeFiles(job);
-    if (job.total > kMaxBlocks) {
-        ShowSaveFailure(kSaveFailedTooLarge);
-        AbortFlag = 1;
-        return false;
+    if (DamagedFlag) {
+        ReleaseSaveRoom(job);
+        return RefuseDamagedFile(alreadyDamaged);
     }
-    DisposeAndClear(&FreeBlockList);  // empty between saves
-
-    Snapshot snapshot;
-    TakeSnapshot(&snapshot, job.changed);
     SaveInProgress = 1;
     bool ok = BeginImage(job) && WriteImage(job) && FinishImage(job);
     SaveInProgress = 0;
     if (!ok) {
         DiscardImage(job);
-        RestoreSnapshot(&snapshot);
-        DisposeSnapshot(&snapshot);
-        ShowSaveFailure(job.failure);
-        AbortFlag = 1;
-        return false;
+        RestoreSnapshot(&job.snapshot);
+        return RefuseSave(job);
     }
-    DisposeSnapshot(&snapshot);
+    ReleaseSaveRoom(job);
     AdoptImage(job);
     return true;
 }

@@ -24,6 +24,7 @@
 #include "tests/data/crafted.h"
 #include "tests/data/datamessages.h"
 #include "tests/data/fixture.h"
+#include "win16/kernel/memory.h"
 #include "win16/standin/faults.h"
 
 namespace {
@@ -246,6 +247,75 @@ TEST_F(SaveTest, ASpoiledCopyNeverReplacesTheFile) {
     SaveAndReopen();
 }
 
+// --- a save short of memory -----------------------------------------------
+
+// A walk of a large table fills the record cache, and other memory (the
+// windows) takes what is left: the save frees clean cached records for
+// what it needs, and goes through.
+TEST(SaveMemory, ASaveUnderAFullCacheFreesCleanRecords) {
+    ResetEngineForTest();
+    DWORD budget = GetMemoryBudget();
+    CreateTestDataFile("memory.dat");
+    RecordModel model;
+    for (int i = 0; i < 12000; ++i) {
+        int16_t recno;
+        ASSERT_TRUE(NewRecord(kItemQuantityTable, 21, &recno));
+        model[{kItemQuantityTable, recno}] = std::vector<uint8_t>(RecordSize[kItemQuantityTable], 0);
+        model[{kItemQuantityTable, recno}][0] = 21;
+        PutInt16LE(&model[{kItemQuantityTable, recno}][2], recno);
+    }
+    ASSERT_TRUE(SaveDataFile());
+    CloseTestDataFile();
+    ASSERT_EQ(OpenTestDataFile("memory.dat"), kOpenedDataFile);
+    SetMemoryBudget(GetMemoryInUse() + 400000);
+    for (int32_t i = 0; i < Tables[kItemQuantityTable].usedCount; ++i) {
+        int16_t recno = DirectoryOf(kItemQuantityTable)[i].recordNumber;
+        GetRecord(kItemQuantityTable, recno);
+        ReleaseRecord(kItemQuantityTable, recno);
+    }
+    Handle windows = NewHandleHuge((int32_t)GetFreeSpace(0) - 20000, kAllowHuge);
+    ChangeRecord(model, kItemQuantityTable, 5, 0x77);
+    EXPECT_TRUE(SaveDataFile());
+    EXPECT_TRUE(gAlerts.shown.empty());
+    DisposHandle(windows);
+    SetMemoryBudget(budget);
+    EXPECT_TRUE(FileVerifies("memory.dat"));
+    CloseTestDataFile();
+    ASSERT_EQ(OpenTestDataFile("memory.dat"), kOpenedDataFile);
+    ExpectRecordsEqualModel(model);
+    ResetEngineForTest();
+}
+
+// Too little memory even with every clean record freed (every record here
+// is changed): the save is refused with the memory message before it has
+// changed anything, and goes through once there is room.
+TEST(SaveMemory, ASaveWithoutRoomIsRefusedAndTheChangesKept) {
+    ResetEngineForTest();
+    ASSERT_TRUE(OpenDataMessages());
+    DWORD budget = GetMemoryBudget();
+    CreateTestDataFile("refused.dat");
+    RecordModel model;
+    for (int i = 0; i < 3000; ++i) AddRecord(model, kItemQuantityTable, 21, (uint8_t)i);
+    std::vector<uint8_t> old = ReadFileBytes("refused.dat");
+    SetMemoryBudget(GetMemoryInUse() + 30000);
+    Handle windows = NewHandleHuge((int32_t)GetFreeSpace(0) - 8000, kAllowHuge);
+    EXPECT_FALSE(SaveDataFile());
+    ASSERT_EQ(gAlerts.texts.size(), 1u);
+    EXPECT_NE(gAlerts.texts[0].find("not enough memory for the save"), std::string::npos) << gAlerts.texts[0];
+    EXPECT_EQ(ReadFileBytes("refused.dat"), old);
+    EXPECT_TRUE(UnsavedChangesFlag);
+    EXPECT_FALSE(QuitFlag);
+    DisposHandle(windows);
+    SetMemoryBudget(budget);
+    AbortFlag = 0;
+    ASSERT_TRUE(SaveDataFile());
+    CloseTestDataFile();
+    ASSERT_EQ(OpenTestDataFile("refused.dat"), kOpenedDataFile);
+    ExpectRecordsEqualModel(model);
+    CloseDataMessages();
+    ResetEngineForTest();
+}
+
 // --- where the new copy is made -------------------------------------------
 
 class SaveWhereTest : public ::testing::Test {
@@ -443,7 +513,9 @@ long CountSaveCalls() {
     return r == sizeof calls ? calls : -1;
 }
 
-int CountOf(const char* function) {
+// Calls of `function` in one save, counted in a child; `alsoFailing`, when
+// named, fails at every call meanwhile.
+int CountOf(const char* function, const char* alsoFailing = nullptr) {
     pid_t child;
     int fds[2];
     if (pipe(fds) != 0) return -1;
@@ -451,6 +523,7 @@ int CountOf(const char* function) {
     if (child == 0) {
         ClearInjectedFaults();
         FailNextCalls(function, 0);
+        if (alsoFailing != nullptr) FailNextCalls(alsoFailing, 1 << 30);
         SaveDataFile();
         int n = CountCalls(function);
         ssize_t w = write(fds[1], &n, sizeof n);
@@ -622,6 +695,52 @@ TEST_P(SaveFailureTest, KillAtEveryOperationLeavesOldOrNew) {
     EXPECT_GT(sawOld, 0);
     EXPECT_GT(sawNew, 0);
     ReplaceFileBytes("fail.dat", oldBytes);
+    ExpectChangesKeptAndSaveable();
+}
+
+// No memory at any allocation of a save (a block refused, also while no
+// block may grow in place): the save frees clean cached records and tries
+// again, and goes through, or it is refused with the memory message before
+// it has changed anything; it never ends the program, and the file is the
+// old image or the new.
+TEST_P(SaveFailureTest, NoMemoryAtEveryAllocationNeverEndsTheProgram) {
+    ASSERT_TRUE(OpenDataMessages());
+    struct Shortage { const char* alsoFailing; const char* why; };
+    const Shortage kShortages[] = {
+        {nullptr, "a block refused"},
+        {"GlobalReAlloc", "a block refused while none may grow in place"},
+    };
+    for (const Shortage& shortage : kShortages) {
+        int calls = CountOf("GlobalAlloc", shortage.alsoFailing);
+        ReplaceFileBytes("fail.dat", oldBytes);  // the counting save replaced it
+        ASSERT_GE(calls, 0);
+        for (int k = 0; k <= calls; ++k) {
+            SCOPED_TRACE(std::string(shortage.why) + " at GlobalAlloc " + std::to_string(k + 1) + " of " +
+                         std::to_string(calls));
+            pid_t child = fork();
+            if (child == 0) {
+                ClearInjectedFaults();
+                FailNextCalls("GlobalAlloc", 1, k);
+                if (shortage.alsoFailing != nullptr) FailNextCalls(shortage.alsoFailing, 1 << 30);
+                gAlerts = AlertLog{};
+                bool saved = SaveDataFile();
+                ClearInjectedFaults();
+                if (saved) _exit(FileVerifies("fail.dat") ? 0 : 3);
+                bool told = gAlerts.shown.size() == 1 &&
+                            gAlerts.texts[0].find("not enough memory for the save") != std::string::npos;
+                bool kept = ReadFileBytes("fail.dat") == oldBytes && UnsavedChangesFlag && !QuitFlag;
+                AbortFlag = 0;
+                _exit(told && kept && SaveDataFile() && FileVerifies("fail.dat") ? 6 : 4);
+            }
+            int status;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status));
+            int code = WEXITSTATUS(status);
+            EXPECT_TRUE(code == 0 || code == 6) << "exit code " << code;
+            ReplaceFileBytes("fail.dat", oldBytes);
+        }
+    }
+    CloseDataMessages();
     ExpectChangesKeptAndSaveable();
 }
 
