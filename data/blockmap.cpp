@@ -107,10 +107,18 @@ bool MatchLists(const int16_t* entries, int32_t blocks, ListUse use) {
     return true;
 }
 
-// Reads the whole file in large pieces and compares every block header
-// with the owner and index that the lists give it.
+bool IsWritten(const MapCheckRoom& room, int32_t b) { return room.written[b >> 3] & (1 << (b & 7)); }
+
+// Whether block b's header can be read in the same piece as the block
+// before it: always when every header is read, else when both were written.
+bool ReadWithPrevious(const MapCheckRoom& room, int32_t b) { return room.written == nullptr || IsWritten(room, b); }
+
+// Compares every block header with the owner and index that the lists give
+// it: read from the file in large pieces, or, for a block not written since
+// a whole copy, as the copied file had it.
 bool CheckBlockHeaders(int32_t blocks, const MapCheckRoom& room, DamageReason* reason) {
     int16_t* expect = room.owners;
+    for (int32_t b = 0; b < blocks; ++b) expect[2 * b] = expect[2 * b + 1] = -2;  // no list names it
     for (int f = 0; f < kLogicalFileCount; ++f) {
         for (int32_t k = 0; k < BlockCountOf(f); ++k) {
             int16_t b = BlockListOf(f)[k];
@@ -118,8 +126,18 @@ bool CheckBlockHeaders(int32_t blocks, const MapCheckRoom& room, DamageReason* r
             expect[2 * b + 1] = (int16_t)k;
         }
     }
-    for (int32_t start = 1; start < blocks; start += kChunkBlocks) {
-        int32_t n = blocks - start < kChunkBlocks ? blocks - start : kChunkBlocks;
+    *reason = kDamageBlockHeader;
+    for (int32_t start = 1; start < blocks;) {
+        if (!ReadWithPrevious(room, start)) {
+            if (room.copiedOwners[2 * start] != expect[2 * start] ||
+                room.copiedOwners[2 * start + 1] != expect[2 * start + 1]) {
+                return false;
+            }
+            ++start;
+            continue;
+        }
+        int32_t n = 1;
+        while (start + n < blocks && n < kChunkBlocks && ReadWithPrevious(room, start + n)) ++n;
         bool read = RetryFileOperation([&] {
             FileOperationCode = FileOpRead;
             int32_t count = n * kBlockSize;
@@ -136,10 +154,10 @@ bool CheckBlockHeaders(int32_t blocks, const MapCheckRoom& room, DamageReason* r
             int32_t b = start + i;
             if (GetInt16LE(room.chunk + i * kBlockSize) != expect[2 * b] ||
                 GetInt16LE(room.chunk + i * kBlockSize + 2) != expect[2 * b + 1]) {
-                *reason = kDamageBlockHeader;
                 return false;
             }
         }
+        start += n;
     }
     return true;
 }
@@ -164,6 +182,9 @@ MapCheckRoom CarveMapCheckRoom(uint8_t* bytes, int32_t blocks) {
     room.entries = (int16_t*)bytes;
     room.owners = (int16_t*)(bytes + blocks * 2);
     room.chunk = bytes + blocks * 6;
+    room.written = nullptr;
+    room.copiedOwners = nullptr;
+    room.blocks = blocks;
     return room;
 }
 
@@ -200,7 +221,8 @@ bool CheckWrittenMap(const MapCheckRoom& room, DamageReason* reason) {
         blocks += BlockCountOf(f);
     }
     int32_t mapBlocks = LogicalFiles[0].recordCount;
-    if (LogicalFiles[kReservedFile].recordCount != 0 || mapBlocks != MapBlocksFor(blocks - 1 - mapBlocks) ||
+    if (blocks > room.blocks || LogicalFiles[kReservedFile].recordCount != 0 ||
+        mapBlocks != MapBlocksFor(blocks - 1 - mapBlocks) ||
         GetInt16LE(BlockBuffer + kHeaderFirstMapBlock) != BlockListOf(0)[0]) {
         return false;
     }

@@ -18,6 +18,13 @@ struct MapCheckRoom {
     int16_t* entries;  // every entry of the map
     int16_t* owners;   // owner and index that the lists give each block
     uint8_t* chunk;    // a piece of the file as it is read
+    // Null: every block header is read. Else bit b is set for each block
+    // written since the file was copied whole; the others still hold the
+    // header that `copiedOwners` gives them (owner and index per block),
+    // and only the written ones are read.
+    const uint8_t* written;
+    const int16_t* copiedOwners;
+    int32_t blocks;    // the most blocks it can check
 };
 int32_t MapCheckRoomBytes(int32_t blocks);
 MapCheckRoom CarveMapCheckRoom(uint8_t* bytes, int32_t blocks);

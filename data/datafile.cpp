@@ -52,6 +52,23 @@ HFILE DataFileRef = 0;
 static HFILE gStreamTarget = 0;
 uint8_t LastFailureWasDiskFull = 0;
 
+// While a save tracks its writes: bit b is set for every block b that a
+// stream call has written (or tried to) since.
+static uint8_t* gWrittenBlocks = nullptr;
+static int32_t gWrittenCapacity = 0;
+
+void TrackWrittenBlocks(uint8_t* bits, int32_t blocks) {
+    gWrittenBlocks = bits;
+    gWrittenCapacity = bits == nullptr ? 0 : blocks;
+}
+
+static void NoteWritten(int32_t dosPosition, int32_t count) {
+    if (gWrittenBlocks == nullptr || count <= 0) return;
+    for (int32_t b = dosPosition / kBlockSize; b <= (dosPosition + count - 1) / kBlockSize; ++b) {
+        if (b < gWrittenCapacity) gWrittenBlocks[b >> 3] |= (uint8_t)(1 << (b & 7));
+    }
+}
+
 // Every failed call of the file manager passes here, keeping whether the
 // disk was full, which a save answers with its own alert.
 static int16_t FileCallFailed() {
@@ -124,6 +141,7 @@ static void PieceAt(int file, int32_t position, int32_t wanted, int32_t* dosPosi
 static int16_t TransferRaw(int32_t* count, void* buffer, bool writing) {
     LogicalFile& lf = LogicalFiles[0];
     int32_t n = *count;
+    if (writing) NoteWritten(lf.position, n);
     int16_t r = writing ? FSWrite(StreamTarget(), &n, buffer) : FSRead(StreamTarget(), &n, buffer);
     if (r != 0) {
         *count = 0;
@@ -178,6 +196,7 @@ int16_t WriteLogical(int file, int32_t* count, const void* buffer) {
         int32_t dos, piece;
         PieceAt(file, lf.position, rest, &dos, &piece);
         int32_t put = piece;
+        NoteWritten(dos, put);
         if (FSSetFPos(StreamTarget(), FromStart, dos) != 0 ||
             FSWrite(StreamTarget(), &put, (const uint8_t*)buffer + done) != 0) {
             result = FileCallFailed();
@@ -206,6 +225,7 @@ int16_t WriteBlockHeader(int32_t block, int16_t owner, int16_t index) {
         PutInt16LE(bytes, owner);
         PutInt16LE(bytes + 2, index);
         n = kBlockSize;
+        NoteWritten(block * kBlockSize, n);
         if (FSSetFPos(StreamTarget(), FromStart, block * kBlockSize) != 0 || FSWrite(StreamTarget(), &n, bytes) != 0) {
             result = FileCallFailed();
         }
@@ -502,6 +522,16 @@ DataOpenResult OpenDataFile() {
     if (lock == kLockHeldElsewhere) return FailOpen(kOpenInUse, kDamageNone);
     if (!opened) return FailOpen(kOpenFileError, kDamageNone);
     ForgetLogicalFiles();
+    // A file shorter than its header block has no signature; reading the
+    // header of it would fail as a file error, which Retry never mends.
+    int32_t length = 0;
+    if (!RetryFileOperation([&] {
+            FileOperationCode = FileOpRead;
+            LastFileError = FSGetEOF(DataFileRef, &length) != 0 ? kStreamFileFailed : 0;
+        })) {
+        return FailOpen(kOpenFileError, kDamageNone);
+    }
+    if (length < kBlockSize) return FailOpen(kOpenNotDataFile, kDamageNone);
     if (!RetryFileOperation([] { ReadBlock(0, BlockBuffer); })) return FailOpen(kOpenFileError, kDamageNone);
 
     DataOpenResult result = CheckHeaderFields();

@@ -181,4 +181,7 @@ void ForgetLogicalFiles();
 // a save the new image that replaces it.
 void SetStreamTarget(HFILE fileRef);
 HFILE StreamTarget();
+// Marks in `bits` (room for `blocks` bits) every block that the stream
+// calls write from now on, until called with null.
+void TrackWrittenBlocks(uint8_t* bits, int32_t blocks);
 

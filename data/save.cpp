@@ -226,7 +226,9 @@ struct SaveJob {
     SaveFailure failure;
     Handle record;       // one record's copy, got before the save began
     Handle mapCheck;     // MapCheckRoomBytes(total), likewise
+    Handle copiedOwners; // owner and index of every block of the old file
     Snapshot snapshot;
+    BitSet written;      // blocks of the image written since the copy
 };
 
 bool Step(SaveJob& job, bool ok) {
@@ -394,7 +396,16 @@ bool WriteTableDirectory(SaveJob& job, int table) {
     const DirectoryEntry* dir = DirectoryOf(table);
     int32_t records = 0;
     for (int32_t at = 0; at < used; ++records) {
-        if (!SaveOperation(job, [&] { ReadFileRecord(file, records, BlockBuffer); })) return false;
+        // A record that the entries fill whole is only positioned at; the
+        // last one is read first, so that its bytes behind them stay.
+        bool whole = used - at >= 255;
+        if (!SaveOperation(job, [&] {
+                if (!whole) return ReadFileRecord(file, records, BlockBuffer);
+                FileOperationCode = FileOpWrite;
+                LastFileError = SetLogicalPos(file, 0, records * RecordSize[file]);
+            })) {
+            return false;
+        }
         dir = DirectoryOf(table);
         for (int32_t i = 0; i < 255 && at < used; ++i, ++at) {
             PutInt16LE(BlockBuffer + 4 * i, dir[at].recordNumber);
@@ -561,14 +572,27 @@ bool BeginImage(SaveJob& job) {
     if (!ok) return false;
     if (!SyncOperation(job, FileOpWrite, [&] { return CopyFileContents(DataFileRef, job.image) != 0; })) return false;
     SetStreamTarget(job.image);
+    ClearBitSet(job.written, kMaxBlocks);
+    TrackWrittenBlocks(job.written.bits, kMaxBlocks);
     return true;
 }
 
-// The directory of every table in the image, as an open reads it: numbers
-// rising within 1..32,760, slots 1..n each once; a table in memory has the
-// same entries there.
+// Whether the save rewrote table t's directory or moved a block of it;
+// any other directory is the copy of one that the open checked.
+bool DirectoryWasWritten(const SaveJob& job, int t) {
+    if (job.changed[t]) return true;
+    for (int32_t k = 0; k < BlockCountOf(t + 23); ++k) {
+        if (BitOf(job.written, BlockListOf(t + 23)[k])) return true;
+    }
+    return false;
+}
+
+// Every directory the save wrote, as an open reads it: numbers rising
+// within 1..32,760, slots 1..n each once; a table in memory has the same
+// entries there.
 bool CheckWrittenDirectories(SaveJob& job) {
     for (int t = 1; t <= kTableCount; ++t) {
+        if (!DirectoryWasWritten(job, t)) continue;
         int file = t + 23;
         int32_t n = LogicalFiles[t].recordCount - 1;
         const TableState& table = Tables[t];
@@ -609,13 +633,17 @@ bool CheckWrittenImage(SaveJob& job) {
         })) {
         return false;
     }
+    TrackWrittenBlocks(nullptr, 0);
     SetStreamTarget(check);
+    MapCheckRoom room = CarveMapCheckRoom(job.mapCheck, job.total);
+    room.written = job.written.bits;
+    room.copiedOwners = (const int16_t*)job.copiedOwners;
     DamageReason reason = kDamageNone;
     bool ok = SaveOperation(job, [] { ReadBlock(0, BlockBuffer); });
     bool sound = ok && ClassifyHeader(BlockBuffer) == kOpenedDataFile &&
                  GetInt16LE(BlockBuffer + kHeaderVersionMajor) == kDataFileVersionMajor &&
                  GetInt16LE(BlockBuffer + kHeaderVersionMinor) == kDataFileVersionMinor &&
-                 CheckWrittenMap(CarveMapCheckRoom(job.mapCheck, job.total), &reason);
+                 CheckWrittenMap(room, &reason);
     if (ok && reason == kDamageFileError) ok = Step(job, false);
     sound = sound && CheckWrittenDirectories(job);
     SetStreamTarget(job.image);
@@ -634,6 +662,7 @@ bool FinishImage(SaveJob& job) {
 // The data file is locked, so whatever lies at the image's name is this
 // save's own or left by one that was killed: it goes either way.
 void DiscardImage(SaveJob& job) {
+    TrackWrittenBlocks(nullptr, 0);
     SetStreamTarget(0);
     if (job.image != 0) _lclose(job.image);
     job.image = 0;
@@ -645,7 +674,7 @@ void DiscardImage(SaveJob& job) {
 // only makes the rename itself durable; a failure there is retried but the
 // save has happened.
 void AdoptImage(SaveJob& job) {
-    FSClose(DataFileRef);
+    CloseReplacedFile(DataFileRef);
     DataFileRef = job.image;
     job.image = 0;
     for (int t = 1; t <= kTableCount; ++t) {
@@ -703,6 +732,21 @@ void ReleaseSaveRoom(SaveJob& job) {
     DisposeSnapshot(&job.snapshot);
     DisposeAndClear(&job.record);
     DisposeAndClear(&job.mapCheck);
+    DisposeAndClear(&job.copiedOwners);
+}
+
+// Owner and index of every block as the file holds them now, which the
+// copy of it keeps wherever the save does not write.
+void NoteCopiedOwners(SaveJob& job, int32_t blocks) {
+    int16_t* owners = (int16_t*)job.copiedOwners;
+    for (int32_t b = 0; b < 2 * blocks; ++b) owners[b] = -2;  // no list names it
+    for (int f = 0; f < kLogicalFileCount; ++f) {
+        for (int32_t k = 0; k < BlockCountOf(f); ++k) {
+            int16_t b = BlockListOf(f)[k];
+            owners[2 * b] = (int16_t)f;
+            owners[2 * b + 1] = (int16_t)k;
+        }
+    }
 }
 
 // Everything the save will ask for, before it changes anything: false,
@@ -710,9 +754,12 @@ void ReleaseSaveRoom(SaveJob& job) {
 bool ReserveSaveRoom(SaveJob& job) {
     EmptyFreeBlockList();  // empty between saves
     int32_t span = (job.total > job.current ? job.total : job.current) + BlockCountOf(0);
+    int32_t blocks = job.total > job.current ? job.total : job.current;
     bool ok = TakeSnapshot(&job.snapshot, job.changed) && (job.record = GetRoom(kBlockSize)) != nullptr &&
               (job.mapCheck = GetRoom(MapCheckRoomBytes(job.total))) != nullptr &&
+              (job.copiedOwners = GetRoom(blocks * 4)) != nullptr &&
               WithRoom(span * 2, [&] { return ReserveFreeBlockRoom(span); });
+    if (ok) NoteCopiedOwners(job, blocks);
     for (int f = 0; ok && f < kLogicalFileCount; ++f) {
         int32_t blocks = f == 0 ? job.mapBlocks : job.newBlocks[f];
         ok = WithRoom(blocks * 2, [&] { return ReserveBlockListRoom(f, blocks); });

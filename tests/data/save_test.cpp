@@ -13,6 +13,7 @@
 #include <functional>
 #include <ostream>
 #include <random>
+#include <utility>
 
 #include "data/chains.h"
 #include "data/datafile.h"
@@ -220,31 +221,55 @@ TEST_F(SaveTest, ASpareMapBlockIsGivenBackBySaving) {
 }
 
 // The written copy is opened again and checked before it replaces the
-// file: a copy spoiled after it was written (here: a block header, as a
-// fault of the save's own bookkeeping would leave it) is never renamed
-// over the data file, and the user is told with the changes kept.
+// file. Faults of the save's own bookkeeping, made just before the check:
+// the copy is never renamed over the data file, and the user is told with
+// the changes kept.
+struct SpoiledCopy {
+    const char* why;
+    void (*spoil)();
+};
+
+int16_t gSpoiledBlock;  // the jobs table's first block, which the save writes
+
+const SpoiledCopy kSpoiledCopies[] = {
+    {"a block written with the wrong owner",
+     [] {
+         FILE* copy = fopen("save.dat.saving", "r+b");
+         if (copy == nullptr) return;
+         fseek(copy, gSpoiledBlock * 1024L, SEEK_SET);
+         fputc(0x55, copy);
+         fclose(copy);
+     }},
+    {"a block list that no longer matches the map written",
+     [] { std::swap(BlockListOf(kJobsTable)[0], BlockListOf(kCardsTable)[0]); }},
+    {"a record count that no longer matches the header written",
+     [] { ++LogicalFiles[kReservedFile].recordCount; }},
+};
+
 TEST_F(SaveTest, ASpoiledCopyNeverReplacesTheFile) {
     for (int i = 0; i < 3; ++i) AddRecord(model, kCardsTable, 14, (uint8_t)i);
     SaveAndReopen();
-    std::vector<uint8_t> old = ReadFileBytes("save.dat");
-    AddRecord(model, kJobsTable, 18, 7);
-    SetCallObserver([](const char* function, long) {
-        if (strcmp(function, "FlushFileToDisk") != 0) return;
-        FILE* copy = fopen("save.dat.saving", "r+b");
-        if (copy == nullptr) return;
-        fseek(copy, 3 * 1024, SEEK_SET);
-        fputc(0x55, copy);
-        fclose(copy);
-    });
-    EXPECT_FALSE(SaveDataFile());
-    SetCallObserver(nullptr);
-    EXPECT_EQ(ReadFileBytes("save.dat"), old) << "the old file is whole";
-    EXPECT_TRUE(ReadFileBytes("save.dat.saving").empty()) << "the spoiled copy is gone";
-    EXPECT_EQ(gAlerts.Count(130), 1);
-    EXPECT_TRUE(UnsavedChangesFlag);
-    EXPECT_FALSE(QuitFlag);
-    AbortFlag = 0;
-    SaveAndReopen();
+    static const SpoiledCopy* current;
+    for (const SpoiledCopy& c : kSpoiledCopies) {
+        SCOPED_TRACE(c.why);
+        std::vector<uint8_t> old = ReadFileBytes("save.dat");
+        gSpoiledBlock = BlockListOf(kJobsTable)[0];
+        AddRecord(model, kJobsTable, 18, 7);
+        current = &c;
+        gAlerts = AlertLog{};
+        SetCallObserver([](const char* function, long) {
+            if (strcmp(function, "FlushFileToDisk") == 0) current->spoil();
+        });
+        EXPECT_FALSE(SaveDataFile());
+        SetCallObserver(nullptr);
+        EXPECT_EQ(ReadFileBytes("save.dat"), old) << "the old file is whole";
+        EXPECT_TRUE(ReadFileBytes("save.dat.saving").empty()) << "the spoiled copy is gone";
+        EXPECT_EQ(gAlerts.Count(130), 1);
+        EXPECT_TRUE(UnsavedChangesFlag);
+        EXPECT_FALSE(QuitFlag);
+        AbortFlag = 0;
+        SaveAndReopen();
+    }
 }
 
 // --- a save short of memory -----------------------------------------------
