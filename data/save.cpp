@@ -13,10 +13,13 @@
 //         -ReplaceFile, FlushFolderOf-> Clean
 //   On any failure: DiscardImage, RestoreSnapshot, and the state stays Dirty.
 //
-// Inside the image the tables are rewritten so that the file ends compact:
-// every record in slots 1..n of its table, no free block, a new block map:
-//   1. check the changed tables (a damaged file is never saved);
-//   2. size every logical file; extend the image when it must grow;
+// Before anything is written the save sizes every file and gets all the
+// memory it will need (below), and checks the changed tables: a damaged
+// file is never saved. Inside the image the tables are then rewritten so
+// that the file ends compact: every record in slots 1..n of its table, no
+// free block, a new block map:
+//   1. (the check above);
+//   2. extend the image when it must grow;
 //   3. tables that shrink first: give dirty records free slots, move the
 //      records beyond the new end down, cut the file, write the directory;
 //   4. every other changed table: new slots, size, records, directory;
@@ -24,6 +27,10 @@
 //      its blocks; write the map and the header; cut the image to length.
 // SaveState in the image is 1 while it grows, 2 while it is rewritten and
 // 0 at the end, so an image that escaped half-written would be refused.
+// The check of the image reads back the header, the map, every block the
+// save wrote and every directory it wrote; a block it did not write is the
+// kernel's copy of the old file, and must still belong where the lists
+// now say.
 //
 // When to save is the framework's choice; what records hold is theirs.
 #include "data/save.h"
@@ -691,24 +698,28 @@ void AdoptImage(SaveJob& job) {
     SaveInProgress = 0;
 }
 
+// The message of each failure, an item of the engine's list with the data
+// file's path as ^0; a full disk has an alert of its own.
+struct FailureMessage {
+    SaveFailure failure;
+    DataMessage message;
+};
+const FailureMessage kFailureMessages[] = {
+    {kSaveFailedTooLarge, kMsgFileFull},
+    {kSaveFailedFolderRefused, kMsgFolderRefusesNewFile},
+    {kSaveFailedNoMemory, kMsgNoMemoryForSave},
+};
+
 void ShowSaveFailure(SaveFailure failure) {
-    switch (failure) {
-    case kSaveFailedDiskFull:
+    if (failure == kSaveFailedDiskFull) {
         CautionAlert(kDiskFullAlert);
-        break;
-    case kSaveFailedTooLarge:
-        MessageAlertParam(DataFilePath, "", "", "", kDataMessagesList, kMsgFileFull);
-        break;
-    case kSaveFailedFolderRefused:
-        MessageAlertParam(DataFilePath, "", "", "", kDataMessagesList, kMsgFolderRefusesNewFile);
-        break;
-    case kSaveFailedNoMemory:
-        MessageAlertParam(DataFilePath, "", "", "", kDataMessagesList, kMsgNoMemoryForSave);
-        break;
-    default:
-        MessageAlertParam(DataFilePath, "", "", "", kDataMessagesList, kMsgSaveCancelled);
-        break;
+        return;
     }
+    DataMessage message = kMsgSaveCancelled;  // cancelled, or an image that failed its check
+    for (const FailureMessage& row : kFailureMessages) {
+        if (row.failure == failure) message = row.message;
+    }
+    MessageAlertParam(DataFilePath, "", "", "", kDataMessagesList, message);
 }
 
 // Changed tables that the purge dropped get their directories back, each
