@@ -87,12 +87,6 @@ enum StartUpString : UINT {
 };
 
 constexpr DWORD kLeastFreeMemory = 0x80000;  // 512 KB
-// The memory the running program may hold: every record of the largest
-// data file the format allows (32 MB of records, up to 490,000 of them)
-// cached with its directories (24 bytes a record) and the cache's own
-// overhead, about 50 MB, with room left for the windows. Tests keep
-// smaller budgets, so that the purge and the low-memory paths run.
-constexpr DWORD kProgramMemoryBudget = 64u << 20;
 constexpr DWORD kReserveBytes = 0x10000;     // the 64 KB memory reserve
 constexpr DWORD kReserveRoomNeeded = 131072; // strictly more than 128 KB free
 constexpr int kFrameTitleMax = 128;
@@ -372,7 +366,6 @@ void FreeHandle(Handle* handle) {
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR, int showState) {
     if (previous != 0) return 0;
     ProgramInstance = instance;
-    SetMemoryBudget(kProgramMemoryBudget);
     if ((GetWinFlags() & WF_PMODE) == 0) {
         ShowStartUpError(kNeedsProtectedMode);
         return 0;
