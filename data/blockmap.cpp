@@ -48,6 +48,16 @@ bool SizeListsFromHeader(int32_t* dataBlocks) {
     return LogicalFiles[0].recordCount >= 1;
 }
 
+// The length of the file that the stream calls read, in bytes.
+bool MeasureLength(int32_t* length, DamageReason* reason) {
+    bool measured = RetryFileOperation([&] {
+        FileOperationCode = FileOpRead;
+        LastFileError = FSGetEOF(StreamTarget(), length) != 0 ? kStreamFileFailed : 0;
+    });
+    if (!measured) *reason = kDamageFileError;
+    return measured;
+}
+
 // Reads the map blocks one after another; map block k is entry k of the
 // map, which lies in a block already read (k div 510 < k for k >= 1).
 bool ReadMapEntries(int16_t* entries, int32_t total, int32_t blocks, DamageReason* reason) {
@@ -73,8 +83,12 @@ bool ReadMapEntries(int16_t* entries, int32_t total, int32_t blocks, DamageReaso
     return entries[0] == first;
 }
 
-// Copies the entries into the lists, checking range and uniqueness.
-bool FillLists(const int16_t* entries, int32_t blocks, uint8_t* seen) {
+enum ListUse { kFillLists, kCompareLists };
+
+// Walks the entries along the lists, checking range and uniqueness, and
+// either copies them into the lists or answers whether they equal them.
+bool MatchLists(const int16_t* entries, int32_t blocks, ListUse use) {
+    uint8_t seen[kMaxBlocks / 8] = {};
     int32_t at = 0;
     for (int f = 0; f < kLogicalFileCount; ++f) {
         int32_t n = BlockCountOf(f);
@@ -83,17 +97,28 @@ bool FillLists(const int16_t* entries, int32_t blocks, uint8_t* seen) {
             int16_t b = entries[at];
             if (b < 1 || b >= blocks || seen[b >> 3] & (1 << (b & 7))) return false;
             seen[b >> 3] |= (uint8_t)(1 << (b & 7));
-            list[k] = b;
+            if (use == kFillLists) {
+                list[k] = b;
+            } else if (list[k] != b) {
+                return false;
+            }
         }
     }
     return true;
 }
 
-// Reads the whole file in large pieces and compares every block header
-// with the owner and index that the lists give it.
-bool CheckBlockHeaders(int32_t blocks, DamageReason* reason) {
-    Handle owners = NewHandleHuge(blocks * 4, kAllowHuge);
-    int16_t* expect = (int16_t*)owners;
+bool IsWritten(const MapCheckRoom& room, int32_t b) { return room.written[b >> 3] & (1 << (b & 7)); }
+
+// Whether block b's header can be read in the same piece as the block
+// before it: always when every header is read, else when both were written.
+bool ReadWithPrevious(const MapCheckRoom& room, int32_t b) { return room.written == nullptr || IsWritten(room, b); }
+
+// Compares every block header with the owner and index that the lists give
+// it: read from the file in large pieces, or, for a block not written since
+// a whole copy, as the copied file had it.
+bool CheckBlockHeaders(int32_t blocks, const MapCheckRoom& room, DamageReason* reason) {
+    int16_t* expect = room.owners;
+    for (int32_t b = 0; b < blocks; ++b) expect[2 * b] = expect[2 * b + 1] = -2;  // no list names it
     for (int f = 0; f < kLogicalFileCount; ++f) {
         for (int32_t k = 0; k < BlockCountOf(f); ++k) {
             int16_t b = BlockListOf(f)[k];
@@ -101,40 +126,67 @@ bool CheckBlockHeaders(int32_t blocks, DamageReason* reason) {
             expect[2 * b + 1] = (int16_t)k;
         }
     }
-    Handle chunk = NewHandle(kChunkBlocks * kBlockSize);
-    bool ok = true;
-    for (int32_t start = 1; ok && start < blocks; start += kChunkBlocks) {
-        int32_t n = blocks - start < kChunkBlocks ? blocks - start : kChunkBlocks;
+    *reason = kDamageBlockHeader;
+    for (int32_t start = 1; start < blocks;) {
+        if (!ReadWithPrevious(room, start)) {
+            if (room.copiedOwners[2 * start] != expect[2 * start] ||
+                room.copiedOwners[2 * start + 1] != expect[2 * start + 1]) {
+                return false;
+            }
+            ++start;
+            continue;
+        }
+        int32_t n = 1;
+        while (start + n < blocks && n < kChunkBlocks && ReadWithPrevious(room, start + n)) ++n;
         bool read = RetryFileOperation([&] {
             FileOperationCode = FileOpRead;
             int32_t count = n * kBlockSize;
             LastFileError = (FSSetFPos(StreamTarget(), FromStart, start * kBlockSize) != 0 ||
-                             FSRead(StreamTarget(), &count, chunk) != 0)
+                             FSRead(StreamTarget(), &count, room.chunk) != 0)
                                 ? kStreamFileFailed
                                 : 0;
         });
         if (!read) {
             *reason = kDamageFileError;
-            ok = false;
-            break;
+            return false;
         }
-        const uint8_t* bytes = (const uint8_t*)chunk;
         for (int32_t i = 0; i < n; ++i) {
             int32_t b = start + i;
-            if (GetInt16LE(bytes + i * kBlockSize) != expect[2 * b] ||
-                GetInt16LE(bytes + i * kBlockSize + 2) != expect[2 * b + 1]) {
-                *reason = kDamageBlockHeader;
-                ok = false;
-                break;
+            if (GetInt16LE(room.chunk + i * kBlockSize) != expect[2 * b] ||
+                GetInt16LE(room.chunk + i * kBlockSize + 2) != expect[2 * b + 1]) {
+                return false;
             }
         }
+        start += n;
     }
-    DisposHandle(chunk);
-    DisposHandle(owners);
-    return ok;
+    return true;
+}
+
+// The map of `blocks` blocks against the lists, then every block header.
+bool CheckMapAndBlocks(int32_t blocks, ListUse use, const MapCheckRoom& room, DamageReason* reason) {
+    *reason = kDamageMap;
+    if (!ReadMapEntries(room.entries, blocks - 1, blocks, reason) || !MatchLists(room.entries, blocks, use)) {
+        return false;
+    }
+    if (!CheckBlockHeaders(blocks, room, reason)) return false;
+    *reason = kDamageNone;
+    return true;
 }
 
 }  // namespace
+
+int32_t MapCheckRoomBytes(int32_t blocks) { return blocks * 2 + blocks * 4 + kChunkBlocks * kBlockSize; }
+
+MapCheckRoom CarveMapCheckRoom(uint8_t* bytes, int32_t blocks) {
+    MapCheckRoom room;
+    room.entries = (int16_t*)bytes;
+    room.owners = (int16_t*)(bytes + blocks * 2);
+    room.chunk = bytes + blocks * 6;
+    room.written = nullptr;
+    room.copiedOwners = nullptr;
+    room.blocks = blocks;
+    return room;
+}
 
 bool LoadBlockMap(DamageReason* reason) {
     int32_t dataBlocks = 0;
@@ -150,29 +202,37 @@ bool LoadBlockMap(DamageReason* reason) {
         return false;
     }
     int32_t length = 0;
-    bool measured = RetryFileOperation([&] {
-        FileOperationCode = FileOpRead;
-        LastFileError = FSGetEOF(StreamTarget(), &length) != 0 ? kStreamFileFailed : 0;
-    });
-    if (!measured) {
-        *reason = kDamageFileError;
-        return false;
-    }
+    if (!MeasureLength(&length, reason)) return false;
     if (length != blocks * kBlockSize) {
         *reason = kDamageLength;
         return false;
     }
-    Handle entries = NewHandleHuge(total * 2, kAllowHuge);
-    Handle seen = nullptr;
-    NewClearedHandleHuge(&seen, blocks / 8 + 1, kAllowHuge);
-    *reason = kDamageMap;
-    bool ok = ReadMapEntries((int16_t*)entries, total, blocks, reason) &&
-              FillLists((const int16_t*)entries, blocks, (uint8_t*)seen);
-    DisposHandle(seen);
-    DisposHandle(entries);
-    if (ok) ok = CheckBlockHeaders(blocks, reason);
-    if (ok) *reason = kDamageNone;
+    Handle room = NewHandleHuge(MapCheckRoomBytes(blocks), kAllowHuge);
+    bool ok = CheckMapAndBlocks(blocks, kFillLists, CarveMapCheckRoom(room, blocks), reason);
+    DisposHandle(room);
     return ok;
+}
+
+bool CheckWrittenMap(const MapCheckRoom& room, DamageReason* reason) {
+    *reason = kDamageCounts;
+    int32_t blocks = 1;
+    for (int f = 0; f < kLogicalFileCount; ++f) {
+        if (GetInt16LE(BlockBuffer + kHeaderRecordCounts + 2 * f) != LogicalFiles[f].recordCount) return false;
+        blocks += BlockCountOf(f);
+    }
+    int32_t mapBlocks = LogicalFiles[0].recordCount;
+    if (blocks > room.blocks || LogicalFiles[kReservedFile].recordCount != 0 ||
+        mapBlocks != MapBlocksFor(blocks - 1 - mapBlocks) ||
+        GetInt16LE(BlockBuffer + kHeaderFirstMapBlock) != BlockListOf(0)[0]) {
+        return false;
+    }
+    int32_t length = 0;
+    if (!MeasureLength(&length, reason)) return false;
+    if (length != blocks * kBlockSize) {
+        *reason = kDamageLength;
+        return false;
+    }
+    return CheckMapAndBlocks(blocks, kCompareLists, room, reason);
 }
 
 bool WriteBlockMap() {

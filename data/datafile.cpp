@@ -17,6 +17,7 @@
 #include "data/blockmap.h"
 #include "data/messages.h"
 #include "data/records.h"
+#include "data/save.h"
 #include "data/tables.h"
 #include "platform/alert.h"
 #include "platform/dates.h"
@@ -50,6 +51,23 @@ HFILE DataFileRef = 0;
 
 static HFILE gStreamTarget = 0;
 uint8_t LastFailureWasDiskFull = 0;
+
+// While a save tracks its writes: bit b is set for every block b that a
+// stream call has written (or tried to) since.
+static uint8_t* gWrittenBlocks = nullptr;
+static int32_t gWrittenCapacity = 0;
+
+void TrackWrittenBlocks(uint8_t* bits, int32_t blocks) {
+    gWrittenBlocks = bits;
+    gWrittenCapacity = bits == nullptr ? 0 : blocks;
+}
+
+static void NoteWritten(int32_t dosPosition, int32_t count) {
+    if (gWrittenBlocks == nullptr || count <= 0) return;
+    for (int32_t b = dosPosition / kBlockSize; b <= (dosPosition + count - 1) / kBlockSize; ++b) {
+        if (b < gWrittenCapacity) gWrittenBlocks[b >> 3] |= (uint8_t)(1 << (b & 7));
+    }
+}
 
 // Every failed call of the file manager passes here, keeping whether the
 // disk was full, which a save answers with its own alert.
@@ -123,6 +141,7 @@ static void PieceAt(int file, int32_t position, int32_t wanted, int32_t* dosPosi
 static int16_t TransferRaw(int32_t* count, void* buffer, bool writing) {
     LogicalFile& lf = LogicalFiles[0];
     int32_t n = *count;
+    if (writing) NoteWritten(lf.position, n);
     int16_t r = writing ? FSWrite(StreamTarget(), &n, buffer) : FSRead(StreamTarget(), &n, buffer);
     if (r != 0) {
         *count = 0;
@@ -177,6 +196,7 @@ int16_t WriteLogical(int file, int32_t* count, const void* buffer) {
         int32_t dos, piece;
         PieceAt(file, lf.position, rest, &dos, &piece);
         int32_t put = piece;
+        NoteWritten(dos, put);
         if (FSSetFPos(StreamTarget(), FromStart, dos) != 0 ||
             FSWrite(StreamTarget(), &put, (const uint8_t*)buffer + done) != 0) {
             result = FileCallFailed();
@@ -205,6 +225,7 @@ int16_t WriteBlockHeader(int32_t block, int16_t owner, int16_t index) {
         PutInt16LE(bytes, owner);
         PutInt16LE(bytes + 2, index);
         n = kBlockSize;
+        NoteWritten(block * kBlockSize, n);
         if (FSSetFPos(StreamTarget(), FromStart, block * kBlockSize) != 0 || FSWrite(StreamTarget(), &n, bytes) != 0) {
             result = FileCallFailed();
         }
@@ -213,27 +234,35 @@ int16_t WriteBlockHeader(int32_t block, int16_t owner, int16_t index) {
     return result;
 }
 
-static bool PushBlock(Handle* list, int32_t* count, int16_t block) {
-    SetHandleSizeHuge(list, (*count + 1) * 2, kAllowHuge);
+// Appends a block to a list of `count` entries. The list's Handle may hold
+// room for more than its entries (a save reserves what it will need, so
+// that it never has to ask for memory midway); it grows only when full.
+static void PushBlock(Handle* list, int32_t* count, int16_t block) {
+    if (GetHandleSize(*list) < (*count + 1) * 2) SetHandleSizeHuge(list, (*count + 1) * 2, kAllowHuge);
     ((int16_t*)*list)[*count] = block;
     ++*count;
-    return true;
 }
 
-static int32_t FreeBlockCount() { return GetHandleSize(FreeBlockList) / 2; }
+static int32_t gFreeBlockCount = 0;  // entries of FreeBlockList in use
 
-static int16_t PopFreeBlock() {
-    int32_t n = FreeBlockCount();
-    int16_t block = ((int16_t*)FreeBlockList)[n - 1];
-    SetHandleSizeHuge(&FreeBlockList, (n - 1) * 2, kAllowHuge);
-    return block;
+int32_t FreeBlockCount() { return gFreeBlockCount; }
+
+static int16_t PopFreeBlock() { return ((int16_t*)FreeBlockList)[--gFreeBlockCount]; }
+
+void GiveFreeBlock(int16_t block) { PushBlock(&FreeBlockList, &gFreeBlockCount, block); }
+
+void EmptyFreeBlockList() {
+    DisposeAndClear(&FreeBlockList);
+    gFreeBlockCount = 0;
 }
 
-void GiveFreeBlock(int16_t block) {
-    int32_t n = FreeBlockCount();
-    if (FreeBlockList == nullptr) FreeBlockList = NewHandleHuge(0, kAllowHuge);
-    PushBlock(&FreeBlockList, &n, block);
+static bool ReserveRoom(Handle* list, int32_t entries) {
+    return GetHandleSize(*list) >= entries * 2 || TrySetHandleSizeHuge(list, entries * 2, kAllowHuge);
 }
+
+bool ReserveBlockListRoom(int file, int32_t blocks) { return ReserveRoom(&LogicalFiles[file].blockList, blocks); }
+
+bool ReserveFreeBlockRoom(int32_t blocks) { return ReserveRoom(&FreeBlockList, blocks); }
 
 // The file grows by one free block at its end.
 static int16_t ExtendByOneBlock() {
@@ -250,7 +279,7 @@ static int16_t ExtendByOneBlock() {
 
 static int16_t SetRawEOF(int32_t size) {
     if (FSSetEOF(StreamTarget(), size) != 0) return FileCallFailed();
-    DisposeAndClear(&FreeBlockList);
+    EmptyFreeBlockList();
     LogicalFile& lf = LogicalFiles[0];
     if (lf.position > size) lf.position = size;
     return kStreamOK;
@@ -270,7 +299,6 @@ int16_t SetLogicalEOF(int file, int32_t size) {
     while (lf.allocated < size) {
         if (FreeBlockCount() == 0 && (r = ExtendByOneBlock()) != kStreamOK) break;
         int16_t block = PopFreeBlock();
-        if (lf.blockList == nullptr) lf.blockList = NewHandleHuge(0, kAllowHuge);
         PushBlock(&lf.blockList, &blocks, block);
         lf.allocated += kPayloadSize;
         if ((r = WriteBlockHeader(block, (int16_t)file, (int16_t)(blocks - 1))) != kStreamOK) break;
@@ -281,7 +309,6 @@ int16_t SetLogicalEOF(int file, int32_t size) {
         while (lf.allocated - lf.size >= kPayloadSize) {
             int16_t block = BlockListOf(file)[blocks - 1];
             --blocks;
-            SetHandleSizeHuge(&lf.blockList, blocks * 2, kAllowHuge);
             lf.allocated -= kPayloadSize;
             GiveFreeBlock(block);
             if ((r = WriteBlockHeader(block, -1, 0)) != kStreamOK) break;
@@ -342,7 +369,7 @@ void ForgetLogicalFiles() {
         DisposeAndClear(&lf.blockList);
         lf = LogicalFile{};
     }
-    DisposeAndClear(&FreeBlockList);
+    EmptyFreeBlockList();
 }
 
 // The lock is taken at once, so that a second program is refused before
@@ -417,19 +444,24 @@ void DeleteDataFile() {
 
 // --- opening ------------------------------------------------------------
 
-// The header's own checks; the header is in BlockBuffer.
+DataOpenResult ClassifyHeader(const uint8_t* header) {
+    if (memcmp(header + kHeaderSignature, DataFileSignature, 8) != 0) return kOpenNotDataFile;
+    int16_t major = GetInt16LE(header + kHeaderVersionMajor);
+    int16_t minor = GetInt16LE(header + kHeaderVersionMinor);
+    bool old = major == 0 && minor == 3;
+    if (!old && (major != kDataFileVersionMajor || minor != kDataFileVersionMinor)) return kOpenWrongVersion;
+    if (GetInt16LE(header + kHeaderEdition) != kDataFileEditionOfProgram) return kOpenWrongEdition;
+    if (GetInt16LE(header + kHeaderSaveState) != 0) return kOpenUnfinishedSave;
+    return kOpenedDataFile;
+}
+
+// The header's own checks; the header is in BlockBuffer. Keeps the
+// version words and the edition, which the open command's alerts name.
 static DataOpenResult CheckHeaderFields() {
-    if (memcmp(BlockBuffer + kHeaderSignature, DataFileSignature, 8) != 0) return kOpenNotDataFile;
     DataFileVersion[0] = GetInt16LE(BlockBuffer + kHeaderVersionMajor);
     DataFileVersion[1] = GetInt16LE(BlockBuffer + kHeaderVersionMinor);
     DataFileEdition = GetInt16LE(BlockBuffer + kHeaderEdition);
-    bool old = DataFileVersion[0] == 0 && DataFileVersion[1] == 3;
-    if (!old && (DataFileVersion[0] != kDataFileVersionMajor || DataFileVersion[1] != kDataFileVersionMinor)) {
-        return kOpenWrongVersion;
-    }
-    if (DataFileEdition != kDataFileEditionOfProgram) return kOpenWrongEdition;
-    if (GetInt16LE(BlockBuffer + kHeaderSaveState) != 0) return kOpenUnfinishedSave;
-    return kOpenedDataFile;
+    return ClassifyHeader(BlockBuffer);
 }
 
 static void ShowOpenRefusal(DataOpenResult result, DamageReason reason) {
@@ -459,6 +491,15 @@ static void UpgradeVersionWords() {
     DataFileVersion[1] = kDataFileVersionMinor;
 }
 
+// A new image left beside the file by a save that was killed before its
+// rename: the file itself holds the last save whole, and nobody else can be
+// saving it, as the lock is ours.
+static void RemoveStaleImage() {
+    char image[sizeof DataFilePath + 8];
+    TempImagePath(image, sizeof image);
+    if (FileExists(image)) RemoveFile(image);
+}
+
 static DataOpenResult FailOpen(DataOpenResult result, DamageReason reason) {
     ForgetLogicalFiles();
     if (DataFileRef != 0) {
@@ -481,6 +522,16 @@ DataOpenResult OpenDataFile() {
     if (lock == kLockHeldElsewhere) return FailOpen(kOpenInUse, kDamageNone);
     if (!opened) return FailOpen(kOpenFileError, kDamageNone);
     ForgetLogicalFiles();
+    // A file shorter than its header block has no signature; reading the
+    // header of it would fail as a file error, which Retry never mends.
+    int32_t length = 0;
+    if (!RetryFileOperation([&] {
+            FileOperationCode = FileOpRead;
+            LastFileError = FSGetEOF(DataFileRef, &length) != 0 ? kStreamFileFailed : 0;
+        })) {
+        return FailOpen(kOpenFileError, kDamageNone);
+    }
+    if (length < kBlockSize) return FailOpen(kOpenNotDataFile, kDamageNone);
     if (!RetryFileOperation([] { ReadBlock(0, BlockBuffer); })) return FailOpen(kOpenFileError, kDamageNone);
 
     DataOpenResult result = CheckHeaderFields();
@@ -497,6 +548,7 @@ DataOpenResult OpenDataFile() {
     GetDateTime(&FileOpenDate);
     if (upgrade) UpgradeVersionWords();
     if (AbortFlag) return FailOpen(kOpenFileError, kDamageNone);
+    RemoveStaleImage();
     OpenTable(kSettingsTable);
     return kOpenedDataFile;
 }

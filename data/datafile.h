@@ -71,7 +71,8 @@ enum StreamResult : int16_t {
 extern const int32_t RecordSize[kLogicalFileCount];
 
 struct LogicalFile {
-    Handle   blockList;     // int16 block numbers, native order
+    Handle   blockList;     // int16 block numbers, native order; may hold
+                            // room for more than blocks() of them
     int32_t  position;      // current byte position in the stream
     int32_t  size;          // RecordCount * RecordSize
     int32_t  allocated;     // blocks * 1020 (file 0: blocks * 1024)
@@ -81,13 +82,14 @@ struct LogicalFile {
 };
 extern LogicalFile LogicalFiles[kLogicalFileCount];
 extern Handle FreeBlockList;          // int16 block numbers free while open
+                                      // (FreeBlockCount of them in use)
 extern uint8_t BlockBuffer[kBlockSize];
 extern uint32_t FileOpenDate;
 extern int16_t DataFileVersion[2];    // major, minor as read
 extern int16_t DataFileEdition;
 extern char DataFilePath[260];        // set by the framework before opening
-extern HFILE DataFileRef;
-extern uint8_t LastFailureWasDiskFull;  // of the last failed stream call             // file manager reference, 0 = closed
+extern HFILE DataFileRef;             // file manager reference, 0 = closed
+extern uint8_t LastFailureWasDiskFull;  // of the last failed stream call
 
 // Little-endian fields of stored bytes.
 inline int16_t GetInt16LE(const uint8_t* p) { return (int16_t)(uint16_t)(p[0] | (p[1] << 8)); }
@@ -110,6 +112,13 @@ int32_t BlockCountOf(int file);
 int32_t BytesPerBlockOf(int file);  // 1024 for file 0, else 1020
 // Appends a block number to FreeBlockList (taken from its end).
 void GiveFreeBlock(int16_t block);
+int32_t FreeBlockCount();
+void EmptyFreeBlockList();
+// Makes a block list (or FreeBlockList) able to hold `blocks` entries
+// without asking for memory again; false, nothing changed, when the memory
+// cannot be had.
+bool ReserveBlockListRoom(int file, int32_t blocks);
+bool ReserveFreeBlockRoom(int32_t blocks);
 // Blocks a stream of `bytes` needs.
 inline int32_t BlocksFor(int32_t bytes, int32_t perBlock) { return (bytes + perBlock - 1) / perBlock; }
 // Map blocks that carry a map for `dataBlocks` blocks besides themselves.
@@ -156,6 +165,9 @@ enum DataOpenResult {
     kOpenDamaged,        // the structure failed a check
 };
 DataOpenResult OpenDataFile();
+// The header's own checks (signature, version 1.0 or 0.3, edition,
+// SaveState), in the order the open makes them.
+DataOpenResult ClassifyHeader(const uint8_t* header);
 void CloseDataFile();
 void CreateEmptyDataFile();      // operation 7; locks the new file
 void OpenDataFileHandle();       // operation 11; locks the file
@@ -169,4 +181,7 @@ void ForgetLogicalFiles();
 // a save the new image that replaces it.
 void SetStreamTarget(HFILE fileRef);
 HFILE StreamTarget();
+// Marks in `bits` (room for `blocks` bits) every block that the stream
+// calls write from now on, until called with null.
+void TrackWrittenBlocks(uint8_t* bits, int32_t blocks);
 

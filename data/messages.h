@@ -29,6 +29,8 @@ enum DataMessage : int16_t {
     kMsgTableFull = 9,         // ^0 table name
     kMsgFileFull = 10,
     kMsgSaveCancelled = 11,
+    kMsgFolderRefusesNewFile = 12,
+    kMsgNoMemoryForSave = 13,
 };
 
 // Why an open was refused.

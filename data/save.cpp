@@ -1,20 +1,25 @@
 // save.cpp -- writing a data file without ever losing the old one.
 //
 // The old file is copied to a new image beside it; the tables are written
-// into the image in the layout below; the image is flushed, renamed over
-// the old name and the folder flushed. The old file is never written, so a
-// failure at any step (a full disk, an I/O error, Cancel, a kill) leaves it
-// whole, and the in-memory state is put back as it was before the save,
-// changes included.
+// into the image in the layout below; the image is flushed, opened again by
+// its name and checked as the next open will check it, renamed over the
+// old name and the folder flushed. The old file is never written, so a
+// failure at any step (a full disk, an I/O error, Cancel, a kill, an image
+// that fails its check) leaves it whole, and the in-memory state is put
+// back as it was before the save, changes included.
 //
 //   Dirty -CopyOldFile-> Imaging -WriteTables..WriteBlockMap-> Written
-//         -FlushFileToDisk-> Synced -ReplaceFile, FlushFolderOf-> Clean
+//         -FlushFileToDisk-> Synced -CheckWrittenImage-> Checked
+//         -ReplaceFile, FlushFolderOf-> Clean
 //   On any failure: DiscardImage, RestoreSnapshot, and the state stays Dirty.
 //
-// Inside the image the tables are rewritten so that the file ends compact:
-// every record in slots 1..n of its table, no free block, a new block map:
-//   1. check the changed tables (a damaged file is never saved);
-//   2. size every logical file; extend the image when it must grow;
+// Before anything is written the save sizes every file and gets all the
+// memory it will need (below), and checks the changed tables: a damaged
+// file is never saved. Inside the image the tables are then rewritten so
+// that the file ends compact: every record in slots 1..n of its table, no
+// free block, a new block map:
+//   1. (the check above);
+//   2. extend the image when it must grow;
 //   3. tables that shrink first: give dirty records free slots, move the
 //      records beyond the new end down, cut the file, write the directory;
 //   4. every other changed table: new slots, size, records, directory;
@@ -22,10 +27,15 @@
 //      its blocks; write the map and the header; cut the image to length.
 // SaveState in the image is 1 while it grows, 2 while it is rewritten and
 // 0 at the end, so an image that escaped half-written would be refused.
+// The check of the image reads back the header, the map, every block the
+// save wrote and every directory it wrote; a block it did not write is the
+// kernel's copy of the old file, and must still belong where the lists
+// now say.
 //
 // When to save is the framework's choice; what records hold is theirs.
 #include "data/save.h"
 
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -36,36 +46,100 @@
 #include "data/records.h"
 #include "data/tables.h"
 #include "platform/alert.h"
+#include "platform/hooks.h"
+#include "platform/recordheap.h"
+#include "win16/kernel/file.h"
 #include "win16/kernel/filesync.h"
+#include "win16/kernel/memory.h"
 
 namespace {
+
+// --- the memory a save needs ------------------------------------------------
+//
+// A save asks for memory only before it begins to write: the snapshot to
+// put back, the room to check the written image, a record buffer, and room
+// for every block list to reach its new length. When memory is short it
+// first frees clean cached records (the engine reads them again when they
+// are next used); when even that is not enough the save is refused before
+// anything has changed, with the changes kept. No shortage ends the
+// program during a save.
+
+constexpr uint32_t kRoomMargin = 1024;  // what the allocator adds to a block
+
+struct Wanted {
+    uint32_t bytes;
+    bool freedAny;
+};
+
+bool FreeOneCleanRecord(uint32_t* cacheRef, void* context) {
+    Wanted* wanted = static_cast<Wanted*>(context);
+    FreeCachedRecord(cacheRef);
+    wanted->freedAny = true;
+    return GetFreeSpace(0) >= wanted->bytes;
+}
+
+// Frees clean cached records, in the engine's eviction order, until
+// `bytes` are free; true when it freed any.
+bool FreeCleanRecordsFor(uint32_t bytes) {
+    if (gPlatformHooks.ForEachEvictableRecord == nullptr) return false;
+    Wanted wanted{bytes + kRoomMargin, false};
+    gPlatformHooks.ForEachEvictableRecord(FreeOneCleanRecord, &wanted);
+    return wanted.freedAny;
+}
+
+// Runs `attempt` (an allocation of about `bytes` that answers whether it
+// got them) again after freeing clean records, as long as there are any.
+template <typename Attempt>
+bool WithRoom(uint32_t bytes, Attempt attempt) {
+    while (!attempt()) {
+        if (!FreeCleanRecordsFor(bytes)) return false;
+    }
+    return true;
+}
+
+Handle GetRoom(int32_t bytes) {
+    Handle room = nullptr;
+    WithRoom((uint32_t)bytes, [&] { return (room = TryNewHandleHuge(bytes, kAllowHuge)) != nullptr; });
+    return room;
+}
+
+bool FreeSpaceAtLeast(uint32_t bytes) {
+    return WithRoom(bytes, [&] { return GetFreeSpace(0) >= bytes + kRoomMargin; });
+}
 
 // --- the in-memory state a failed save puts back ------------------------
 
 struct Snapshot {
     LogicalFile files[kLogicalFileCount];  // block lists are copies
-    Handle freeBlocks;
     Handle slots[23];  // per changed table: {slot, dirty} per entry
 };
 
-Handle CopyOf(Handle h) {
-    if (h == nullptr) return nullptr;
-    Handle copy = h;
-    HandToHandHuge(&copy, kAllowHuge);
-    return copy;
+void DisposeSnapshot(Snapshot* s) {
+    for (LogicalFile& lf : s->files) DisposeAndClear(&lf.blockList);
+    for (Handle& h : s->slots) DisposeAndClear(&h);
 }
 
-void TakeSnapshot(Snapshot* s, const bool* changed) {
+// False, with nothing kept, when the memory cannot be had.
+bool TakeSnapshot(Snapshot* s, const bool* changed) {
+    *s = Snapshot{};
     for (int f = 0; f < kLogicalFileCount; ++f) {
         s->files[f] = LogicalFiles[f];
-        s->files[f].blockList = CopyOf(LogicalFiles[f].blockList);
+        s->files[f].blockList = nullptr;
+        int32_t bytes = BlockCountOf(f) * 2;
+        if (bytes == 0) continue;
+        if ((s->files[f].blockList = GetRoom(bytes)) == nullptr) {
+            DisposeSnapshot(s);
+            return false;
+        }
+        BlockMove(LogicalFiles[f].blockList, s->files[f].blockList, bytes);
     }
-    s->freeBlocks = CopyOf(FreeBlockList);
-    for (int t = 0; t <= kTableCount; ++t) {
-        s->slots[t] = nullptr;
-        if (t == 0 || !changed[t] || Tables[t].directory == nullptr) continue;
+    for (int t = 1; t <= kTableCount; ++t) {
+        if (!changed[t] || Tables[t].directory == nullptr) continue;
         int32_t n = Tables[t].usedCount;
-        s->slots[t] = NewHandleHuge(n * 4 + 4, kAllowHuge);
+        if ((s->slots[t] = GetRoom(n * 4 + 4)) == nullptr) {
+            DisposeSnapshot(s);
+            return false;
+        }
         const DirectoryEntry* dir = DirectoryOf(t);
         int16_t* out = (int16_t*)s->slots[t];
         for (int32_t i = 0; i < n; ++i) {
@@ -73,6 +147,7 @@ void TakeSnapshot(Snapshot* s, const bool* changed) {
             out[2 * i + 1] = dir[i].dirty;
         }
     }
+    return true;
 }
 
 void RestoreSnapshot(Snapshot* s) {
@@ -81,9 +156,7 @@ void RestoreSnapshot(Snapshot* s) {
         LogicalFiles[f] = s->files[f];
         s->files[f].blockList = nullptr;
     }
-    DisposeAndClear(&FreeBlockList);
-    FreeBlockList = s->freeBlocks;
-    s->freeBlocks = nullptr;
+    EmptyFreeBlockList();
     for (int t = 1; t <= kTableCount; ++t) {
         if (s->slots[t] == nullptr) continue;
         DirectoryEntry* dir = DirectoryOf(t);
@@ -96,24 +169,20 @@ void RestoreSnapshot(Snapshot* s) {
     }
 }
 
-void DisposeSnapshot(Snapshot* s) {
-    for (LogicalFile& lf : s->files) DisposeAndClear(&lf.blockList);
-    DisposeAndClear(&s->freeBlocks);
-    for (Handle& h : s->slots) DisposeAndClear(&h);
-}
-
 // --- bit sets ------------------------------------------------------------
 
+// Over slot or block numbers, which the format keeps below 32,768.
 struct BitSet {
-    Handle bits;
+    uint8_t bits[kMaxBlocks / 8 + 1];
     int32_t count;
 };
 
-BitSet NewBitSet(int32_t count) {
-    BitSet set{nullptr, count};
-    NewClearedHandleHuge(&set.bits, count / 8 + 1, kAllowHuge);
-    return set;
+void ClearBitSet(BitSet& set, int32_t count) {
+    memset(set.bits, 0, sizeof set.bits);
+    set.count = count < (int32_t)sizeof set.bits * 8 ? count : (int32_t)sizeof set.bits * 8;
 }
+
+bool BitOf(const BitSet& set, int32_t n) { return n >= 0 && n < set.count && (set.bits[n >> 3] & (1 << (n & 7))); }
 
 void SetBitOf(BitSet& set, int32_t n) {
     if (n >= 0 && n < set.count) set.bits[n >> 3] |= (uint8_t)(1 << (n & 7));
@@ -123,7 +192,7 @@ void SetBitOf(BitSet& set, int32_t n) {
 // which the sizes computed before make impossible.
 int32_t TakeFreeSlot(int32_t* from, BitSet& set) {
     for (int32_t n = *from; n < set.count; ++n) {
-        if (!(set.bits[n >> 3] & (1 << (n & 7)))) {
+        if (!BitOf(set, n)) {
             SetBitOf(set, n);
             *from = n;
             return n;
@@ -132,14 +201,13 @@ int32_t TakeFreeSlot(int32_t* from, BitSet& set) {
     return -1;
 }
 
-BitSet BuildSlotBitmap(int table) {
+void BuildSlotBitmap(int table, BitSet& set) {
     int32_t used = Tables[table].usedCount;
     int32_t count = LogicalFiles[table].recordCount;
-    BitSet set = NewBitSet(count > used + 1 ? count : used + 1);
+    ClearBitSet(set, count > used + 1 ? count : used + 1);
     SetBitOf(set, 0);
     const DirectoryEntry* dir = DirectoryOf(table);
     for (int32_t i = 0; i < used; ++i) SetBitOf(set, dir[i].slot);
-    return set;
 }
 
 // --- one save ------------------------------------------------------------
@@ -150,6 +218,9 @@ enum SaveFailure {
     kSaveFailedDiskFull,
     kSaveFailedTooLarge,
     kSaveFailedInternal,   // a computed size did not hold; nothing written
+    kSaveFailedCheck,      // the written image would not open again
+    kSaveFailedFolderRefused,  // the folder does not allow the image there
+    kSaveFailedNoMemory,   // refused before it began: nothing changed
 };
 
 struct SaveJob {
@@ -161,6 +232,11 @@ struct SaveJob {
     HFILE image;
     char imagePath[280];
     SaveFailure failure;
+    Handle record;       // one record's copy, got before the save began
+    Handle mapCheck;     // MapCheckRoomBytes(total), likewise
+    Handle copiedOwners; // owner and index of every block of the old file
+    Snapshot snapshot;
+    BitSet written;      // blocks of the image written since the copy
 };
 
 bool Step(SaveJob& job, bool ok) {
@@ -171,8 +247,9 @@ bool Step(SaveJob& job, bool ok) {
     return false;
 }
 
-// A file operation of the save: the retry loop, except that a full disk
-// ends the save at once with its own alert (a retry cannot help).
+// A file operation of the save: the retry loop, except that a full disk,
+// or a failure that the operation has named in job.failure, ends the save
+// at once with its own alert (a retry cannot help).
 template <typename Operation>
 bool SaveOperation(SaveJob& job, Operation operation) {
     if (AbortFlag) return Step(job, false);
@@ -180,43 +257,41 @@ bool SaveOperation(SaveJob& job, Operation operation) {
         LastFailureWasDiskFull = 0;
         operation();
         if (LastFileError == 0) return true;
-        if (LastFailureWasDiskFull) {
-            job.failure = kSaveFailedDiskFull;
-            return false;
-        }
+        if (LastFailureWasDiskFull) job.failure = kSaveFailedDiskFull;
+        if (job.failure != kSaveFailedNone) return false;
         CheckFileError();
         if (AbortFlag) return Step(job, false);
     }
 }
 
-// Step 1: every changed table's directory and dirty records.
+// Step 1: every changed table's directory and dirty records. A dirty
+// entry without its cached copy is damage too: its change is not there to
+// be saved.
 void CheckChangedTables(SaveJob& job) {
+    BitSet seen;
     for (int t = 1; t <= kTableCount && !DamagedFlag; ++t) {
         if (!job.changed[t] || Tables[t].directory == nullptr) continue;
         const DirectoryEntry* dir = DirectoryOf(t);
         int32_t used = Tables[t].usedCount;
         int32_t count = LogicalFiles[t].recordCount;
-        BitSet seen = NewBitSet(count + 1);
+        ClearBitSet(seen, count + 1);
         int16_t before = 0;
         for (int32_t i = 0; i < used && !DamagedFlag; ++i) {
             int16_t slot = dir[i].slot;
-            bool seenSlot = slot > 0 && slot <= count && (seen.bits[slot >> 3] & (1 << (slot & 7)));
-            if (dir[i].recordNumber <= before || slot < 0 || slot > count || seenSlot) {
+            bool seenSlot = slot > 0 && BitOf(seen, slot);
+            if (dir[i].recordNumber <= before || slot < 0 || slot > count || seenSlot ||
+                (dir[i].dirty && dir[i].cacheRef == 0)) {
                 MarkFileDamaged(kSaveDamageAlert);
                 break;
             }
             SetBitOf(seen, slot);
             before = dir[i].recordNumber;
             if (!dir[i].dirty) continue;
-            if (dir[i].cacheRef == 0) FatalError(1107);  // a change would be lost
-            Handle copy = nullptr;
             CacheRef ref = dir[i].cacheRef;
-            GetCachedRecord(&copy, &ref, RecordSize[t]);
+            GetCachedRecord(&job.record, &ref, RecordSize[t]);
             dir = DirectoryOf(t);
-            CheckRecordHandle(copy, dir[i].recordNumber, kSaveDamageAlert);
-            DisposHandle(copy);
+            CheckRecordHandle(job.record, dir[i].recordNumber, kSaveDamageAlert);
         }
-        DisposHandle(seen.bits);
     }
 }
 
@@ -289,13 +364,12 @@ bool WriteTableRecords(SaveJob& job, int table, BitSet& slots) {
     int32_t from = 0;
     int32_t used = Tables[table].usedCount;
     int32_t size = RecordSize[table];
-    Handle copy = NewHandle(size);
+    Handle copy = job.record;
     bool ok = true;
     for (int32_t i = 0; ok && i < used; ++i) {
         DirectoryEntry* e = DirectoryOf(table) + i;
         if (e->dirty) {
-            if (e->cacheRef == 0) FatalError(1107);
-            CacheRef ref = e->cacheRef;
+            CacheRef ref = e->cacheRef;  // step 1 saw that every dirty one has it
             GetCachedRecord(&copy, &ref, size);
             e = DirectoryOf(table) + i;
             ok = WriteRecordAt(job, table, e->slot, copy);
@@ -314,7 +388,6 @@ bool WriteTableRecords(SaveJob& job, int table, BitSet& slots) {
             }
         }
     }
-    DisposHandle(copy);
     if (!ok) return false;
     // The header record goes back whole: the words kept in memory and the
     // bytes carried through.
@@ -331,7 +404,16 @@ bool WriteTableDirectory(SaveJob& job, int table) {
     const DirectoryEntry* dir = DirectoryOf(table);
     int32_t records = 0;
     for (int32_t at = 0; at < used; ++records) {
-        if (!SaveOperation(job, [&] { ReadFileRecord(file, records, BlockBuffer); })) return false;
+        // A record that the entries fill whole is only positioned at; the
+        // last one is read first, so that its bytes behind them stay.
+        bool whole = used - at >= 255;
+        if (!SaveOperation(job, [&] {
+                if (!whole) return ReadFileRecord(file, records, BlockBuffer);
+                FileOperationCode = FileOpWrite;
+                LastFileError = SetLogicalPos(file, 0, records * RecordSize[file]);
+            })) {
+            return false;
+        }
         dir = DirectoryOf(table);
         for (int32_t i = 0; i < 255 && at < used; ++i, ++at) {
             PutInt16LE(BlockBuffer + 4 * i, dir[at].recordNumber);
@@ -363,19 +445,17 @@ bool AssignSlots(SaveJob& job, int table, BitSet& slots, bool shrinking) {
 }
 
 bool SaveShrinkingTable(SaveJob& job, int t) {
-    BitSet slots = BuildSlotBitmap(t);
-    bool ok = AssignSlots(job, t, slots, true) && WriteTableRecords(job, t, slots);
-    DisposHandle(slots.bits);
-    return ok && ResizeLogical(job, t, (Tables[t].usedCount + 1) * RecordSize[t]) && WriteTableDirectory(job, t);
+    BitSet slots;
+    BuildSlotBitmap(t, slots);
+    return AssignSlots(job, t, slots, true) && WriteTableRecords(job, t, slots) &&
+           ResizeLogical(job, t, (Tables[t].usedCount + 1) * RecordSize[t]) && WriteTableDirectory(job, t);
 }
 
 bool SaveGrowingTable(SaveJob& job, int t) {
-    BitSet slots = BuildSlotBitmap(t);
-    bool ok = AssignSlots(job, t, slots, false) &&
-              ResizeLogical(job, t, (Tables[t].usedCount + 1) * RecordSize[t]) &&
-              WriteTableRecords(job, t, slots);
-    DisposHandle(slots.bits);
-    return ok && WriteTableDirectory(job, t);
+    BitSet slots;
+    BuildSlotBitmap(t, slots);
+    return AssignSlots(job, t, slots, false) && ResizeLogical(job, t, (Tables[t].usedCount + 1) * RecordSize[t]) &&
+           WriteTableRecords(job, t, slots) && WriteTableDirectory(job, t);
 }
 
 bool IsShrinking(int t) { return Tables[t].usedCount + 1 < LogicalFiles[t].recordCount; }
@@ -392,9 +472,22 @@ bool SaveTables(SaveJob& job) {
 
 // Steps 8 and 9: blocks at N or beyond move into the lowest free blocks;
 // then the map takes its M blocks from the free ones left.
+//
+// A block may lie at N or beyond even when the file does not shrink: when
+// the old map held more blocks than it needed, those blocks are free only
+// from here on, and the tables took blocks from the end of the image
+// instead. So every block of the image's whole length is looked at.
 bool CompactBlocks(SaveJob& job) {
-    int32_t span = job.total > job.current ? job.total : job.current;
-    BitSet used = NewBitSet(span);
+    int32_t length = 0;
+    if (!SaveOperation(job, [&] {
+            FileOperationCode = FileOpRead;
+            LastFileError = FSGetEOF(job.image, &length) != 0 ? kStreamFileFailed : 0;
+        })) {
+        return false;
+    }
+    int32_t span = length / kBlockSize > job.total ? length / kBlockSize : job.total;
+    BitSet used;
+    ClearBitSet(used, span);
     SetBitOf(used, 0);
     for (int f = 1; f < kLogicalFileCount; ++f) {
         for (int32_t k = 0; k < BlockCountOf(f); ++k) SetBitOf(used, BlockListOf(f)[k]);
@@ -402,7 +495,7 @@ bool CompactBlocks(SaveJob& job) {
     int32_t from = 0;
     bool ok = true;
     uint8_t bytes[kBlockSize];
-    for (int f = 1; ok && job.current > job.total && f < kLogicalFileCount; ++f) {
+    for (int f = 1; ok && span > job.total && f < kLogicalFileCount; ++f) {
         for (int32_t k = 0; ok && k < BlockCountOf(f); ++k) {
             int32_t b = BlockListOf(f)[k];
             if (b < job.total) continue;
@@ -418,7 +511,6 @@ bool CompactBlocks(SaveJob& job) {
         }
     }
     LogicalFile& map = LogicalFiles[0];
-    SetHandleSizeHuge(&map.blockList, job.mapBlocks * 2, kAllowHuge);
     map.allocated = job.mapBlocks * kBlockSize;
     map.size = map.allocated;
     map.recordCount = (int16_t)job.mapBlocks;
@@ -435,7 +527,6 @@ bool CompactBlocks(SaveJob& job) {
             LastFileError = WriteBlockHeader(n, 0, (int16_t)k);
         });
     }
-    DisposHandle(used.bits);
     return ok;
 }
 
@@ -458,41 +549,132 @@ bool SyncOperation(SaveJob& job, int16_t operation, Call call) {
     });
 }
 
+// Errors with which a folder refuses a new file: no retry mends them, so
+// the user is told so at once.
+bool FolderRefusesNewFile(int err) {
+    return err == EACCES || err == EPERM || err == EROFS || err == ENAMETOOLONG;
+}
+
+// The image is made by its full name (a path of any length the data file
+// may have) and locked like the data file.
 bool BeginImage(SaveJob& job) {
     TempImagePath(job.imagePath, sizeof job.imagePath);
     job.image = 0;
     bool ok = SaveOperation(job, [&] {
         FileOperationCode = FileOpCreate;
         LastFileError = kStreamFileFailed;
-        if (FSCreate(job.imagePath, 0, 0, 0) != 0) return;
-        if (FSOpen(job.imagePath, 0, &job.image) != 0) {
-            job.image = 0;
+        HFILE made = _lcreat(job.imagePath, 0);
+        if (made == HFILE_ERROR) {
+            int err = LastFileErrno();
+            LastFailureWasDiskFull = err == ENOSPC || err == EDQUOT;
+            if (FolderRefusesNewFile(err)) job.failure = kSaveFailedFolderRefused;
             return;
         }
-        if (LockFileForWriting(job.image) != kLockTaken) {
-            FSClose(job.image);
-            job.image = 0;
+        if (LockFileForWriting(made) != kLockTaken) {
+            _lclose(made);
             return;
         }
+        job.image = made;
         LastFileError = 0;
     });
     if (!ok) return false;
     if (!SyncOperation(job, FileOpWrite, [&] { return CopyFileContents(DataFileRef, job.image) != 0; })) return false;
     SetStreamTarget(job.image);
+    ClearBitSet(job.written, kMaxBlocks);
+    TrackWrittenBlocks(job.written.bits, kMaxBlocks);
     return true;
 }
 
-bool FinishImage(SaveJob& job) {
-    SetStreamTarget(0);
-    return SyncOperation(job, FileOpWrite, [&] { return FlushFileToDisk(job.image) != 0; }) &&
-           SyncOperation(job, FileOpWrite, [&] { return ReplaceFile(job.imagePath, DataFilePath) != 0; });
+// Whether the save rewrote table t's directory or moved a block of it;
+// any other directory is the copy of one that the open checked.
+bool DirectoryWasWritten(const SaveJob& job, int t) {
+    if (job.changed[t]) return true;
+    for (int32_t k = 0; k < BlockCountOf(t + 23); ++k) {
+        if (BitOf(job.written, BlockListOf(t + 23)[k])) return true;
+    }
+    return false;
 }
 
-void DiscardImage(SaveJob& job) {
+// Every directory the save wrote, as an open reads it: numbers rising
+// within 1..32,760, slots 1..n each once; a table in memory has the same
+// entries there.
+bool CheckWrittenDirectories(SaveJob& job) {
+    for (int t = 1; t <= kTableCount; ++t) {
+        if (!DirectoryWasWritten(job, t)) continue;
+        int file = t + 23;
+        int32_t n = LogicalFiles[t].recordCount - 1;
+        const TableState& table = Tables[t];
+        bool inMemory = table.loaded && table.directory != nullptr;
+        if (n > LogicalFiles[file].recordCount * 255 || (inMemory && table.usedCount != n)) return false;
+        uint8_t taken[kMaxBlocks / 8] = {};
+        int16_t before = 0;
+        for (int32_t r = 0, at = 0; at < n; ++r) {
+            if (!SaveOperation(job, [&] { ReadFileRecord(file, r, BlockBuffer); })) return false;
+            for (int32_t i = 0; i < 255 && at < n; ++i, ++at) {
+                int16_t number = GetInt16LE(BlockBuffer + 4 * i);
+                int16_t slot = GetInt16LE(BlockBuffer + 4 * i + 2);
+                if (number <= before || number > kMaxRecordsPerTable || slot < 1 || slot > n ||
+                    (taken[slot >> 3] & (1 << (slot & 7)))) {
+                    return false;
+                }
+                if (inMemory && (DirectoryOf(t)[at].recordNumber != number || DirectoryOf(t)[at].slot != slot)) {
+                    return false;
+                }
+                taken[slot >> 3] |= (uint8_t)(1 << (slot & 7));
+                before = number;
+            }
+        }
+    }
+    return true;
+}
+
+// The written image, opened again by its name and checked as the open of
+// the next session will check it, against what memory says it holds. A
+// fault anywhere in the save's bookkeeping shows here, before the image
+// can take the data file's place.
+bool CheckWrittenImage(SaveJob& job) {
+    HFILE check = HFILE_ERROR;
+    if (!SaveOperation(job, [&] {
+            FileOperationCode = FileOpOpen;
+            check = _lopen(job.imagePath, READ);
+            LastFileError = check == HFILE_ERROR ? kStreamFileFailed : 0;
+        })) {
+        return false;
+    }
+    TrackWrittenBlocks(nullptr, 0);
+    SetStreamTarget(check);
+    MapCheckRoom room = CarveMapCheckRoom(job.mapCheck, job.total);
+    room.written = job.written.bits;
+    room.copiedOwners = (const int16_t*)job.copiedOwners;
+    DamageReason reason = kDamageNone;
+    bool ok = SaveOperation(job, [] { ReadBlock(0, BlockBuffer); });
+    bool sound = ok && ClassifyHeader(BlockBuffer) == kOpenedDataFile &&
+                 GetInt16LE(BlockBuffer + kHeaderVersionMajor) == kDataFileVersionMajor &&
+                 GetInt16LE(BlockBuffer + kHeaderVersionMinor) == kDataFileVersionMinor &&
+                 CheckWrittenMap(room, &reason);
+    if (ok && reason == kDamageFileError) ok = Step(job, false);
+    sound = sound && CheckWrittenDirectories(job);
+    SetStreamTarget(job.image);
+    _lclose(check);
+    if (ok && !sound && job.failure == kSaveFailedNone) job.failure = kSaveFailedCheck;
+    return ok && sound;
+}
+
+bool FinishImage(SaveJob& job) {
+    bool ok = SyncOperation(job, FileOpWrite, [&] { return FlushFileToDisk(job.image) != 0; }) &&
+              CheckWrittenImage(job);
     SetStreamTarget(0);
-    if (job.image != 0) FSClose(job.image);
+    return ok && SyncOperation(job, FileOpWrite, [&] { return ReplaceFile(job.imagePath, DataFilePath) != 0; });
+}
+
+// The data file is locked, so whatever lies at the image's name is this
+// save's own or left by one that was killed: it goes either way.
+void DiscardImage(SaveJob& job) {
+    TrackWrittenBlocks(nullptr, 0);
+    SetStreamTarget(0);
+    if (job.image != 0) _lclose(job.image);
     job.image = 0;
-    FSDelete(job.imagePath, 0);
+    if (job.imagePath[0] != '\0') RemoveFile(job.imagePath);
 }
 
 // The image is the data file now: its descriptor (and its lock) replace the
@@ -500,7 +682,7 @@ void DiscardImage(SaveJob& job) {
 // only makes the rename itself durable; a failure there is retried but the
 // save has happened.
 void AdoptImage(SaveJob& job) {
-    FSClose(DataFileRef);
+    CloseReplacedFile(DataFileRef);
     DataFileRef = job.image;
     job.image = 0;
     for (int t = 1; t <= kTableCount; ++t) {
@@ -517,18 +699,96 @@ void AdoptImage(SaveJob& job) {
     SaveInProgress = 0;
 }
 
+// The message of each failure, an item of the engine's list with the data
+// file's path as ^0; a full disk has an alert of its own.
+struct FailureMessage {
+    SaveFailure failure;
+    DataMessage message;
+};
+const FailureMessage kFailureMessages[] = {
+    {kSaveFailedTooLarge, kMsgFileFull},
+    {kSaveFailedFolderRefused, kMsgFolderRefusesNewFile},
+    {kSaveFailedNoMemory, kMsgNoMemoryForSave},
+};
+
 void ShowSaveFailure(SaveFailure failure) {
-    switch (failure) {
-    case kSaveFailedDiskFull:
+    if (failure == kSaveFailedDiskFull) {
         CautionAlert(kDiskFullAlert);
-        break;
-    case kSaveFailedTooLarge:
-        MessageAlertParam(DataFilePath, "", "", "", kDataMessagesList, kMsgFileFull);
-        break;
-    default:
-        MessageAlertParam(DataFilePath, "", "", "", kDataMessagesList, kMsgSaveCancelled);
-        break;
+        return;
     }
+    DataMessage message = kMsgSaveCancelled;  // cancelled, or an image that failed its check
+    for (const FailureMessage& row : kFailureMessages) {
+        if (row.failure == failure) message = row.message;
+    }
+    MessageAlertParam(DataFilePath, "", "", "", kDataMessagesList, message);
+}
+
+// Changed tables that the purge dropped get their directories back, each
+// with its memory made sure of first. A load that was cancelled has said
+// so already; one without memory names the failure.
+bool LoadChangedTables(SaveJob& job) {
+    for (int t = 1; t <= kTableCount; ++t) {
+        job.changed[t] = Tables[t].changed != 0;
+        if (!job.changed[t]) continue;
+        uint32_t directory = ((uint32_t)LogicalFiles[t].recordCount + 10) * sizeof(DirectoryEntry);
+        if (!Tables[t].loaded && !FreeSpaceAtLeast(directory)) {
+            job.failure = kSaveFailedNoMemory;
+            return false;
+        }
+        if (!LoadTableForSave(t)) return false;
+    }
+    return true;
+}
+
+void ReleaseSaveRoom(SaveJob& job) {
+    DisposeSnapshot(&job.snapshot);
+    DisposeAndClear(&job.record);
+    DisposeAndClear(&job.mapCheck);
+    DisposeAndClear(&job.copiedOwners);
+}
+
+// Owner and index of every block as the file holds them now, which the
+// copy of it keeps wherever the save does not write.
+void NoteCopiedOwners(SaveJob& job, int32_t blocks) {
+    int16_t* owners = (int16_t*)job.copiedOwners;
+    for (int32_t b = 0; b < 2 * blocks; ++b) owners[b] = -2;  // no list names it
+    for (int f = 0; f < kLogicalFileCount; ++f) {
+        for (int32_t k = 0; k < BlockCountOf(f); ++k) {
+            int16_t b = BlockListOf(f)[k];
+            owners[2 * b] = (int16_t)f;
+            owners[2 * b + 1] = (int16_t)k;
+        }
+    }
+}
+
+// Everything the save will ask for, before it changes anything: false,
+// with nothing kept, when even freeing clean records leaves too little.
+bool ReserveSaveRoom(SaveJob& job) {
+    EmptyFreeBlockList();  // empty between saves
+    int32_t span = (job.total > job.current ? job.total : job.current) + BlockCountOf(0);
+    int32_t blocks = job.total > job.current ? job.total : job.current;
+    bool ok = TakeSnapshot(&job.snapshot, job.changed) && (job.record = GetRoom(kBlockSize)) != nullptr &&
+              (job.mapCheck = GetRoom(MapCheckRoomBytes(job.total))) != nullptr &&
+              (job.copiedOwners = GetRoom(blocks * 4)) != nullptr &&
+              WithRoom(span * 2, [&] { return ReserveFreeBlockRoom(span); });
+    if (ok) NoteCopiedOwners(job, blocks);
+    for (int f = 0; ok && f < kLogicalFileCount; ++f) {
+        int32_t blocks = f == 0 ? job.mapBlocks : job.newBlocks[f];
+        ok = WithRoom(blocks * 2, [&] { return ReserveBlockListRoom(f, blocks); });
+    }
+    if (!ok) ReleaseSaveRoom(job);
+    return ok;
+}
+
+
+// Ends a save that did not happen: what it got is given back, the alert
+// names why (none when the user cancelled a file error before the save
+// began writing), and the changes stay.
+bool RefuseSave(SaveJob& job) {
+    ReleaseSaveRoom(job);
+    if (job.failure != kSaveFailedNone) ShowSaveFailure(job.failure);
+    AbortFlag = 1;
+    return false;
 }
 
 bool RefuseDamagedFile(bool alreadyDamaged) {
@@ -543,46 +803,56 @@ bool RefuseDamagedFile(bool alreadyDamaged) {
 
 void TempImagePath(char* dst, int size) { snprintf(dst, (size_t)size, "%s.saving", DataFilePath); }
 
-bool SaveDataFile() {
+namespace {
+
+bool WriteSave() {
     if (AbortFlag || !DataFileIsOpen()) {
         AbortFlag = 1;
         return false;
     }
     SaveJob job{};
-    for (int t = 1; t <= kTableCount; ++t) {
-        job.changed[t] = Tables[t].changed != 0;
-        if (job.changed[t] && !LoadTableForSave(t)) {
-            AbortFlag = 1;
-            return false;
-        }
+    if (!LoadChangedTables(job)) return RefuseSave(job);
+    SizeFiles(job);
+    if (job.total > kMaxBlocks) {
+        job.failure = kSaveFailedTooLarge;
+        return RefuseSave(job);
+    }
+    if (!ReserveSaveRoom(job)) {
+        job.failure = kSaveFailedNoMemory;
+        return RefuseSave(job);
     }
     bool alreadyDamaged = DamagedFlag != 0;
     CheckChangedTables(job);
-    if (DamagedFlag) return RefuseDamagedFile(alreadyDamaged);
-    SizeFiles(job);
-    if (job.total > kMaxBlocks) {
-        ShowSaveFailure(kSaveFailedTooLarge);
-        AbortFlag = 1;
-        return false;
+    if (DamagedFlag) {
+        ReleaseSaveRoom(job);
+        return RefuseDamagedFile(alreadyDamaged);
     }
-    DisposeAndClear(&FreeBlockList);  // empty between saves
-
-    Snapshot snapshot;
-    TakeSnapshot(&snapshot, job.changed);
     SaveInProgress = 1;
     bool ok = BeginImage(job) && WriteImage(job) && FinishImage(job);
     SaveInProgress = 0;
     if (!ok) {
         DiscardImage(job);
-        RestoreSnapshot(&snapshot);
-        DisposeSnapshot(&snapshot);
-        ShowSaveFailure(job.failure);
-        AbortFlag = 1;
-        return false;
+        RestoreSnapshot(&job.snapshot);
+        return RefuseSave(job);
     }
-    DisposeSnapshot(&snapshot);
+    ReleaseSaveRoom(job);
     AdoptImage(job);
     return true;
+}
+
+}  // namespace
+
+// Saved or refused, the tables stay as their invariants say.
+bool SaveDataFile() {
+    bool saved = WriteSave();
+#ifndef NDEBUG
+    const char* why = "";
+    if (!TablesAreValid(&why)) {
+        std::fprintf(stderr, "a save left the tables invalid: %s\n", why);
+        assert(!"a save keeps the tables valid");
+    }
+#endif
+    return saved;
 }
 
 bool RevertDataFile() {

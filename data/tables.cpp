@@ -500,7 +500,6 @@ bool TablesAreValid(const char** why) {
     int32_t counted = 0;
     for (int i = 0; i < RecordHeapSegments; ++i) counted += HeapSegmentAt(i, 2);
     if (counted != copies) return Broken(why, "the record heap holds other copies than the directories name");
-    if (GetHandleSize(FreeBlockList) != 0) return Broken(why, "the data file has free blocks between saves");
     return true;
 }
 

@@ -1,7 +1,8 @@
 // verify.cpp -- the file verifier, over the bytes of a whole file.
 //
-// It trusts nothing: every count is checked before it bounds a loop, and
-// every chain walk stops after as many steps as its table has records.
+// It trusts nothing: every count is checked before it bounds a loop, every
+// link is checked before a walk follows it, and every chain walk stops
+// after as many steps as its table has records.
 #include "data/verify.h"
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "data/chains.h"
 #include "data/datafile.h"
 #include "data/records.h"
+#include "data/tables.h"
 
 namespace {
 
@@ -48,6 +50,8 @@ bool CheckHeaderAndMap(Image& im) {
         im.counts[f] = GetInt16LE(h + kHeaderRecordCounts + 2 * f);
         if (im.counts[f] < 0) return Problem(im, "a record count is negative");
         if (f >= 1 && f <= kTableCount && im.counts[f] < 1) return Problem(im, "a table has no header record");
+        if (f >= 1 && f <= kTableCount && im.counts[f] > kMaxRecordsPerTable + 1)
+            return Problem(im, "a table has more records than the format allows");
         int32_t per = f == 0 ? kBlockSize : kPayloadSize;
         int32_t n = f == 0 ? im.counts[0] : BlocksFor(im.counts[f] * RecordSize[f], per);
         im.lists[f].assign(n, 0);
@@ -55,6 +59,8 @@ bool CheckHeaderAndMap(Image& im) {
     }
     if (1 + total != im.blocks) return Problem(im, "the length does not match the record counts");
     if (total > im.counts[0] * kMapEntriesPerBlock) return Problem(im, "the map blocks cannot hold the map");
+    if (im.counts[0] != MapBlocksFor(total - im.counts[0])) return Problem(im, "the block map has more blocks than it needs");
+    if (im.counts[kReservedFile] != 0) return Problem(im, "the reserved file is not empty");
     std::vector<int16_t> entries(total);
     int16_t first = GetInt16LE(h + kHeaderFirstMapBlock);
     for (int32_t k = 0; k < im.counts[0]; ++k) {
@@ -93,7 +99,7 @@ bool ReadDirectory(Image& im, int t, std::vector<int16_t>* numbers, std::vector<
         uint8_t e[4];
         ReadStream(im, dir, (i / 255) * kPayloadSize + (i % 255) * 4, 4, e);
         int16_t number = GetInt16LE(e), slot = GetInt16LE(e + 2);
-        if (number <= before || number > 32760) return Problem(im, "a directory is out of order");
+        if (number <= before || number > kMaxRecordsPerTable) return Problem(im, "a directory is out of order");
         if (slot < 1 || slot > n || seen[slot]) return Problem(im, "a directory names a slot twice or out of range");
         seen[slot] = 1;
         before = number;
@@ -103,9 +109,17 @@ bool ReadDirectory(Image& im, int t, std::vector<int16_t>* numbers, std::vector<
     return true;
 }
 
+// A link word of a text piece names 0 (no piece) or a piece of the table.
+bool IsPieceOrNone(const std::vector<int32_t>& slotOf, int16_t link) {
+    return link == 0 || (link >= 1 && link <= kMaxRecordsPerTable && slotOf[link] != 0);
+}
+
+// Every link is checked before any walk follows it, so a walk only ever
+// steps from piece to piece of the table; a walk stops after as many steps
+// as the table has pieces.
 bool CheckTextChains(Image& im, int t, const std::vector<int16_t>& numbers, const std::vector<int16_t>& slots) {
     const TextTableForm* form = TextTableFormOf(t);
-    std::vector<int32_t> slotOf(32761, 0);
+    std::vector<int32_t> slotOf(kMaxRecordsPerTable + 1, 0);
     for (size_t i = 0; i < numbers.size(); ++i) slotOf[numbers[i]] = slots[i];
     auto word = [&](int16_t recno, int offset) {
         uint8_t b[2];
@@ -117,17 +131,24 @@ bool CheckTextChains(Image& im, int t, const std::vector<int16_t>& numbers, cons
         ReadStream(im, t, slotOf[recno] * RecordSize[t] + kTextPiece, form->pieceBytes, piece);
         if (memchr(piece, 0, form->pieceBytes) == nullptr) return Problem(im, "a text piece has no NUL");
         int16_t next = word(recno, kTextNextLink), prev = word(recno, kTextNextLink + 2);
-        if (next != 0 && (next < 1 || next > 32760 || slotOf[next] == 0 || word(next, kTextNextLink + 2) != recno))
+        if (!IsPieceOrNone(slotOf, next) || (next != 0 && word(next, kTextNextLink + 2) != recno))
             return Problem(im, "a text chain's next link does not come back");
-        if (prev != 0 && (prev < 1 || prev > 32760 || slotOf[prev] == 0 || word(prev, kTextNextLink) != recno))
+        if (!IsPieceOrNone(slotOf, prev) || (prev != 0 && word(prev, kTextNextLink) != recno))
             return Problem(im, "a text chain's previous link does not come back");
-        if (prev == 0) {
-            size_t steps = 0;
-            for (int16_t r = recno; r != 0; r = word(r, kTextNextLink)) {
-                if (++steps > numbers.size()) return Problem(im, "a text chain runs in a cycle");
-            }
+    }
+    // Each piece now has at most one piece before it, so the chains are
+    // paths from a first piece or cycles without one; a cycle runs a walk
+    // past the table's size or is never reached from a first piece.
+    std::vector<uint8_t> reached(kMaxRecordsPerTable + 1, 0);
+    size_t reachedCount = 0;
+    for (int16_t recno : numbers) {
+        if (word(recno, kTextNextLink + 2) != 0) continue;
+        for (int16_t r = recno; r != 0; r = word(r, kTextNextLink)) {
+            if (reached[r] || ++reachedCount > numbers.size()) return Problem(im, "a text chain runs in a cycle");
+            reached[r] = 1;
         }
     }
+    if (reachedCount != numbers.size()) return Problem(im, "a text chain runs in a cycle");
     return true;
 }
 

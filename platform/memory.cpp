@@ -4,7 +4,8 @@
 // Allocation: GlobalAlloc(GMEM_MOVEABLE | GMEM_NODISCARD, size + 4); while
 // Windows refuses, the purge is asked for that many bytes and, when it
 // freed anything, global memory is compacted and the request made again.
-// Only when the purge frees nothing is the failure fatal. The block is
+// Only when the purge frees nothing is the failure fatal (the Try calls
+// answer null instead). The block is
 // locked at once and stays locked until DisposHandle, so a Handle is the
 // block's address; the Windows handle is found again from that address
 // (GlobalHandle).
@@ -37,16 +38,25 @@ constexpr int32_t kTrailerBytes = 4;
 Handle gPinned = nullptr;
 
 // A new Handle while `keep` is pinned (the purge that the allocation may
-// run must not dispose it).
+// run must not dispose it); null when none can be had.
 Handle NewHandleKeeping(Handle keep, int32_t size, HugeRule rule) {
     Handle previous = gPinned;
     gPinned = keep;
-    Handle fresh = NewHandleHuge(size, rule);
+    Handle fresh = TryNewHandleHuge(size, rule);
     gPinned = previous;
     return fresh;
 }
 
 HGLOBAL BlockOf(const void* pointer) { return LOWORD(GlobalHandle(pointer)); }
+
+// A block that could not be had, even after the purge, ends the program.
+Handle HandleOrEnd(Handle fresh) {
+    if (fresh == nullptr) {
+        GlobalCompact(1);
+        FatalMemoryMessage(kStrNoHandleFromAlloc);
+    }
+    return fresh;
+}
 
 bool PurgeFor(uint32_t bytes) {
     return gPlatformHooks.PurgeMemory != nullptr && gPlatformHooks.PurgeMemory(bytes);
@@ -128,15 +138,12 @@ void RemoveFromPointerList(HGLOBAL block) {
 }  // namespace
 
 // --- Handles ---------------------------------------------------------------
-Handle NewHandleHuge(int32_t size, HugeRule rule) {
-    uint32_t bytes = BlockBytesFor(size);
-    HGLOBAL block = AllocWithPurge(bytes);
-    if (block == 0) {
-        GlobalCompact(1);
-        FatalMemoryMessage(kStrNoHandleFromAlloc);
-    }
-    return LockNewBlock(block, size, rule);
+Handle TryNewHandleHuge(int32_t size, HugeRule rule) {
+    HGLOBAL block = AllocWithPurge(BlockBytesFor(size));
+    return block == 0 ? nullptr : LockNewBlock(block, size, rule);
 }
+
+Handle NewHandleHuge(int32_t size, HugeRule rule) { return HandleOrEnd(TryNewHandleHuge(size, rule)); }
 
 Handle NewHandle(int32_t size) { return NewHandleHuge(size, kKeepUnder64K); }
 
@@ -148,22 +155,31 @@ void NewClearedHandleHuge(Handle* handle, int32_t size, HugeRule rule) {
 
 void NewClearedHandle(Handle* handle, int32_t size) { NewClearedHandleHuge(handle, size, kKeepUnder64K); }
 
-void SetHandleSizeHuge(Handle* handle, int32_t size, HugeRule rule) {
+bool TrySetHandleSizeHuge(Handle* handle, int32_t size, HugeRule rule) {
     if (*handle == nullptr) {
-        *handle = NewHandleHuge(size, rule);  // nothing to keep
-        return;
+        *handle = TryNewHandleHuge(size, rule);  // nothing to keep
+        return *handle != nullptr;
     }
     int32_t oldSize = GetHandleSize(*handle);
     Handle moved = ReallocInPlace(*handle, size, rule);
     if (moved != nullptr) {
         *handle = moved;
-        return;
+        return true;
     }
     Handle old = *handle;
     Handle fresh = NewHandleKeeping(old, size, rule);
+    if (fresh == nullptr) {
+        GlobalLock(BlockOf(old));  // it stays, locked as every Handle is
+        return false;
+    }
     BlockMove(old, fresh, oldSize < size ? oldSize : size);
     FreeBlock(BlockOf(old));
     *handle = fresh;
+    return true;
+}
+
+void SetHandleSizeHuge(Handle* handle, int32_t size, HugeRule rule) {
+    if (!TrySetHandleSizeHuge(handle, size, rule)) HandleOrEnd(nullptr);
 }
 
 void SetHandleSize(Handle* handle, int32_t size) { SetHandleSizeHuge(handle, size, kKeepUnder64K); }
@@ -208,7 +224,7 @@ void StoreHandleSize(Handle handle, int32_t size) {
 void HandToHandHuge(Handle* handle, HugeRule rule) {
     Handle original = *handle;
     int32_t size = GetHandleSize(original);
-    Handle copy = NewHandleKeeping(original, size, rule);
+    Handle copy = HandleOrEnd(NewHandleKeeping(original, size, rule));
     BlockMove(original, copy, size);
     *handle = copy;
 }

@@ -12,10 +12,11 @@
 // Only a resize or a reallocation moves a block, and those write the new
 // pointer back through the caller's Handle*. A null Handle is no block.
 //
-// Memory exhaustion never reaches a caller: when Windows refuses a block
-// the family asks the purge (gPlatformHooks.PurgeMemory) to free caches
-// and tries again; when nothing more can be freed the program shows its
-// fatal message and ends with exit code 1. The same happens to a block
+// Memory exhaustion never reaches a caller (but one of the Try calls):
+// when Windows refuses a block the family asks the purge
+// (gPlatformHooks.PurgeMemory) to free caches and tries again; when nothing
+// more can be freed the program shows its fatal message and ends with exit
+// code 1. The same happens to a block
 // that reaches 64 KB when the caller did not allow a huge one.
 #pragma once
 
@@ -43,6 +44,11 @@ void NewClearedHandle(Handle* handle, int32_t size);
 // Resizes keeping the first min(old, new) bytes; *handle may change.
 void SetHandleSizeHuge(Handle* handle, int32_t size, HugeRule rule);
 void SetHandleSize(Handle* handle, int32_t size);
+// As NewHandleHuge and SetHandleSizeHuge, except that a shortage the purge
+// cannot relieve answers null (false, *handle as it was) instead of ending
+// the program: for a step that can refuse and keep the user's work.
+Handle TryNewHandleHuge(int32_t size, HugeRule rule);
+bool TrySetHandleSizeHuge(Handle* handle, int32_t size, HugeRule rule);
 // Resizes with no promise about the contents; a null *handle gets a new
 // block.
 void ReallocHandleHuge(Handle* handle, int32_t size, HugeRule rule);

@@ -1,8 +1,10 @@
 // Speed of the data file engine at the format's largest tables: opening a
 // file of 32,000 records, getting and releasing a record, creating
-// records, saving after one change and after changing all, reverting.
+// records, saving after one change and after changing all, reverting; and
+// saving one change in a file of the format's largest size (32 MB).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -13,6 +15,7 @@
 #include "platform/globals.h"
 #include "tests/data/emptyfile.h"
 #include "win16/kernel/memory.h"
+#include "win16/standin/faults.h"
 
 namespace {
 
@@ -134,5 +137,80 @@ void BM_Revert(benchmark::State& state) {
     CloseFile();
 }
 BENCHMARK(BM_Revert)->Unit(benchmark::kMillisecond);
+
+// A file as large as the format allows (32,768 blocks, 32 MB): tables of
+// item history, items and card history filled until no record fits.
+const char* kLargestPath = "bench-largest.dat";
+const int kLargestTables[] = {kItemHistoryTable, kItemsTable, kCardHistoryTable};
+
+void OpenLargestFile() {
+    snprintf(DataFilePath, sizeof DataFilePath, "%s", kLargestPath);
+    ClearTableHeaders();
+    if (OpenDataFile() != kOpenedDataFile) abort();
+    for (int t : kLargestTables) OpenTable(t);
+}
+
+void BuildLargestFile() {
+    static bool built = false;
+    if (built) return;
+    built = true;
+    SetMemoryBudget(512u << 20);
+    if (!WriteEmptyDataFile(kLargestPath)) abort();
+    OpenLargestFile();
+    int16_t recno;
+    for (int t : kLargestTables) {
+        while (Tables[t].usedCount < kMaxRecordsPerTable && ProjectedFileBlocks(t, 1) <= kMaxBlocks) {
+            NewRecord(t, 9, &recno);
+        }
+    }
+    if (!SaveDataFile()) abort();
+    CloseFile();
+}
+
+// The time from the entry of a stand-in call to the entry of the next
+// one, summed for the two calls that the disk decides: the copy of the old
+// file (CopyFileContents) and the fsync of the new one (FlushFileToDisk).
+struct CallClock {
+    std::chrono::steady_clock::time_point start;
+    double* into = nullptr;
+    double copySeconds = 0;
+    double flushSeconds = 0;
+};
+CallClock gClock;
+
+void TimeTheDiskCalls(const char* function, long) {
+    auto now = std::chrono::steady_clock::now();
+    if (gClock.into != nullptr) *gClock.into += std::chrono::duration<double>(now - gClock.start).count();
+    gClock.into = strcmp(function, "FlushFileToDisk") == 0    ? &gClock.flushSeconds
+                  : strcmp(function, "CopyFileContents") == 0 ? &gClock.copySeconds
+                                                              : nullptr;
+    gClock.start = now;
+}
+
+// One record changed, then the save: the copy of the old file, the
+// record, the directory, the map and header, the check of the new copy,
+// the flush and the rename. "copy_ms" and "fsync_ms" are the shares of the
+// copy and of the flush in each save.
+void BM_SaveOneChangeLargestFile(benchmark::State& state) {
+    BuildLargestFile();
+    OpenLargestFile();
+    gClock = CallClock{};
+    SetCallObserver(TimeTheDiskCalls);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Handle r = GetRecord(kCardHistoryTable, 1);
+        r[10] ^= 1;
+        RecordChanged(kCardHistoryTable * 260 + 3, 1);
+        ReleaseRecord(kCardHistoryTable, 1);
+        state.ResumeTiming();
+        if (!SaveDataFile()) abort();
+    }
+    SetCallObserver(nullptr);
+    double perSave = 1000 / (double)state.iterations();
+    state.counters["copy_ms"] = benchmark::Counter(gClock.copySeconds * perSave);
+    state.counters["fsync_ms"] = benchmark::Counter(gClock.flushSeconds * perSave);
+    CloseFile();
+}
+BENCHMARK(BM_SaveOneChangeLargestFile)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The fuzz target's seed corpus as an ordinary test: every seed opens or
-// is refused, without a crash, a hang or a sanitizer report.
+// The data file fuzz target's seed corpus as an ordinary test: every seed
+// opens or is refused, its script runs, and every save it makes opens
+// again and holds what was saved; no crash, hang or sanitizer report.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -7,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/data/fixture.h"
 #include "tests/data/fuzz_input.h"
+#include "tests/data/fixture.h"
 
 namespace {
 
-TEST(DataFileSeeds, EverySeedRunsThroughTheOpenPath) {
+TEST(DataFileSeeds, EverySeedRunsItsScriptAndEverySaveOpensAgain) {
     ResetEngineForTest();
     std::string folder = std::string(MVTX_SOURCE_DIR) + "/fuzz/seeds/datafile";
     DIR* dir = opendir(folder.c_str());
@@ -24,11 +25,12 @@ TEST(DataFileSeeds, EverySeedRunsThroughTheOpenPath) {
         SCOPED_TRACE(name);
         std::vector<uint8_t> bytes = ReadFileBytes(folder + "/" + name);
         ++seeds;
-        bool ok = RunDataFileInput(bytes.data(), bytes.size(), "seed.dat");
-        opened += ok;
+        DataFileInputResult result = RunDataFileInput(bytes.data(), bytes.size());
+        opened += result.opened;
+        EXPECT_EQ(result.problem, "");
         // A seed named "sound-*" must open; the others name their fault.
         if (name.rfind("sound-", 0) == 0) {
-            EXPECT_TRUE(ok);
+            EXPECT_TRUE(result.opened);
         }
     }
     closedir(dir);

@@ -72,6 +72,8 @@ size_t MapAt(const std::vector<uint8_t>& b) { return (size_t)GetInt16LE(&b[kHead
 
 const RefusalCase kRefusals[] = {
     {"no signature", [](auto& b) { b[1000] = 'X'; }, kOpenNotDataFile},
+    {"shorter than its header block", [](auto& b) { b.resize(69); }, kOpenNotDataFile},
+    {"empty", [](auto& b) { b.clear(); }, kOpenNotDataFile},
     {"version 2.0", [](auto& b) { Put16(b, 4, 2); }, kOpenWrongVersion},
     {"version 1.1", [](auto& b) { Put16(b, 6, 1); }, kOpenWrongVersion},
     {"edition 0", [](auto& b) { Put16(b, 1008, 0); }, kOpenWrongEdition},

@@ -3,6 +3,7 @@
 // the old file whole and the changes in memory.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,14 +13,19 @@
 #include <functional>
 #include <ostream>
 #include <random>
+#include <utility>
 
 #include "data/chains.h"
 #include "data/datafile.h"
 #include "data/records.h"
 #include "data/save.h"
 #include "data/tables.h"
+#include "platform/files.h"
 #include "platform/globals.h"
+#include "tests/data/crafted.h"
+#include "tests/data/datamessages.h"
 #include "tests/data/fixture.h"
+#include "win16/kernel/memory.h"
 #include "win16/standin/faults.h"
 
 namespace {
@@ -72,7 +78,7 @@ TEST_F(SaveTest, SaveWithNothingChangedKeepsTheLength) {
     AddRecord(model, kCardsTable, 14, 1);
     SaveAndReopen();
     std::vector<uint8_t> before = ReadFileBytes("save.dat");
-    UnsavedChangesFlag = 1;
+    SetTableChanged(0, 1);
     SaveAndReopen();
     std::vector<uint8_t> after = ReadFileBytes("save.dat");
     EXPECT_EQ(after.size(), before.size());
@@ -189,6 +195,240 @@ TEST_F(SaveTest, RandomWorkMatchesTheModel) {
     }
 }
 
+// --- files the save must never lose --------------------------------------
+
+// A file whose map holds one block more than it needs opens (nothing of it
+// is lost), and a save that adds records rewrites it with a map of the
+// size it needs, which opens again.
+TEST_F(SaveTest, ASpareMapBlockIsGivenBackBySaving) {
+    for (int i = 0; i < 3; ++i) AddRecord(model, kCardsTable, 14, (uint8_t)i);
+    ASSERT_TRUE(SaveDataFile());
+    CloseTestDataFile();
+    ReplaceFileBytes("save.dat", WithSpareMapBlock(ReadFileBytes("save.dat")));
+    ASSERT_EQ(OpenTestDataFile("save.dat"), kOpenedDataFile);
+    ExpectRecordsEqualModel(model);
+    struct Growth { const char* why; int table; int records; };
+    const Growth kGrowths[] = {
+        {"a record file and its directory each take a block more", kItemsTable, 5},
+        {"the same number of blocks as before", kJobsTable, 1},
+        {"many blocks more", kItemHistoryTable, 40},
+    };
+    for (const Growth& g : kGrowths) {
+        SCOPED_TRACE(g.why);
+        for (int i = 0; i < g.records; ++i) AddRecord(model, g.table, 7, (uint8_t)i);
+        SaveAndReopen();
+    }
+}
+
+// The written copy is opened again and checked before it replaces the
+// file. Faults of the save's own bookkeeping, made just before the check:
+// the copy is never renamed over the data file, and the user is told with
+// the changes kept.
+struct SpoiledCopy {
+    const char* why;
+    void (*spoil)();
+};
+
+int16_t gSpoiledBlock;  // the jobs table's first block, which the save writes
+
+const SpoiledCopy kSpoiledCopies[] = {
+    {"a block written with the wrong owner",
+     [] {
+         FILE* copy = fopen("save.dat.saving", "r+b");
+         if (copy == nullptr) return;
+         fseek(copy, gSpoiledBlock * 1024L, SEEK_SET);
+         fputc(0x55, copy);
+         fclose(copy);
+     }},
+    {"a block list that no longer matches the map written",
+     [] { std::swap(BlockListOf(kJobsTable)[0], BlockListOf(kCardsTable)[0]); }},
+    {"a record count that no longer matches the header written",
+     [] { ++LogicalFiles[kReservedFile].recordCount; }},
+};
+
+TEST_F(SaveTest, ASpoiledCopyNeverReplacesTheFile) {
+    for (int i = 0; i < 3; ++i) AddRecord(model, kCardsTable, 14, (uint8_t)i);
+    SaveAndReopen();
+    static const SpoiledCopy* current;
+    for (const SpoiledCopy& c : kSpoiledCopies) {
+        SCOPED_TRACE(c.why);
+        std::vector<uint8_t> old = ReadFileBytes("save.dat");
+        gSpoiledBlock = BlockListOf(kJobsTable)[0];
+        AddRecord(model, kJobsTable, 18, 7);
+        current = &c;
+        gAlerts = AlertLog{};
+        SetCallObserver([](const char* function, long) {
+            if (strcmp(function, "FlushFileToDisk") == 0) current->spoil();
+        });
+        EXPECT_FALSE(SaveDataFile());
+        SetCallObserver(nullptr);
+        EXPECT_EQ(ReadFileBytes("save.dat"), old) << "the old file is whole";
+        EXPECT_TRUE(ReadFileBytes("save.dat.saving").empty()) << "the spoiled copy is gone";
+        EXPECT_EQ(gAlerts.Count(130), 1);
+        EXPECT_TRUE(UnsavedChangesFlag);
+        EXPECT_FALSE(QuitFlag);
+        AbortFlag = 0;
+        SaveAndReopen();
+    }
+}
+
+// --- a save short of memory -----------------------------------------------
+
+// A walk of a large table fills the record cache, and other memory (the
+// windows) takes what is left: the save frees clean cached records for
+// what it needs, and goes through.
+TEST(SaveMemory, ASaveUnderAFullCacheFreesCleanRecords) {
+    ResetEngineForTest();
+    DWORD budget = GetMemoryBudget();
+    CreateTestDataFile("memory.dat");
+    RecordModel model;
+    for (int i = 0; i < 12000; ++i) {
+        int16_t recno;
+        ASSERT_TRUE(NewRecord(kItemQuantityTable, 21, &recno));
+        model[{kItemQuantityTable, recno}] = std::vector<uint8_t>(RecordSize[kItemQuantityTable], 0);
+        model[{kItemQuantityTable, recno}][0] = 21;
+        PutInt16LE(&model[{kItemQuantityTable, recno}][2], recno);
+    }
+    ASSERT_TRUE(SaveDataFile());
+    CloseTestDataFile();
+    ASSERT_EQ(OpenTestDataFile("memory.dat"), kOpenedDataFile);
+    SetMemoryBudget(GetMemoryInUse() + 400000);
+    for (int32_t i = 0; i < Tables[kItemQuantityTable].usedCount; ++i) {
+        int16_t recno = DirectoryOf(kItemQuantityTable)[i].recordNumber;
+        GetRecord(kItemQuantityTable, recno);
+        ReleaseRecord(kItemQuantityTable, recno);
+    }
+    Handle windows = NewHandleHuge((int32_t)GetFreeSpace(0) - 20000, kAllowHuge);
+    ChangeRecord(model, kItemQuantityTable, 5, 0x77);
+    EXPECT_TRUE(SaveDataFile());
+    EXPECT_TRUE(gAlerts.shown.empty());
+    DisposHandle(windows);
+    SetMemoryBudget(budget);
+    EXPECT_TRUE(FileVerifies("memory.dat"));
+    CloseTestDataFile();
+    ASSERT_EQ(OpenTestDataFile("memory.dat"), kOpenedDataFile);
+    ExpectRecordsEqualModel(model);
+    ResetEngineForTest();
+}
+
+// Too little memory even with every clean record freed (every record here
+// is changed): the save is refused with the memory message before it has
+// changed anything, and goes through once there is room.
+TEST(SaveMemory, ASaveWithoutRoomIsRefusedAndTheChangesKept) {
+    ResetEngineForTest();
+    ASSERT_TRUE(OpenDataMessages());
+    DWORD budget = GetMemoryBudget();
+    CreateTestDataFile("refused.dat");
+    RecordModel model;
+    for (int i = 0; i < 3000; ++i) AddRecord(model, kItemQuantityTable, 21, (uint8_t)i);
+    std::vector<uint8_t> old = ReadFileBytes("refused.dat");
+    SetMemoryBudget(GetMemoryInUse() + 30000);
+    Handle windows = NewHandleHuge((int32_t)GetFreeSpace(0) - 8000, kAllowHuge);
+    EXPECT_FALSE(SaveDataFile());
+    ASSERT_EQ(gAlerts.texts.size(), 1u);
+    EXPECT_NE(gAlerts.texts[0].find("not enough memory for the save"), std::string::npos) << gAlerts.texts[0];
+    EXPECT_EQ(ReadFileBytes("refused.dat"), old);
+    EXPECT_TRUE(UnsavedChangesFlag);
+    EXPECT_FALSE(QuitFlag);
+    DisposHandle(windows);
+    SetMemoryBudget(budget);
+    AbortFlag = 0;
+    ASSERT_TRUE(SaveDataFile());
+    CloseTestDataFile();
+    ASSERT_EQ(OpenTestDataFile("refused.dat"), kOpenedDataFile);
+    ExpectRecordsEqualModel(model);
+    CloseDataMessages();
+    ResetEngineForTest();
+}
+
+// --- where the new copy is made -------------------------------------------
+
+class SaveWhereTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetEngineForTest();
+        ASSERT_TRUE(OpenDataMessages());
+    }
+    void TearDown() override {
+        ResetEngineForTest();
+        CloseDataMessages();
+    }
+    // The last alert's text.
+    std::string LastAlert() const { return gAlerts.texts.empty() ? "" : gAlerts.texts.back(); }
+    RecordModel model;
+};
+
+// A folder inside the test's own whose data file "x.dat" has an absolute
+// path of exactly `length` characters.
+std::string PathOfLength(size_t length) {
+    char here[4096];
+    EXPECT_NE(getcwd(here, sizeof here), nullptr);
+    size_t fixed = strlen(here) + strlen("/") + strlen("/x.dat");
+    EXPECT_LT(fixed, length) << "the test's folder is too deep";
+    std::string folder = std::string(length - fixed, 'd');
+    mkdir(folder.c_str(), 0755);
+    std::string path = std::string(here) + "/" + folder + "/x.dat";
+    EXPECT_EQ(path.size(), length);
+    return path;
+}
+
+// Paths just short of OpenFile's 128 bytes open, so they must save too,
+// though the new copy's name beside them is longer; and a copy left by a
+// save that was killed there goes at the next open.
+TEST_F(SaveWhereTest, AFileWhosePathNearlyFillsOpenFileSaves) {
+    for (size_t length : {120u, 121u, 124u, 127u}) {
+        SCOPED_TRACE("a path of " + std::to_string(length) + " characters");
+        ResetEngineForTest();
+        model.clear();
+        std::string path = PathOfLength(length);
+        CreateTestDataFile(path);
+        AddRecord(model, kCardsTable, 14, 1);
+        gAlerts.answers = {2};  // Cancel, should a file error come
+        ASSERT_TRUE(SaveDataFile());
+        EXPECT_TRUE(gAlerts.shown.empty());
+        CloseTestDataFile();
+
+        WriteFileBytes(path + ".saving", std::vector<uint8_t>(3000, 0x5A));
+        ASSERT_EQ(OpenTestDataFile(path), kOpenedDataFile);
+        ExpectRecordsEqualModel(model);
+        EXPECT_FALSE(FileExists((path + ".saving").c_str())) << "the killed save's copy is gone";
+        CloseTestDataFile();
+    }
+}
+
+// A folder that refuses the new copy: the user is told so plainly, once,
+// and keeps the changes; the file is untouched; once the folder allows it,
+// the save goes through.
+TEST_F(SaveWhereTest, AFolderThatRefusesTheCopyIsNamedAndTheChangesKept) {
+    struct Refusal { const char* why; int err; };
+    const Refusal kRefusals[] = {
+        {"no permission", EACCES}, {"a read-only file system", EROFS}, {"a name too long there", ENAMETOOLONG}};
+    CreateTestDataFile("refuse.dat");
+    AddRecord(model, kCardsTable, 14, 1);
+    ASSERT_TRUE(SaveDataFile());
+    std::vector<uint8_t> old = ReadFileBytes("refuse.dat");
+    AddRecord(model, kCardsTable, 14, 2);
+    for (const Refusal& r : kRefusals) {
+        SCOPED_TRACE(r.why);
+        gAlerts = AlertLog{};
+        FailNextCallsWithErrno("_lcreat", 1, 0, r.err);
+        AbortFlag = 0;
+        EXPECT_FALSE(SaveDataFile());
+        ASSERT_EQ(gAlerts.shown.size(), 1u) << "one alert, no Retry loop";
+        EXPECT_NE(LastAlert().find("folder does not allow a new file"), std::string::npos) << LastAlert();
+        EXPECT_NE(LastAlert().find("your changes are still here"), std::string::npos);
+        EXPECT_EQ(ReadFileBytes("refuse.dat"), old);
+        EXPECT_TRUE(UnsavedChangesFlag);
+        EXPECT_FALSE(QuitFlag);
+    }
+    ClearInjectedFaults();
+    AbortFlag = 0;
+    ASSERT_TRUE(SaveDataFile());
+    CloseTestDataFile();
+    ASSERT_EQ(OpenTestDataFile("refuse.dat"), kOpenedDataFile);
+    ExpectRecordsEqualModel(model);
+}
+
 // --- failures of a save ---------------------------------------------------
 
 // A fixture for the failure tests: a saved file with records in several
@@ -219,7 +459,7 @@ void Cards(RecordModel& m, int n, uint8_t fill) {
 const Scenario kScenarios[] = {
     {"minimal file", [](RecordModel&) {}, [](RecordModel& m) { AddRecord(m, kJobsTable, 18, 1); }},
     {"table crossing a block", [](RecordModel& m) { Cards(m, 2, 1); }, [](RecordModel& m) { Cards(m, 2, 2); }},
-    {"nothing changed", [](RecordModel& m) { Cards(m, 3, 1); }, [](RecordModel&) { UnsavedChangesFlag = 1; }},
+    {"nothing changed", [](RecordModel& m) { Cards(m, 3, 1); }, [](RecordModel&) { SetTableChanged(0, 1); }},
     {"shrinking save with relocation",
      [](RecordModel& m) { Cards(m, 12, 1); },
      [](RecordModel& m) {
@@ -298,7 +538,9 @@ long CountSaveCalls() {
     return r == sizeof calls ? calls : -1;
 }
 
-int CountOf(const char* function) {
+// Calls of `function` in one save, counted in a child; `alsoFailing`, when
+// named, fails at every call meanwhile.
+int CountOf(const char* function, const char* alsoFailing = nullptr) {
     pid_t child;
     int fds[2];
     if (pipe(fds) != 0) return -1;
@@ -306,6 +548,7 @@ int CountOf(const char* function) {
     if (child == 0) {
         ClearInjectedFaults();
         FailNextCalls(function, 0);
+        if (alsoFailing != nullptr) FailNextCalls(alsoFailing, 1 << 30);
         SaveDataFile();
         int n = CountCalls(function);
         ssize_t w = write(fds[1], &n, sizeof n);
@@ -477,6 +720,52 @@ TEST_P(SaveFailureTest, KillAtEveryOperationLeavesOldOrNew) {
     EXPECT_GT(sawOld, 0);
     EXPECT_GT(sawNew, 0);
     ReplaceFileBytes("fail.dat", oldBytes);
+    ExpectChangesKeptAndSaveable();
+}
+
+// No memory at any allocation of a save (a block refused, also while no
+// block may grow in place): the save frees clean cached records and tries
+// again, and goes through, or it is refused with the memory message before
+// it has changed anything; it never ends the program, and the file is the
+// old image or the new.
+TEST_P(SaveFailureTest, NoMemoryAtEveryAllocationNeverEndsTheProgram) {
+    ASSERT_TRUE(OpenDataMessages());
+    struct Shortage { const char* alsoFailing; const char* why; };
+    const Shortage kShortages[] = {
+        {nullptr, "a block refused"},
+        {"GlobalReAlloc", "a block refused while none may grow in place"},
+    };
+    for (const Shortage& shortage : kShortages) {
+        int calls = CountOf("GlobalAlloc", shortage.alsoFailing);
+        ReplaceFileBytes("fail.dat", oldBytes);  // the counting save replaced it
+        ASSERT_GE(calls, 0);
+        for (int k = 0; k <= calls; ++k) {
+            SCOPED_TRACE(std::string(shortage.why) + " at GlobalAlloc " + std::to_string(k + 1) + " of " +
+                         std::to_string(calls));
+            pid_t child = fork();
+            if (child == 0) {
+                ClearInjectedFaults();
+                FailNextCalls("GlobalAlloc", 1, k);
+                if (shortage.alsoFailing != nullptr) FailNextCalls(shortage.alsoFailing, 1 << 30);
+                gAlerts = AlertLog{};
+                bool saved = SaveDataFile();
+                ClearInjectedFaults();
+                if (saved) _exit(FileVerifies("fail.dat") ? 0 : 3);
+                bool told = gAlerts.shown.size() == 1 &&
+                            gAlerts.texts[0].find("not enough memory for the save") != std::string::npos;
+                bool kept = ReadFileBytes("fail.dat") == oldBytes && UnsavedChangesFlag && !QuitFlag;
+                AbortFlag = 0;
+                _exit(told && kept && SaveDataFile() && FileVerifies("fail.dat") ? 6 : 4);
+            }
+            int status;
+            waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status));
+            int code = WEXITSTATUS(status);
+            EXPECT_TRUE(code == 0 || code == 6) << "exit code " << code;
+            ReplaceFileBytes("fail.dat", oldBytes);
+        }
+    }
+    CloseDataMessages();
     ExpectChangesKeptAndSaveable();
 }
 

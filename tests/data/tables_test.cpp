@@ -143,11 +143,6 @@ TEST_F(TablesTest, WhatTheTablesShareIsChecked) {
     EXPECT_NE(std::string(why).find("other copies"), std::string::npos) << why;
     FreeCachedRecord(&stray);
     DisposHandle(bytes);
-
-    GiveFreeBlock(7);
-    EXPECT_FALSE(TablesAreValid(&why));
-    EXPECT_NE(std::string(why).find("free blocks"), std::string::npos) << why;
-    DisposeAndClear(&FreeBlockList);
 }
 
 TEST_F(TablesTest, AnUnloadedTableKeepsNothing) {

@@ -1,8 +1,10 @@
-// filesync.cpp -- fsync, folder flush, rename over, whole-file copy and
-// flock for the HFILEs of file.cpp.
+// filesync.cpp -- fsync, folder flush, rename over, closing a replaced
+// file, removal by full name, whole-file copy and flock for the HFILEs of
+// file.cpp.
 //
-// The copy uses copy_file_range (the kernel may share the blocks) and
-// falls back to reading and writing when the file system refuses it.
+// The copy takes its room with fallocate, then uses copy_file_range (the
+// kernel may share the blocks) and falls back to reading and writing when
+// the file system refuses it.
 #include "win16/kernel/filesync.h"
 
 #include <fcntl.h>
@@ -12,6 +14,7 @@
 
 #include <cerrno>
 #include <string>
+#include <thread>
 
 #include "win16/kernel/dosname.h"
 #include "win16/kernel/file.h"
@@ -85,6 +88,20 @@ BOOL ReplaceFile(LPCSTR from, LPCSTR to) {
     return rename(source.c_str(), target.c_str()) == 0 ? Succeeded() : FailedWith(errno);
 }
 
+void CloseReplacedFile(HFILE file) {
+    int fd = FileDescriptorOf(file);
+    int last = fd < 0 ? -1 : dup(fd);
+    _lclose(file);
+    if (last >= 0) std::thread([last] { close(last); }).detach();
+}
+
+BOOL RemoveFile(LPCSTR dosName) {
+    if (Injected("RemoveFile")) return FALSE;
+    std::string path = LinuxPathOfDosName(dosName);
+    if (path.empty()) return FailedWith(ENOENT);
+    return unlink(path.c_str()) == 0 ? Succeeded() : FailedWith(errno);
+}
+
 BOOL CopyFileContents(HFILE from, HFILE to) {
     if (Injected("CopyFileContents")) return FALSE;
     int in = FileDescriptorOf(from);
@@ -92,6 +109,12 @@ BOOL CopyFileContents(HFILE from, HFILE to) {
     if (in < 0 || out < 0) return FailedWith(EBADF);
     struct stat st;
     if (fstat(in, &st) != 0 || ftruncate(out, 0) != 0) return FailedWith(errno);
+    // The copy's room is taken in one step first: a full disk shows before
+    // anything is copied, and the file system need not find room for each
+    // page as it is written. A file system without the call copies anyway.
+    if (st.st_size > 0 && fallocate(out, 0, 0, st.st_size) != 0 && errno != EOPNOTSUPP && errno != ENOSYS) {
+        return FailedWith(errno);
+    }
     off_t inAt = 0, outAt = 0;
     while (inAt < st.st_size) {
         ssize_t n = copy_file_range(in, &inAt, out, &outAt, (size_t)(st.st_size - inAt), 0);

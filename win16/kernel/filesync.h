@@ -17,6 +17,15 @@ BOOL FlushFolderOf(LPCSTR dosName);
 // Renames `from` over `to` in one step: `to` names either its old file or
 // the new one, never neither (rename).
 BOOL ReplaceFile(LPCSTR from, LPCSTR to);
+// Closes the handle of a file that ReplaceFile has just replaced. The file
+// system frees such a file (its blocks and its cached pages) when its last
+// descriptor goes, which for a file of 32 MB takes milliseconds; a helper
+// thread closes that descriptor, so the caller goes on at once. The HFILE
+// is free on return; nothing about the replaced file is reported.
+void CloseReplacedFile(HFILE file);
+// Removes the file `dosName` by its full name, however long its path is
+// (OpenFile's OF_DELETE cannot name one of 128 characters or more).
+BOOL RemoveFile(LPCSTR dosName);
 // Copies the whole content of `from` into `to` (which is cut to it first)
 // and gives `to` the permission bits of `from`. File positions are kept.
 BOOL CopyFileContents(HFILE from, HFILE to);
