@@ -162,7 +162,7 @@ Handle ListWithSystemFace(Handle list) {
     GetStringListItem(second, list, 2);
     char face[LF_FACESIZE];
     SettingsSystemFace(face);
-    if (lstrcmpi(second, "System") != 0 || std::strcmp(second, face) == 0) return nullptr;
+    if (lstrcmpi(second, "System") != 0 || lstrcmpi(second, face) == 0) return nullptr;
     Handle replaced = NewStringList();
     for (int16_t i = 1; i <= CountStringList(list); ++i) {
         char name[256];
