@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "app/fieldlayer.h"
+#include "app/fileopen.h"
 #include "app/framework.h"
 #include "app/handlers.h"
 #include "app/modules.h"
@@ -145,6 +146,7 @@ void InstallFrameworkHooks() {
     InstallDataFileHooks();
     RecordChangeWatcher = RedrawChangedItems;
     InstallFieldLayer();
+    InstallDataFileLifecycle();
 }
 
 bool RegisterProgramClass(HINSTANCE instance, const char* name, WNDPROC proc, const char* icon,
@@ -323,6 +325,9 @@ void OpenFirstDataFile() {
             }
             MessageBeep(0);  // no Open dialog yet: the interview starts instead
         }
+        // The missing file's name is not the new file's: the interview
+        // asks where to make one.
+        DataFilePath[0] = 0;
     }
     if (DataFileRef != 0 && DataFileNamed != 0) {
         PostDeferred(QueueOpen, CommandCentreWindow);
@@ -458,8 +463,7 @@ void ResetSessionState() {
 void ShutDown() {
     ShuttingDownFlag = 1;
     CloseAllProgramWindows();
-    DiscardAllTables();
-    CloseDataFile();
+    CloseTheDataFile();
     if (Modules.DisposeAllLists) Modules.DisposeAllLists();
     FreeFileCaches();
     DisposeFieldDictionary();

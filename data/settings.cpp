@@ -85,27 +85,6 @@ void WriteWord(int table, int16_t recno, int offset, int16_t value, int16_t chan
     ReleaseRecord(table, recno);
 }
 
-// Walks a chain of records linked at +4 from `first`, handing each one's
-// bytes to `visit` until it answers false. A link to a missing record or a
-// chain longer than its table marks the file damaged and ends the walk.
-template <typename Visit>
-void WalkChain(int table, int16_t first, Visit visit) {
-    int32_t steps = 0;
-    int32_t limit = Tables[table].usedCount;
-    for (int16_t recno = first; recno != 0;) {
-        if (++steps > limit || !RecordExists(table, recno)) {
-            MarkFileDamaged(kReadDamageAlert);
-            return;
-        }
-        Handle record = GetRecord(table, recno);
-        bool more = visit((const uint8_t*)record);
-        int16_t next = GetInt16LE(record + kChainLink);
-        ReleaseRecord(table, recno);
-        if (!more) return;
-        recno = next;
-    }
-}
-
 // Cuts `bytes` into pieces of `pieceBytes` at `at` of new records of
 // `kind`, linked in order; answers the first, 0 when the records do not
 // fit (AbortFlag and the table-full message then, and nothing made).
@@ -230,10 +209,13 @@ void DeleteCalendarYear(int16_t recno) {
 
 int16_t CompanyRecordNumber() { return HeaderRecord(kCompanyRecordWord); }
 
-bool ReadCompanySettings() {
+bool ReadCompanySettings(int16_t* yearEndMonth, int16_t* financialYear, int16_t* periods) {
     int16_t company = CompanyRecordNumber();
     if (company == 0) return false;
     Handle record = GetRecord(kSettingsTable, company);
+    *yearEndMonth = GetInt16LE(record + CompanyRecordAt::kFinancialYearEndMonth);
+    *financialYear = GetInt16LE(record + CompanyRecordAt::kCurrentFinancialYear);
+    *periods = GetInt16LE(record + CompanyRecordAt::kPeriodCount);
     std::memcpy(PreferenceBits, record + CompanyRecordAt::kPreferenceBits, sizeof PreferenceBits);
     CompanyFlags = (uint16_t)GetInt16LE(record + CompanyRecordAt::kFlags);
     std::memcpy(FileIntlValues, record + CompanyRecordAt::kIntlValues, sizeof FileIntlValues);
@@ -265,7 +247,7 @@ Handle ReadFontNameList() {
     int32_t names = 0;
     char name[256];
     int length = 0;
-    WalkChain(kTextTable, first, [&](const uint8_t* record) {
+    WalkRecordChain(kTextTable, first, kChainLink, [&](int16_t, const uint8_t* record) {
         for (int i = 0; i < kFontPieceBytes; ++i) {
             uint8_t b = record[kFontPieceAt + i];
             if (headerBytes < 2) {
@@ -338,8 +320,8 @@ void GetReportStyle(int16_t k, uint8_t* dst) {
     int32_t at = position % SettingsChainAt::kPayloadSize;
     int32_t copied = 0;
     int32_t index = 0;
-    WalkChain(kSettingsTable, ReadWord(kSettingsTable, settings, ReportSettingsAt::kReportStyleChain),
-              [&](const uint8_t* record) {
+    WalkRecordChain(kSettingsTable, ReadWord(kSettingsTable, settings, ReportSettingsAt::kReportStyleChain),
+                    kChainLink, [&](int16_t, const uint8_t* record) {
                   if (index++ < skip) return true;
                   int32_t n = SettingsChainAt::kPayloadSize - at;
                   if (n > kReportStyleBytes - copied) n = kReportStyleBytes - copied;
@@ -359,8 +341,8 @@ Handle ReadReportStyles() {
     uint8_t countBytes[2];
     int countRead = 0;
     int32_t filled = 0;
-    WalkChain(kSettingsTable, ReadWord(kSettingsTable, settings, ReportSettingsAt::kReportStyleChain),
-              [&](const uint8_t* record) {
+    WalkRecordChain(kSettingsTable, ReadWord(kSettingsTable, settings, ReportSettingsAt::kReportStyleChain),
+                    kChainLink, [&](int16_t, const uint8_t* record) {
                   const uint8_t* payload = record + SettingsChainAt::kPayload;
                   int32_t from = 0;
                   while (countRead < 2 && from < SettingsChainAt::kPayloadSize) countBytes[countRead++] = payload[from++];

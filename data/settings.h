@@ -26,8 +26,36 @@
 
 #include <cstdint>
 
+#include "data/messages.h"
+#include "data/records.h"
+#include "data/tables.h"
 #include "platform/dates.h"
 #include "platform/memory.h"
+
+// Walks a chain of records of `table` linked at `linkOffset` (next there,
+// previous after it) from `first`, handing `visit` each record's number
+// and bytes (checked out meanwhile) until it answers false. A link to a
+// missing record, or a chain longer than its table, marks the file
+// damaged and ends the walk.
+template <typename Visit>
+void WalkRecordChain(int table, int16_t first, int linkOffset, Visit visit) {
+    int32_t steps = 0;
+    int32_t limit = Tables[table].usedCount;
+    for (int16_t recno = first; recno != 0;) {
+        bool found = false;
+        if (++steps <= limit && recno > 0) FindRecordEntry(table, recno, &found);
+        if (!found) {
+            MarkFileDamaged(kReadDamageAlert);
+            return;
+        }
+        Handle record = GetRecord(table, recno);
+        bool more = visit(recno, (const uint8_t*)record);
+        int16_t next = (int16_t)(record[linkOffset] | (record[linkOffset + 1] << 8));
+        ReleaseRecord(table, recno);
+        if (!more) return;
+        recno = next;
+    }
+}
 
 // --- working copies of the company record --------------------------------
 // Filled by ReadCompanySettings when a file is opened or reverted.
@@ -51,9 +79,10 @@ constexpr int kPreferenceKeepWindowPlaces = 2;
 // The CompanyRecord's number (table-1 header word 4), 0 when the open file
 // has none.
 int16_t CompanyRecordNumber();
-// Copies the working copies above from the company record; false (and
-// nothing copied) when the file has none.
-bool ReadCompanySettings();
+// Copies the working copies above from the company record, and gives its
+// financial year: the last month, the year in which it ends and the
+// number of periods. False (and nothing copied) when the file has none.
+bool ReadCompanySettings(int16_t* yearEndMonth, int16_t* financialYear, int16_t* periods);
 // Writes the flags word back (change code 266) and keeps its copy.
 void WriteCompanyFlags(uint16_t flags);
 
