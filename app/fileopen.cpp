@@ -83,8 +83,12 @@ FileHeader ReadFileHeader(const char* path) {
     HFILE file = 0;
     if (FSOpen(path, 0, &file) != FileSucceeded) return h;
     int32_t count = kBlockSize;
-    bool read = FSSetFPos(file, FromStart, 0) == FileSucceeded && FSRead(file, &count, h.block) == FileSucceeded;
+    int32_t length = 0;
+    bool measured = FSGetEOF(file, &length) == FileSucceeded;
+    bool whole = measured && length >= kBlockSize;
+    bool read = whole && FSSetFPos(file, FromStart, 0) == FileSucceeded && FSRead(file, &count, h.block) == FileSucceeded;
     FSClose(file);
+    if (measured && !whole) h.verdict = kHeaderNotDataFile;  // shorter than its header: no data file
     if (!read) return h;
     h.major = GetInt16LE(h.block + kHeaderVersionMajor);
     h.minor = GetInt16LE(h.block + kHeaderVersionMinor);
