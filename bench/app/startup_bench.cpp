@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/framework.h"
+#include "bench/app/benchsetup.h"
 #include "platform/deferred.h"
 #include "platform/dialog.h"
 #include "platform/globals.h"
@@ -18,28 +19,8 @@
 
 namespace {
 
-// A Windows directory of its own, so that a run never reads or changes
-// the person's MORVNTX.INI.
-void UseScratchConfig() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    char folder[] = "/tmp/mvtx-bench-XXXXXX";
-    if (mkdtemp(folder) != nullptr) {
-        setenv("XDG_CONFIG_HOME", folder, 1);
-        setenv("XDG_RUNTIME_DIR", folder, 1);
-    }
-}
-
-// MVTXRES.RES lies in the build folder, one above bench/.
-void OpenBuildResources() {
-    char exe[600];
-    int n = GetModuleFileName(GetProgramInstance(), exe, sizeof exe);
-    std::string path(exe, n > 0 ? n : 0);
-    path = path.substr(0, path.find_last_of('/'));
-    path = path.substr(0, path.find_last_of('/')) + "/MVTXRES.RES";
-    OpenResFile(path.c_str());
-}
+using benchsetup::OpenBuildResources;
+using benchsetup::UseScratchConfig;
 
 std::chrono::steady_clock::time_point gIdleAt;
 
