@@ -284,20 +284,6 @@ void CreateReportSettings() {
 
 // --- accounts --------------------------------------------------------------------
 
-int16_t AccountWord(int16_t account, int offset) {
-    Handle record = GetRecord(kAccountsTable, account);
-    int16_t value = GetInt16LE(record + offset);
-    ReleaseRecord(kAccountsTable, account);
-    return value;
-}
-
-void SetAccountWord(int16_t account, int offset, int16_t value) {
-    Handle record = GetRecord(kAccountsTable, account);
-    PutInt16LE(record + offset, value);
-    RecordChanged(kAccountChange, account);
-    ReleaseRecord(kAccountsTable, account);
-}
-
 void AccountName(int16_t account, char* name) {
     Handle record = GetRecord(kAccountsTable, account);
     CopyStringMax((const char*)record + AccountAt::kName, name, kChartNameChars);
@@ -317,7 +303,7 @@ void ThreadAccountByName(int16_t account) {
         AccountName(next, other);
         if (CompareStrings(name, other) < 0) break;
         previous = next;
-        next = AccountWord(next, AccountAt::kNextByName);
+        next = ReadRecordWord(kAccountsTable, next, AccountAt::kNextByName);
     }
     LinkIntoChain(kAccountsTable, previous, account, next, AccountAt::kNextByName, kNameChainChange);
     if (previous == 0) {
@@ -403,9 +389,9 @@ void PlaceAccount(int16_t account, const ChartEntry& e, ChartTree* tree) {
         int16_t sibling = tree->last[e.level];
         int16_t parent = tree->open[e.level - 1];
         if (sibling != 0) {
-            SetAccountWord(sibling, AccountAt::kNextSibling, account);
+            WriteRecordWord(kAccountsTable, sibling, AccountAt::kNextSibling, account, kAccountChange);
         } else if (parent != 0) {
-            SetAccountWord(parent, AccountAt::kFirstChild, account);
+            WriteRecordWord(kAccountsTable, parent, AccountAt::kFirstChild, account, kAccountChange);
         }
     }
     tree->last[e.level] = account;
@@ -453,13 +439,6 @@ void ListEntryText(int16_t entry, char* text) {
     ConcatStringMax(own, more, text, 255);
 }
 
-int16_t ListEntryWord(int16_t entry, int offset) {
-    Handle record = GetRecord(kListEntriesTable, entry);
-    int16_t value = GetInt16LE(record + offset);
-    ReleaseRecord(kListEntriesTable, entry);
-    return value;
-}
-
 void AddListEntry(const ListEntryChain& chain, const char* text) {
     // Walking back from the last entry past every one that is not less
     // than the new text: the new one goes after the first that is.
@@ -470,7 +449,7 @@ void AddListEntry(const ListEntryChain& chain, const char* text) {
         ListEntryText(previous, other);
         if (CompareStrings(other, text) < 0) break;
         next = previous;
-        previous = ListEntryWord(previous, ListEntryAt::kPrevious);
+        previous = ReadRecordWord(kListEntriesTable, previous, ListEntryAt::kPrevious);
     }
     int16_t entry = 0;
     if (!NewRecord(kListEntriesTable, kKindListEntry, &entry)) return;

@@ -71,20 +71,6 @@ int16_t HeaderRecord(int offset) {
     return RecordExists(kSettingsTable, recno) ? recno : 0;
 }
 
-int16_t ReadWord(int table, int16_t recno, int offset) {
-    Handle record = GetRecord(table, recno);
-    int16_t value = GetInt16LE(record + offset);
-    ReleaseRecord(table, recno);
-    return value;
-}
-
-void WriteWord(int table, int16_t recno, int offset, int16_t value, int16_t changeCode) {
-    Handle record = GetRecord(table, recno);
-    PutInt16LE(record + offset, value);
-    RecordChanged(changeCode, recno);
-    ReleaseRecord(table, recno);
-}
-
 // Cuts `bytes` into pieces of `pieceBytes` at `at` of new records of
 // `kind`, linked in order; answers the first, 0 when the records do not
 // fit (AbortFlag and the table-full message then, and nothing made).
@@ -205,6 +191,20 @@ void DeleteCalendarYear(int16_t recno) {
 
 }  // namespace
 
+int16_t ReadRecordWord(int table, int16_t recno, int offset) {
+    Handle record = GetRecord(table, recno);
+    int16_t value = GetInt16LE(record + offset);
+    ReleaseRecord(table, recno);
+    return value;
+}
+
+void WriteRecordWord(int table, int16_t recno, int offset, int16_t value, int16_t changeCode) {
+    Handle record = GetRecord(table, recno);
+    PutInt16LE(record + offset, value);
+    RecordChanged(changeCode, recno);
+    ReleaseRecord(table, recno);
+}
+
 // --- the company record ---------------------------------------------------------
 
 int16_t CompanyRecordNumber() { return HeaderRecord(kCompanyRecordWord); }
@@ -229,7 +229,7 @@ bool ReadCompanySettings(int16_t* yearEndMonth, int16_t* financialYear, int16_t*
 void WriteCompanyFlags(uint16_t flags) {
     int16_t company = CompanyRecordNumber();
     if (company == 0) return;
-    WriteWord(kSettingsTable, company, CompanyRecordAt::kFlags, (int16_t)flags, kCompanyFlagsChange);
+    WriteRecordWord(kSettingsTable, company, CompanyRecordAt::kFlags, (int16_t)flags, kCompanyFlagsChange);
     CompanyFlags = flags;
 }
 
@@ -239,7 +239,7 @@ Handle ReadFontNameList() {
     Handle list = NewStringList();
     int16_t settings = HeaderRecord(kReportSettingsRecordWord);
     if (settings == 0) return list;
-    int16_t first = ReadWord(kSettingsTable, settings, ReportSettingsAt::kFontNameList);
+    int16_t first = ReadRecordWord(kSettingsTable, settings, ReportSettingsAt::kFontNameList);
     OpenTable(kTextTable);
     uint8_t countBytes[2] = {0, 0};
     int headerBytes = 0;
@@ -283,12 +283,12 @@ void WriteFontNameList(Handle list) {
     int32_t size = StringListBytes(list);
     OpenTable(kTextTable);
     if (RoomForRecords(kTextTable, BlocksFor(size, kFontPieceBytes))) {
-        int16_t old = ReadWord(kSettingsTable, settings, ReportSettingsAt::kFontNameList);
-        WriteWord(kSettingsTable, settings, ReportSettingsAt::kFontNameList, 0, kFontListHeadChange);
+        int16_t old = ReadRecordWord(kSettingsTable, settings, ReportSettingsAt::kFontNameList);
+        WriteRecordWord(kSettingsTable, settings, ReportSettingsAt::kFontNameList, 0, kFontListHeadChange);
         DeleteChainText2(old);
         int16_t first = WriteStream(kTextTable, kKindFontNamePiece, kFontPieceAt, kFontPieceBytes, list, size,
                                     kFontPieceChange, kFontChainChange, settings);
-        WriteWord(kSettingsTable, settings, ReportSettingsAt::kFontNameList, first, kFontListHeadChange);
+        WriteRecordWord(kSettingsTable, settings, ReportSettingsAt::kFontNameList, first, kFontListHeadChange);
     }
     CloseTable(kTextTable);
 }
@@ -303,8 +303,8 @@ void GetReportStyle(int16_t k, uint8_t* dst) {
         int16_t company = CompanyRecordNumber();
         int16_t font = 0, size = 0;
         if (company != 0) {
-            font = ReadWord(kSettingsTable, company, CompanyRecordAt::kReportFont);
-            size = ReadWord(kSettingsTable, company, CompanyRecordAt::kReportFontSize);
+            font = ReadRecordWord(kSettingsTable, company, CompanyRecordAt::kReportFont);
+            size = ReadRecordWord(kSettingsTable, company, CompanyRecordAt::kReportFontSize);
         }
         if (size == 0) ChoosePrinterFont(kColumnsOfStyleZero, &font, &size);
         for (int e = 0; e < kStyleEntries; ++e) {
@@ -320,7 +320,7 @@ void GetReportStyle(int16_t k, uint8_t* dst) {
     int32_t at = position % SettingsChainAt::kPayloadSize;
     int32_t copied = 0;
     int32_t index = 0;
-    WalkRecordChain(kSettingsTable, ReadWord(kSettingsTable, settings, ReportSettingsAt::kReportStyleChain),
+    WalkRecordChain(kSettingsTable, ReadRecordWord(kSettingsTable, settings, ReportSettingsAt::kReportStyleChain),
                     kChainLink, [&](int16_t, const uint8_t* record) {
                   if (index++ < skip) return true;
                   int32_t n = SettingsChainAt::kPayloadSize - at;
@@ -341,7 +341,7 @@ Handle ReadReportStyles() {
     uint8_t countBytes[2];
     int countRead = 0;
     int32_t filled = 0;
-    WalkRecordChain(kSettingsTable, ReadWord(kSettingsTable, settings, ReportSettingsAt::kReportStyleChain),
+    WalkRecordChain(kSettingsTable, ReadRecordWord(kSettingsTable, settings, ReportSettingsAt::kReportStyleChain),
                     kChainLink, [&](int16_t, const uint8_t* record) {
                   const uint8_t* payload = record + SettingsChainAt::kPayload;
                   int32_t from = 0;
@@ -370,8 +370,8 @@ void WriteReportStyles(Handle styles) {
     Handle stream = NewHandle(size);
     PutInt16LE(stream, (int16_t)count);
     std::memcpy(stream + 2, styles, (size_t)(size - 2));
-    int16_t old = ReadWord(kSettingsTable, settings, ReportSettingsAt::kReportStyleChain);
-    WriteWord(kSettingsTable, settings, ReportSettingsAt::kReportStyleChain, 0, kStyleChainHeadChange);
+    int16_t old = ReadRecordWord(kSettingsTable, settings, ReportSettingsAt::kReportStyleChain);
+    WriteRecordWord(kSettingsTable, settings, ReportSettingsAt::kReportStyleChain, 0, kStyleChainHeadChange);
     // The chain's links lie where a text chain's do, so the same walk
     // deletes it.
     DeleteChainText(kSettingsTable, old);
@@ -379,7 +379,7 @@ void WriteReportStyles(Handle styles) {
                                 SettingsChainAt::kPayloadSize, stream, size, kSettingsRecordChange,
                                 kStyleChainChange, settings);
     DisposHandle(stream);
-    WriteWord(kSettingsTable, settings, ReportSettingsAt::kReportStyleChain, first, kStyleChainHeadChange);
+    WriteRecordWord(kSettingsTable, settings, ReportSettingsAt::kReportStyleChain, first, kStyleChainHeadChange);
 }
 
 // --- window placements ---------------------------------------------------------------

@@ -57,6 +57,11 @@ void WalkRecordChain(int table, int16_t first, int linkOffset, Visit visit) {
     }
 }
 
+// One int16 field of a record, checked out and in for it; the write is
+// announced with changeCode.
+int16_t ReadRecordWord(int table, int16_t recno, int offset);
+void WriteRecordWord(int table, int16_t recno, int offset, int16_t value, int16_t changeCode);
+
 // --- working copies of the company record --------------------------------
 // Filled by ReadCompanySettings when a file is opened or reverted.
 extern uint8_t PreferenceBits[4];   // +4; bit n is bit n % 8 of byte n / 8

@@ -1,9 +1,14 @@
 // benchsetup.h -- what the framework's benchmarks share: a Windows
-// directory of their own and the built MVTXRES.RES.
+// directory of their own, the built MVTXRES.RES and the end of a run at
+// its first idle turn.
 #pragma once
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+
+#include "app/framework.h"
+#include "platform/globals.h"
 
 #include "platform/resource.h"
 #include "win16/win16.h"
@@ -32,6 +37,19 @@ inline void OpenBuildResources() {
     path = path.substr(0, path.find_last_of('/'));
     path = path.substr(0, path.find_last_of('/')) + "/MVTXRES.RES";
     OpenResFile(path.c_str());
+}
+
+// The moment the program first waited for input; StopAtFirstIdle, as the
+// headless screen's idle hook, keeps it and ends the run there.
+inline std::chrono::steady_clock::time_point& IdleAt() {
+    static std::chrono::steady_clock::time_point at;
+    return at;
+}
+inline void StopAtFirstIdle(void*) {
+    if (QuitFlag) return;
+    IdleAt() = std::chrono::steady_clock::now();
+    QuitFlag = 1;
+    PostMessage(FrameWindow, WM_NULL, 0, 0);
 }
 
 }  // namespace benchsetup

@@ -25,6 +25,8 @@
 namespace {
 
 using benchsetup::OpenBuildResources;
+using benchsetup::IdleAt;
+using benchsetup::StopAtFirstIdle;
 using benchsetup::UseScratchConfig;
 
 std::string BooksPath() { return UseScratchConfig() + "/Harbour Stores.dat"; }
@@ -92,15 +94,6 @@ void BM_OpenNewDataFile(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenNewDataFile)->Unit(benchmark::kMillisecond);
 
-std::chrono::steady_clock::time_point gIdleAt;
-
-void StopAtFirstIdle(void*) {
-    if (QuitFlag) return;
-    gIdleAt = std::chrono::steady_clock::now();
-    QuitFlag = 1;
-    PostMessage(FrameWindow, WM_NULL, 0, 0);
-}
-
 void BM_StartUpWithANewFileToFirstIdleTurn(benchmark::State& state) {
     Prepare();
     RequestNewFile(1);
@@ -125,7 +118,7 @@ void BM_StartUpWithANewFileToFirstIdleTurn(benchmark::State& state) {
         auto start = std::chrono::steady_clock::now();
         WinMain(GetProgramInstance(), 0, commandLine, 1);
         if (DataFileNamed == 0) state.SkipWithError("the file did not open");
-        state.SetIterationTime(std::chrono::duration<double>(gIdleAt - start).count());
+        state.SetIterationTime(std::chrono::duration<double>(IdleAt() - start).count());
     }
     SetHeadlessIdleHook(nullptr, nullptr);
     Finish();

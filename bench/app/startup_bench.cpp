@@ -20,16 +20,9 @@
 namespace {
 
 using benchsetup::OpenBuildResources;
+using benchsetup::IdleAt;
+using benchsetup::StopAtFirstIdle;
 using benchsetup::UseScratchConfig;
-
-std::chrono::steady_clock::time_point gIdleAt;
-
-void StopAtFirstIdle(void*) {
-    if (QuitFlag) return;
-    gIdleAt = std::chrono::steady_clock::now();
-    QuitFlag = 1;
-    PostMessage(FrameWindow, WM_NULL, 0, 0);
-}
 
 void BM_StartUpToFirstIdleTurn(benchmark::State& state) {
     UseScratchConfig();
@@ -41,7 +34,7 @@ void BM_StartUpToFirstIdleTurn(benchmark::State& state) {
         char commandLine[] = "";
         auto start = std::chrono::steady_clock::now();
         WinMain(GetProgramInstance(), 0, commandLine, 1);
-        state.SetIterationTime(std::chrono::duration<double>(gIdleAt - start).count());
+        state.SetIterationTime(std::chrono::duration<double>(IdleAt() - start).count());
     }
     SetHeadlessIdleHook(nullptr, nullptr);
     ResetAppForTest();
