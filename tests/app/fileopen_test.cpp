@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/datetext.h"
 #include "app/fileopen.h"
 #include "app/filesettings.h"
 #include "app/modules.h"
@@ -363,6 +364,80 @@ TEST_F(FileOpenTest, TheOneTimeUpgradeStaysInMemoryUntilSaved) {
     OpenBooks(ReadFileBytes(kBooks));
     EXPECT_FALSE(UnsavedChangesFlag) << "once saved, the file is upgraded for good";
     EXPECT_TRUE(HistoryCalls().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The dates of the financial year, and what follows from today: the
+// calendar's months and the sales analysis's period; an open calendar
+// window is closed.
+TEST_F(FileOpenTest, FinancialYearDates) {
+    struct Case {
+        int16_t lastMonth, year;
+        Date start, end;
+        int16_t months, period;
+        const char* why;
+    };
+    // Today is 1 March 2024.
+    const Case kCases[] = {
+        {3, 1996, DateOfDay(1995, 4, 1), DateOfDay(1996, 3, 31), 36, 12, "a year long past: the last period"},
+        {12, 2024, DateOfDay(2024, 1, 1), DateOfDay(2024, 12, 31), 15, 3, "this calendar year: March is period 3"},
+        {3, 2024, DateOfDay(2023, 4, 1), DateOfDay(2024, 3, 31), 15, 12, "the year's last month"},
+        {6, 2025, DateOfDay(2024, 7, 1), DateOfDay(2025, 6, 30), 3, 1, "a year not begun: period 1"},
+    };
+    Today = DateOfDay(2024, 3, 1);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        SetFiscalYear(c.lastMonth, c.year, 12);
+        DisposeDeferredQueues();
+        UpdateFinancialYearDates();
+        EXPECT_EQ(YearStartDate, c.start);
+        EXPECT_EQ(YearEndDate, c.end);
+        EXPECT_EQ(CalendarMonthCount, c.months);
+        for (int16_t p : AnalysisPeriods) {
+            EXPECT_EQ(p, c.period);
+        }
+        EXPECT_EQ(QueuedValues(QueueClose), std::vector<int32_t>{BusinessCalendarWindow});
+    }
+    DisposeDeferredQueues();
+}
+
+// A shortage of memory saves the changes; with room, or nothing changed,
+// nothing is saved.
+TEST_F(FileOpenTest, SaveIfMemoryLow) {
+    struct Case {
+        bool change;
+        bool reserve;
+        bool saved;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {true, false, true, "changes and no reserve: saved"},
+        {true, true, false, "changes and room enough"},
+        {false, false, false, "nothing to save"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        OpenBooks(book);
+        ASSERT_TRUE(DataFileIsOpen());
+        if (c.change) {
+            int16_t card = 0;
+            OpenTable(kCardsTable);
+            ASSERT_TRUE(NewRecord(kCardsTable, 15, &card));
+            CloseTable(kCardsTable);
+        }
+        if (!c.reserve) DisposeAndClear(&MemoryReserve);
+        if (c.reserve && MemoryReserve == nullptr) MemoryReserve = NewHandleHuge(0x10000, kAllowHuge);
+        std::vector<uint8_t> before = ReadFileBytes(kBooks);
+        SaveIfMemoryLow();
+        EXPECT_EQ(ReadFileBytes(kBooks) != before, c.saved);
+        EXPECT_EQ(UnsavedChangesFlag != 0, c.change && !c.saved);
+        CloseTheDataFile();
+        ResetSessionState();
+        DisposeAndClear(&MemoryReserve);
+    }
 }
 
 }  // namespace
