@@ -18,10 +18,10 @@
 // fileopen.cpp's.
 #include <cstring>
 
+#include "app/fileopen.h"
 #include "app/framework.h"
 #include "app/handlers.h"
 #include "app/modules.h"
-#include "app/fileopen.h"
 #include "data/datafile.h"
 #include "data/save.h"
 #include "data/settings.h"

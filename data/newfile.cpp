@@ -164,20 +164,20 @@ void StoreScreenColours(uint8_t* company) {
 }
 
 void FillCompanyRecord(uint8_t* r, Date yearStart) {
-    const NewFileSpec& spec = NewFileRequest;
+    const NewFileSpec& request = NewFileRequest;
     r[CompanyRecordAt::kPreferenceBits + 1] |= kNewPreferenceByte5;
     r[CompanyRecordAt::kPreferenceBits + 2] |= kNewPreferenceByte6;
     PutInt16LE(r + CompanyRecordAt::kFlags, (int16_t)(GetInt16LE(r + CompanyRecordAt::kFlags) | kNewCompanyFlags));
-    PutInt16LE(r + CompanyRecordAt::kFinancialYearEndMonth, spec.yearEndMonth);
-    PutInt16LE(r + CompanyRecordAt::kCurrentFinancialYear, spec.financialYear);
+    PutInt16LE(r + CompanyRecordAt::kFinancialYearEndMonth, request.yearEndMonth);
+    PutInt16LE(r + CompanyRecordAt::kCurrentFinancialYear, request.financialYear);
     PutInt16LE(r + CompanyRecordAt::kPeriodCount, kPeriods);
     PutInt32LE(r + CompanyRecordAt::kPurgedUpToDate, (int32_t)yearStart);
     PutInt32LE(r + CompanyRecordAt::kYearEndDate1, (int32_t)yearStart);
     PutInt32LE(r + CompanyRecordAt::kYearEndDate2, (int32_t)yearStart);
     PutInt16LE(r + CompanyRecordAt::kBackgroundPattern, kNewWindowPattern);
-    PutText(r, CompanyRecordAt::kCompanyName, spec.companyName, 40);
-    PutText(r, CompanyRecordAt::kExtraText1, spec.extraTexts[0], 15);
-    PutText(r, CompanyRecordAt::kExtraText2, spec.extraTexts[1], 15);
+    PutText(r, CompanyRecordAt::kCompanyName, request.companyName, 40);
+    PutText(r, CompanyRecordAt::kExtraText1, request.extraTexts[0], 15);
+    PutText(r, CompanyRecordAt::kExtraText2, request.extraTexts[1], 15);
     Handle intl = GetResource("Ints", kIntlDefaultsId);
     if (intl != nullptr && GetHandleSize(intl) >= 2 + kIntlDefaultsBytes) {
         std::memcpy(r + CompanyRecordAt::kIntlValues, intl + 2, kIntlDefaultsBytes);
@@ -647,9 +647,9 @@ void CreateDefaultAccounts(int16_t resourceId) {
         PlaceAccount(account, e, &tree);
         AssignRoles(account, e);
     }
-    const NewFileSpec& spec = NewFileRequest;
+    const NewFileSpec& request = NewFileRequest;
     SetHeaderLong(kAccountsTable, kBooksStartDateLong,
-                  (int32_t)BooksStartDate(spec.conversionMonth, spec.yearEndMonth, spec.financialYear));
+                  (int32_t)BooksStartDate(request.conversionMonth, request.yearEndMonth, request.financialYear));
     RecordChanged(kAccountChange, 0);
 }
 
