@@ -166,10 +166,16 @@ void ShowOpenRefusal(DataOpenResult result, const char* path) {
     }
 }
 
-enum SignatureResult { kSignatureFound, kSignatureMissing, kSignatureUnread };
+enum SignatureResult {
+    kSignatureFound,
+    kSignatureMissing,
+    kSignatureUnread,
+    kSignatureLocked,  // another program holds the file: the engine's open says so
+};
 
 SignatureResult ReadSignature() {
     if (!RetryFileOperation([] { OpenDataFileHandle(); })) return kSignatureUnread;
+    if (!DataFileIsOpen()) return kSignatureLocked;
     // A file shorter than its header block is no data file; reading it
     // would only look like a failing disk.
     int32_t length = 0;
@@ -300,7 +306,7 @@ void OpenAndCheckDataFile() {
     CopyStringMax(DataFilePath, path, (int)sizeof path - 1);
     DataOpenResult result = kOpenedDataFile;
     SignatureResult signature = ReadSignature();
-    if (signature != kSignatureFound) {
+    if (signature != kSignatureFound && signature != kSignatureLocked) {
         if (signature == kSignatureMissing) ShowNotDataFile(path);
         AbortFlag = 1;
     } else {

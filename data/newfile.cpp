@@ -10,6 +10,7 @@
 // nothing) and deletes the temporary file; the caller sees AbortFlag.
 #include "data/newfile.h"
 
+#include <cassert>
 #include <cstring>
 
 #include "data/chains.h"
@@ -702,6 +703,13 @@ void BuildNewDataFile() {
 }
 
 bool NewDataFile() {
+    // The engine's calls work on the open file: making a new one while a
+    // file is open would write over that one.
+    assert(!DataFileIsOpen());
+    if (DataFileIsOpen()) {
+        AbortFlag = 1;
+        return false;
+    }
     char path[sizeof DataFilePath];
     CopyStringMax(DataFilePath, path, (int)sizeof path - 1);
     bool fits = path[0] != 0 && std::strlen(path) + std::strlen(kNewFileSuffix) < sizeof DataFilePath;

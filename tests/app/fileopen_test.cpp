@@ -5,6 +5,10 @@
 // stays in memory until the user saves.
 #include "tests/app/frametest.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -180,6 +184,25 @@ TEST_F(FileOpenTest, RefusalsSayWhy) {
         for (size_t i = 0; i < c.texts.size(); ++i) EXPECT_EQ(ShownAlerts()[0].text[i], c.texts[i]) << "^" << i;
         EXPECT_EQ(ReadText(SettingsPath()).find("ataFile"), std::string::npos);
     }
+}
+
+// A file that another program holds is refused with the engine's own
+// message, not taken for a damaged one.
+TEST_F(FileOpenTest, AFileInUseElsewhere) {
+    ReplaceFileBytes(kBooks, book);
+    int fd = open(kBooks, O_RDWR);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    CopyString(kBooks, DataFilePath);
+    DataFileNamed = 1;
+    OpenAndCheckDataFile();
+    close(fd);
+    EXPECT_FALSE(DataFileIsOpen());
+    EXPECT_EQ(DataFileNamed, 0);
+    ASSERT_EQ(ShownAlerts().size(), 1u);
+    EXPECT_NE(ShownAlerts()[0].text[0].find("is in use by another copy"), std::string::npos) << ShownAlerts()[0].text[0];
+    OpenBooks(book);
+    EXPECT_TRUE(DataFileIsOpen()) << "once let go, it opens";
 }
 
 // The warning of a nearly full disk: below 20,480 bytes free, counted in

@@ -481,6 +481,25 @@ TEST_F(NewFileTest, RefusalsLeaveNothingBehind) {
     }
 }
 
+// A new file is never made while another is open: the open one is left
+// exactly as it is.
+TEST_F(NewFileTest, NothingIsMadeOverAnOpenFile) {
+    ASSERT_TRUE(Create(kBooks));
+    ASSERT_TRUE(DataFileIsOpen());
+    std::vector<uint8_t> open = ReadFileBytes(kBooks);
+    NewFileRequest.replaceApproved = 1;
+    CopyString("other.dat", DataFilePath);
+    AbortFlag = 0;
+#ifdef NDEBUG
+    EXPECT_FALSE(NewDataFile());
+    EXPECT_TRUE(AbortFlag);
+#else
+    EXPECT_DEATH(NewDataFile(), "DataFileIsOpen");
+#endif
+    EXPECT_EQ(ReadFileBytes(kBooks), open);
+    EXPECT_TRUE(ReadFileBytes("other.dat").empty());
+}
+
 // A file in a folder so deep that its path is longer than OpenFile's
 // 128-byte buffer is made, found and opened like any other.
 TEST_F(NewFileTest, AFileInADeepFolder) {
