@@ -15,14 +15,16 @@
 // user answered Yes (or there was nothing to save).
 //
 // Opening a file, the Open dialog, Revert to Saved and dropped files are
-// reached through Modules (modules.h).
+// fileopen.cpp's.
 #include <cstring>
 
+#include "app/fileopen.h"
 #include "app/framework.h"
 #include "app/handlers.h"
 #include "app/modules.h"
 #include "data/datafile.h"
 #include "data/save.h"
+#include "data/settings.h"
 #include "data/tables.h"
 #include "platform/alert.h"
 #include "platform/deferred.h"
@@ -69,26 +71,50 @@ SaveAnswer AskToSaveChanges() {
     return kAnswerCancel;
 }
 
+enum FieldRule : uint8_t {
+    kKeepFields = 0,
+    kGiveUpFields = 1,
+};
+
+// The window's field being edited is given up: its edit control hidden and
+// nothing left to store.
+void GiveUpField(int16_t index) {
+    CurrentWindowIndex = index;
+    SetPort(WindowTable[index].window);
+    if (Modules.HideEditField != nullptr) Modules.HideEditField();
+    WindowTable[index].editMode = 0;
+    WindowTable[index].fieldBeingEdited = 0;
+}
+
 // Closes the open windows, last first, while AbortFlag stays clear, with
 // ClosingUnsavedFlag set so that the windows ask no questions of their own.
-void CloseWindowsLastFirst(WindowsToClose which) {
+void CloseWindowsLastFirst(WindowsToClose which, FieldRule fields = kKeepFields) {
     ClosingUnsavedFlag = 1;
     for (int16_t i = (int16_t)(WindowCount - 1); i >= 0 && !AbortFlag; --i) {
         if (i >= WindowCount) continue;
         if (which == kAllButCommandCentre && WindowTable[i].windowKind == CommandCentreWindow) continue;
+        if (fields == kGiveUpFields) GiveUpField(i);
         CloseAppWindow(WindowTable[i].window);
         IdleStub(0, kIdleBetweenSteps);
     }
     ClosingUnsavedFlag = 0;
 }
 
+}  // namespace
+
+void CloseEveryWindowUnsaved() { CloseWindowsLastFirst(kEveryWindow, kGiveUpFields); }
+
 void CloseTheDataFile() {
     for (int t = 0; t <= kTableCount; ++t) SetTableChanged(t, 0);
     DiscardAllTables();
+    // The file is closed whatever failed before: a refused open must not
+    // keep the file (and its lock) open behind the user's back.
+    uint8_t aborted = AbortFlag;
+    AbortFlag = 0;
     CloseDataFile();
+    AbortFlag = aborted;
+    DisposeProgramFontList();
 }
-
-}  // namespace
 
 void CloseDataFileWithPrompt() {
     SaveAnswer answer = kAnswerNo;

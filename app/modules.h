@@ -94,6 +94,10 @@ struct ModuleEntryPoints {
     void (*DeselectAllElements)();
     void (*ShowRegistrationForm)(int16_t formType);
     void (*CheckPassword)(int16_t anyUser);
+
+    // Cards: adds an amount to a period of a card's history (year index 0
+    // or 1, period 1-13); nothing for card 0 or a card without history.
+    void (*AddCardHistory)(int16_t card, int16_t yearIndex, int16_t period, double amount);
 };
 
 extern ModuleEntryPoints Modules;
@@ -119,6 +123,12 @@ extern int16_t RecapKind;
 // hides inactive fields.
 extern int16_t FormPartEdited;
 extern uint8_t HideInactiveFields;
+// The Analyse Sales window: what it analyses (0 items, 1 customers, 2
+// employees) and its four period words.
+extern int16_t AnalysisMode;
+extern int16_t AnalysisPeriods[4];
+// The months the business calendar can show, 1-36.
+extern int16_t CalendarMonthCount;
 // The two zero-filled records of the report modules made at start-up, and
 // the print context made by File > Print in a report preview.
 extern Handle ReportRecords[2];

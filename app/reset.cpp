@@ -115,6 +115,9 @@ const GlobalStartState kAppGlobals[] = {
     KeepStartState(RecapKind),
     KeepStartState(FormPartEdited),
     KeepStartState(HideInactiveFields),
+    KeepStartState(AnalysisMode),
+    KeepStartState(AnalysisPeriods),
+    KeepStartState(CalendarMonthCount),
     KeepStartState(ReportRecords),
     KeepStartState(PrintContext),
     // navigation.cpp

@@ -1,7 +1,8 @@
 // settings.cpp -- the machine settings in MORVNTX.INI, section [MORVNTX].
 //
 //   key             default   kept in
-//   datafile        ""        DataFilePath (read only; written on open)
+//   datafile        ""        DataFilePath (read only; written on open),
+//                             unless the command line names a file
 //   Port            "COM1"    nothing (the dialler reads it again)
 //   DataFontName    "Helv"    SettingsFonts[0]
 //   DataFontSize    "8"
@@ -81,20 +82,17 @@ void ReadSettings(int argc, char** argv) {
         std::memcpy(DataFilePath, path, std::strlen(path) + 1);
         DataFileNamed = 1;
     }
-    // A name on the command line replaces the one of the settings, but only
-    // when the settings name one: a first start always begins with the
-    // interview.
-    if (DataFilePath[0] == 0 || argc < 2 || argv == nullptr || argv[1] == nullptr || argv[1][0] == 0) return;
+    // A name on the command line is the file to open, whether or not the
+    // settings name one. Its letters are kept as given: on this file
+    // system they tell files apart.
+    if (argc < 2 || argv == nullptr || argv[1] == nullptr || argv[1][0] == 0) return;
     // A name too long for the path is not cut (that would name another
     // file): the settings' name stays.
     size_t length = std::strlen(argv[1]);
     size_t extension = HasDot(argv[1]) ? 0 : 4;  // ".DAT"
     if (length + extension >= sizeof DataFilePath) return;
-    char name[sizeof DataFilePath];
-    std::memcpy(name, argv[1], length + 1);
-    AnsiUpper(name);
-    if (!HasDot(name)) std::strcat(name, ".DAT");
-    std::memcpy(DataFilePath, name, std::strlen(name) + 1);
+    std::memcpy(DataFilePath, argv[1], length + 1);
+    if (extension != 0) std::strcat(DataFilePath, ".DAT");
     DataFileNamed = 1;
 }
 

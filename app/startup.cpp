@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "app/fieldlayer.h"
+#include "app/fileopen.h"
 #include "app/framework.h"
 #include "app/handlers.h"
 #include "app/lists.h"
@@ -148,6 +149,7 @@ void InstallFrameworkHooks() {
     InstallDataFileHooks();
     RecordChangeWatcher = RedrawChangedItems;
     InstallFieldLayer();
+    InstallDataFileLifecycle();
 }
 
 bool RegisterProgramClass(HINSTANCE instance, const char* name, WNDPROC proc, const char* icon,
@@ -326,6 +328,9 @@ void OpenFirstDataFile() {
             }
             MessageBeep(0);  // no Open dialog yet: the interview starts instead
         }
+        // The missing file's name is not the new file's: the interview
+        // asks where to make one.
+        DataFilePath[0] = 0;
     }
     if (DataFileRef != 0 && DataFileNamed != 0) {
         PostDeferred(QueueOpen, CommandCentreWindow);
@@ -461,8 +466,7 @@ void ResetSessionState() {
 void ShutDown() {
     ShuttingDownFlag = 1;
     CloseAllProgramWindows();
-    DiscardAllTables();
-    CloseDataFile();
+    CloseTheDataFile();
     if (Modules.DisposeAllLists) Modules.DisposeAllLists();
     FreeFileCaches();
     DisposeFieldDictionary();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/framework.h"
+#include "bench/app/benchsetup.h"
 #include "platform/deferred.h"
 #include "platform/dialog.h"
 #include "platform/globals.h"
@@ -18,37 +19,10 @@
 
 namespace {
 
-// A Windows directory of its own, so that a run never reads or changes
-// the person's MORVNTX.INI.
-void UseScratchConfig() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    char folder[] = "/tmp/mvtx-bench-XXXXXX";
-    if (mkdtemp(folder) != nullptr) {
-        setenv("XDG_CONFIG_HOME", folder, 1);
-        setenv("XDG_RUNTIME_DIR", folder, 1);
-    }
-}
-
-// MVTXRES.RES lies in the build folder, one above bench/.
-void OpenBuildResources() {
-    char exe[600];
-    int n = GetModuleFileName(GetProgramInstance(), exe, sizeof exe);
-    std::string path(exe, n > 0 ? n : 0);
-    path = path.substr(0, path.find_last_of('/'));
-    path = path.substr(0, path.find_last_of('/')) + "/MVTXRES.RES";
-    OpenResFile(path.c_str());
-}
-
-std::chrono::steady_clock::time_point gIdleAt;
-
-void StopAtFirstIdle(void*) {
-    if (QuitFlag) return;
-    gIdleAt = std::chrono::steady_clock::now();
-    QuitFlag = 1;
-    PostMessage(FrameWindow, WM_NULL, 0, 0);
-}
+using benchsetup::OpenBuildResources;
+using benchsetup::IdleAt;
+using benchsetup::StopAtFirstIdle;
+using benchsetup::UseScratchConfig;
 
 void BM_StartUpToFirstIdleTurn(benchmark::State& state) {
     UseScratchConfig();
@@ -60,7 +34,7 @@ void BM_StartUpToFirstIdleTurn(benchmark::State& state) {
         char commandLine[] = "";
         auto start = std::chrono::steady_clock::now();
         WinMain(GetProgramInstance(), 0, commandLine, 1);
-        state.SetIterationTime(std::chrono::duration<double>(gIdleAt - start).count());
+        state.SetIterationTime(std::chrono::duration<double>(IdleAt() - start).count());
     }
     SetHeadlessIdleHook(nullptr, nullptr);
     ResetAppForTest();

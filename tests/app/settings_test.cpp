@@ -97,13 +97,14 @@ struct CommandLineCase {
 const std::string kTooLong(300, 'n');
 
 const CommandLineCase kCommandLineCases[] = {
-    {"a name without any dot gets .DAT, upper-cased", "OLD.DAT", {"books"}, "BOOKS.DAT", 1},
-    {"a name with an extension is only upper-cased", "OLD.DAT", {"books.mvx"}, "BOOKS.MVX", 1},
-    {"a dot in a folder counts: used unchanged", "OLD.DAT", {"my.folder/books"}, "MY.FOLDER/BOOKS", 1},
+    {"a name without any dot gets .DAT, its case kept", "OLD.DAT", {"books"}, "books.DAT", 1},
+    {"a name with an extension is used as it stands", "OLD.DAT", {"Books.mvx"}, "Books.mvx", 1},
+    {"a dot in a folder counts: used unchanged", "OLD.DAT", {"my.folder/books"}, "my.folder/books", 1},
     {"an empty first argument changes nothing", "OLD.DAT", {""}, "OLD.DAT", 1},
     {"no argument: the settings' name", "OLD.DAT", {}, "OLD.DAT", 1},
-    {"an argument while the settings name nothing is ignored", "", {"books"}, "", 0},
+    {"an argument while the settings name nothing is opened too", "", {"books"}, "books.DAT", 1},
     {"a name too long for the path is not cut into another name", "OLD.DAT", {kTooLong}, "OLD.DAT", 1},
+    {"too long, and the settings name nothing: nothing named", "", {kTooLong}, "", 0},
 };
 
 TEST_F(SettingsTest, CommandLineReplacesTheSettingsDataFile) {

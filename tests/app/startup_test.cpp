@@ -208,15 +208,14 @@ struct FirstFileCase {
     const char* why;
     bool fileExists;
     int16_t alertAnswer;
-    bool alertExpected;
+    int16_t alert;          // the alert shown, 0 none
     int16_t interviewMode;  // -1: not queued
-    bool pathKept;
 };
 
 const FirstFileCase kFirstFileCases[] = {
-    {"a missing file asks to locate it; refused, the interview starts", false, 2, true, 1, true},
-    {"without an Open dialog yet, locating falls back to the interview", false, 1, true, 1, true},
-    {"an existing file cannot be opened yet: kept for the next start", true, 1, false, 1, true},
+    {"a missing file asks to locate it; refused, the interview starts", false, 2, 2142, 1},
+    {"locating it shows the Open dialog; given up, the program ends", false, 1, 2142, -1},
+    {"a file that is no data file says so; the interview starts", true, 1, 130, 1},
 };
 
 TEST_F(StartUpTest, NamedDataFileThatCannotBeOpened) {
@@ -235,9 +234,9 @@ TEST_F(StartUpTest, NamedDataFileThatCannotBeOpened) {
         WriteFileText(SettingsFilePath(), "[MORVNTX]\ndatafile=" + name + "\n");
         QuitWhenIdle();
         RunProgram();
-        EXPECT_EQ(AlertsShown().size(), c.alertExpected ? 1u : 0u);
-        if (c.alertExpected && !AlertsShown().empty()) {
-            EXPECT_EQ(AlertsShown()[0], 2142);
+        ASSERT_EQ(AlertsShown().size(), 1u);
+        EXPECT_EQ(AlertsShown()[0], c.alert);
+        if (c.alert == 2142) {
             std::string full = std::filesystem::current_path().string() + "/" + name;
             EXPECT_EQ(std::string(ParamTextStrings[0]), full) << "the path, made full, is ^0";
         }

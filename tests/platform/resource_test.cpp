@@ -85,6 +85,7 @@ Mdsp 700
 end
 CAct 800
   account "Bank" class 1 level 0 flags header flag2
+  account "Income" class 3 level 0 flags header
 end
 Fset 1000
   kind 2 window 129 tables 0 1 22

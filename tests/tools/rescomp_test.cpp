@@ -146,6 +146,7 @@ CAct 1001 "Retail shop"
   account "Assets" class 0 level 0 flags header
   account "Bank Account" class 0 level 1 role 9 role2 0 flags flag1 flag2
   account "Cash" class 8 level 2
+  account "Profit and loss" class 3 level 0 flags header
 end
 Cust 4000 "Cheque"
   form (500, 250, 3500, 8250) down 1 across 2 paper 3
@@ -299,9 +300,11 @@ TEST(ResComp, LayoutBytes) {
          "00 00 00 00 00 00 00 00 10 09 00 00 00 00 00 0d 00 00 00 01 90 00", "22 bytes, flags reversed"},
         {"PInd 1\n head 0 0\n entry 1 2 3\n entry 4 5 6\nend", "PInd", 1,
          "00 02 00 00 00 00 00 01 00 02 00 03 00 04 00 05 00 06", "count 2: nine words"},
-        {"CAct 1\n account \"A\" class 2 level 0 flags header flag2\nend", "CAct", 1,
-         "00 01 41 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
-         "00 02 00 00 00 1d 00 1d a0 00", "a 32-byte name, roles none (29), flags in bits 7 and 5"},
+        {"CAct 1\n account \"A\" class 2 level 0 flags header flag2\n account \"B\" class 3 level 0\nend", "CAct", 1,
+         "00 02 41 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+         "00 02 00 00 00 1d 00 1d a0 00 "
+         "42 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+         "00 03 00 00 00 1d 00 1d 00 00", "a 32-byte name, roles none (29), flags in bits 7 and 5"},
         {"Cust 1\n form (0, 0, 0, 0)\n element text rect (0, 0, 0, 0) section detail flags stored-text\nend", "Cust", 1,
          "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 00 00 00 00 00 00 00 00 00 00 00 00 11 01 00 00",
          "element flags packed from the top: 11 01"},
@@ -400,6 +403,15 @@ TEST(ResComp, ErrorsNameFileAndLine) {
          "a.mvr:4: Rfmt 1: a filter needs a value", "filter without value"},
         {{{"a.mvr", "CAct 1\n  account \"A\" level 0\n  account \"B\" level 2\nend\n"}},
          "a.mvr:3: CAct 1: an account at level 2 must follow its parent", "chart order"},
+        {{{"a.mvr", "CAct 1\n  account \"A\" level 0\n  account \"B\" level 1\nend\n"}},
+         "a.mvr:1: CAct 1: a chart of accounts has exactly 2 accounts at level 0 (the roots of its tree); this one has 1",
+         "a chart with one root"},
+        {{{"a.mvr", "CAct 1\n  account \"A\" level 0\n  account \"B\" level 0\n  account \"C\" level 0\nend\n"}},
+         "a.mvr:1: CAct 1: a chart of accounts has exactly 2 accounts at level 0 (the roots of its tree); this one has 3",
+         "a chart with three roots"},
+        {{{"a.mvr", "CAct 1\nend\n"}},
+         "a.mvr:1: CAct 1: a chart of accounts has exactly 2 accounts at level 0 (the roots of its tree); this one has 0",
+         "an empty chart"},
         {{{"a.mvr", "STR# 1\n  1 \"OK\"\nend\nCNTL 2\n  title \"Ok\"\nend\ncheck same-text STR# 1 1 = CNTL 2\n"}},
          "a.mvr:7: check same-text: STR# 1 1 is \"OK\" but CNTL 2 is \"Ok\"", "equal texts the program compares"},
         {{{"a.mvr", "check same-text STR# 1 1 = CNTL 2\n"}}, "a.mvr:1: check same-text: STR# 1 does not exist", "a check that names nothing"},

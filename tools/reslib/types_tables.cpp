@@ -255,9 +255,21 @@ const std::vector<LineDef> kCActSchema = {
               FlagsKey("flags", &kAccountFlags)}),
 };
 
+// A chart is a tree with exactly two roots at level 0, the balance sheet
+// and the profit and loss account: the program takes the first for the
+// main root, the second for the other, and shows a chart's accounts
+// without them.
+constexpr int64_t kChartRoots = 2;
+
 void EncodeCAct(const ResSource& res, std::vector<uint8_t>* out, Diagnostics* diag) {
     PutBE16(out, int64_t(res.lines.size()));
     int64_t previous = -1;
+    int64_t roots = 0;
+    for (const Line& line : res.lines) roots += Num(line, "level") == 0;
+    if (roots != kChartRoots)
+        EncodeError(diag, res, 0,
+                    "a chart of accounts has exactly " + std::to_string(kChartRoots) +
+                        " accounts at level 0 (the roots of its tree); this one has " + std::to_string(roots));
     for (const Line& line : res.lines) {
         int64_t level = Num(line, "level");
         if (level > previous + 1)
