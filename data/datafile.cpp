@@ -430,7 +430,12 @@ void CreateEmptyDataFile() {
 
 void CloseDataFile() {
     DiscardTable(kSettingsTable);
+    // A step that failed before (AbortFlag set) does not keep the file open:
+    // the close is tried all the same, and the earlier failure still stands.
+    uint8_t failedBefore = AbortFlag;
+    AbortFlag = 0;
     RetryFileOperation([] { CloseDataFileHandle(); });
+    AbortFlag |= failedBefore;
     if (DataFileRef == 0) ForgetLogicalFiles();
     ClearFileDamage();
 }

@@ -187,6 +187,22 @@ TEST_F(DataFileTest, SecondHolderIsRefusedAsInUse) {
     DataFileRef = mine;
 }
 
+// A step that failed before the close (AbortFlag set) must not keep the
+// file open and locked behind a session that believes it closed.
+TEST_F(DataFileTest, CloseEndsTheFileEvenAfterAFailedStep) {
+    FileWithThreeRecords("closing.dat");
+    ASSERT_EQ(OpenTestDataFile("closing.dat"), kOpenedDataFile);
+    AbortFlag = 1;
+    CloseDataFile();
+    EXPECT_FALSE(DataFileIsOpen());
+    EXPECT_EQ(AbortFlag, 1) << "the earlier failure still stands";
+    OFSTRUCT info;
+    HFILE other = OpenFile("closing.dat", &info, OF_READWRITE);
+    ASSERT_NE(other, HFILE_ERROR);
+    EXPECT_NE(LockFileForWriting(other), kLockHeldElsewhere) << "the lock went with the file";
+    _lclose(other);
+}
+
 TEST_F(DataFileTest, ShrinkingByAWholeBlockFreesIt) {
     CreateTestDataFile("shrink.dat");
     RecordModel model;
