@@ -75,7 +75,8 @@ constexpr int16_t kGlobalFirstChange = 1821, kGlobalLastChange = 1822, kJournalF
 namespace AccountAt {
 constexpr int kLevel = 4, kNextSibling = 6, kParent = 10, kFirstChild = 12, kClass = 18,
               kPrintPending = 24, kFirstLine = 390, kLastLine = 392, kTemplateUses = 394,
-              kPeriodStarts = 398, kFlags = 466;
+              kPeriodStarts = 398, kName = 434, kFlags = 466;
+constexpr int kNameChars = 30;
 constexpr int16_t kPrintPendingChange = 1118, kFirstLineChange = 1164, kLastLineChange = 1165,
                   kTemplateUsesChange = 1166, kPeriodStartChange = 1168;
 constexpr uint16_t kIsHeader = 0x0001;
