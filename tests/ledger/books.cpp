@@ -93,7 +93,7 @@ void MakeChart() {
     SetHeaderWord(kAccountsTable, kLinkedAccountTableWords + 0, kCurrentEarnings);
     SetHeaderWord(kAccountsTable, kLinkedAccountTableWords + 2, kCapital);
     SetHeaderWord(kAccountsTable, kLinkedAccountTableWords + 8, kCapital);
-    SetHeaderLong(kAccountsTable, kBooksStartDateLong, (int32_t)Day(2023, 4, 1));
+    SetHeaderLong(kAccountsTable, kBooksStartDateLong, (int32_t)Day(2024, 4, 1));
 }
 
 void MakeCardsInvoicesAndJob() {
