@@ -385,8 +385,9 @@ void RebalanceLineForVat() {
         line.credit = x;
     }
     // The totals are worked out again at once, so that a penny the
-    // rounding left over shows as out of balance instead of being hidden.
-    RecalculateWindowVat(1, kind, 1);
+    // rounding left over stands in the out-of-balance amount, which the
+    // window shows when it redraws its totals, instead of being hidden.
+    RecalculateWindowVat(1, kind, 0);
     if (window->editMode != kEditModeShowingNoField) {
         int16_t index = FindDisplayItem(window->fieldBeingEdited);
         if (index >= 2) InvalDisplayItem((int16_t)(index - 2), 0);
