@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int kRecordNumbers = kMaxRecordsPerTable + 1;
 constexpr int16_t kFirstAccountField = AccountField::kOpeningBalance;
 constexpr int kAccountFields = AccountField::kLastBudget - AccountField::kOpeningBalance + 1;  // 44
 constexpr int kJobFields = 2 * JobAt::kBlockFields;
@@ -56,8 +55,9 @@ struct Image {
 void LoadImage(int table, Image* image) {
     image->table = table;
     image->size = RecordSize[table];
-    image->at.assign(kRecordNumbers, -1);
     int32_t count = Tables[table].usedCount;
+    int16_t highest = count > 0 ? DirectoryOf(table)[count - 1].recordNumber : 0;
+    image->at.assign((size_t)highest + 1, -1);
     image->bytes.resize((size_t)count * image->size);
     for (int32_t i = 0; i < count; ++i) {
         int16_t n = DirectoryOf(table)[i].recordNumber;
@@ -106,7 +106,11 @@ struct Checker {
     std::vector<Line> line;          // in record-number order
     std::vector<int32_t> lineIndex;  // record number -> index in line, -1 none
     int16_t balanceSheetRoot = 0, profitAndLossRoot = 0, rollUpAccount = 0;
+    size_t markCount = 0;  // above every record number of every image
 };
+
+// One mark per record number of any table the checker reads.
+std::vector<uint8_t> Marks(const Checker& c) { return std::vector<uint8_t>(c.markCount, 0); }
 
 void Problem(Checker& c, const char* format, ...) {
     ++c.problems;
@@ -120,7 +124,8 @@ void Problem(Checker& c, const char* format, ...) {
 }
 
 const Line* LineOf(const Checker& c, int16_t recno) {
-    return recno > 0 && recno < kRecordNumbers && c.lineIndex[recno] >= 0 ? &c.line[c.lineIndex[recno]] : nullptr;
+    return recno > 0 && recno < (int32_t)c.lineIndex.size() && c.lineIndex[recno] >= 0 ? &c.line[c.lineIndex[recno]]
+                                                                                          : nullptr;
 }
 
 std::string AccountLabel(const Checker& c, int16_t account) {
@@ -143,7 +148,7 @@ int64_t MoneyOf(Checker& c, double v, const std::string& what) {
 // --- journal lines and allocations ---------------------------------------------------
 
 void ReadLines(Checker& c) {
-    c.lineIndex.assign(kRecordNumbers, -1);
+    c.lineIndex.assign(c.lines.at.size(), -1);
     for (int16_t n : c.lines.numbers) {
         const uint8_t* r = c.lines.Get(n);
         Line l = {};
@@ -304,7 +309,7 @@ void ExpectAllSeen(Checker& c, const std::vector<uint8_t>& seen, const char* cha
 }
 
 void CheckGlobalChain(Checker& c) {
-    std::vector<uint8_t> seen(kRecordNumbers, 0);
+    std::vector<uint8_t> seen = Marks(c);
     int16_t first = GetHeaderWord(kJournalLinesTable, JournalHeaderAt::kGlobalFirst);
     int16_t last = GetHeaderWord(kJournalLinesTable, JournalHeaderAt::kGlobalLast);
     const Image& lines = c.lines;
@@ -318,7 +323,7 @@ void CheckGlobalChain(Checker& c) {
 // The transactions, each as its lines in order, found from their first lines.
 std::vector<std::vector<int16_t>> CheckTransactionChains(Checker& c) {
     std::vector<std::vector<int16_t>> transactions;
-    std::vector<uint8_t> seen(kRecordNumbers, 0);
+    std::vector<uint8_t> seen = Marks(c);
     for (const Line& l : c.line) {
         if (l.transactionPrevious != 0) continue;
         std::string name = "the transaction of journal line " + std::to_string(l.recno);
@@ -381,7 +386,7 @@ const LineChain kCardLineChain = {"card", LineAt::kCardNext, &Line::card};
 const LineChain kInvoiceLineChain = {"invoice", LineAt::kInvoiceNext, &Line::invoice};
 
 void CheckJournalChains(Checker& c) {
-    std::vector<uint8_t> seen(kRecordNumbers, 0);
+    std::vector<uint8_t> seen = Marks(c);
     for (int16_t code = 0; code <= 2; ++code) {
         int16_t first = GetHeaderWord(kJournalLinesTable, JournalHeaderAt::kJournalFirst + 2 * code);
         int16_t last = GetHeaderWord(kJournalLinesTable, JournalHeaderAt::kJournalLast + 2 * code);
@@ -391,7 +396,7 @@ void CheckJournalChains(Checker& c) {
 }
 
 void CheckAccountChains(Checker& c) {
-    std::vector<uint8_t> seen(kRecordNumbers, 0);
+    std::vector<uint8_t> seen = Marks(c);
     for (int16_t a : c.accounts.numbers) {
         std::string name = "the line chain of " + AccountLabel(c, a);
         std::vector<int16_t> members = WalkLineChain(c, kAccountLineChain, name, a, c.accounts.Word(a, AccountAt::kFirstLine),
@@ -419,7 +424,7 @@ void CheckAccountChains(Checker& c) {
 
 void CheckOwnedLineChains(Checker& c, const LineChain& form, const Image& owners, int firstAt, int lastAt,
                           const char* missing, bool (*belongs)(const Line&)) {
-    std::vector<uint8_t> seen(kRecordNumbers, 0);
+    std::vector<uint8_t> seen = Marks(c);
     for (int16_t o : owners.numbers) {
         std::string name = std::string("the line chain of ") + form.name + " " + std::to_string(o);
         WalkLineChain(c, form, name, o, owners.Word(o, firstAt), owners.Word(o, lastAt), &seen);
@@ -428,7 +433,7 @@ void CheckOwnedLineChains(Checker& c, const LineChain& form, const Image& owners
 }
 
 void CheckJobChains(Checker& c) {
-    std::vector<uint8_t> seen(kRecordNumbers, 0);
+    std::vector<uint8_t> seen = Marks(c);
     const Image& allocations = c.allocations;
     for (int16_t j : c.jobs.numbers) {
         std::string name = "the allocation chain of job " + std::to_string(j);
@@ -650,10 +655,9 @@ int16_t ExpectedDaysToPay(Checker& c, int16_t invoice, uint16_t flags) {
     bool purchase = (flags & InvoiceAt::kPurchase) != 0;
     int64_t total = 0;
     Date paidOff = 0;
-    std::vector<uint8_t> seen(kRecordNumbers, 0);
-    for (int16_t l = c.invoices.Word(invoice, InvoiceAt::kFirstLine); LineOf(c, l) != nullptr && !seen[l];
+    size_t steps = c.line.size();
+    for (int16_t l = c.invoices.Word(invoice, InvoiceAt::kFirstLine); LineOf(c, l) != nullptr && steps-- > 0;
          l = c.lines.Word(l, LineAt::kInvoiceNext)) {
-        seen[l] = 1;
         total += LineOf(c, l)->pence;
         bool outstanding = purchase ? total < 0 : total > 0;
         if (outstanding) {
@@ -694,8 +698,11 @@ void CheckInvoiceTotals(Checker& c) {
         if (status != kInvoiceNotPosted && status != wanted)
             Problem(c, "%s: its status is %d, but its balance due %s makes it %d", what.c_str(), status,
                     PenceText(due).c_str(), wanted);
+        // A purge leaves the days to pay as they were until the invoice is
+        // posted to again; they are checked only without purged lines.
+        bool purged = c.shadow->invoiceAmounts.count({inv, InvoiceAt::kBalanceDueSlot}) != 0;
         int16_t days = ExpectedDaysToPay(c, inv, flags);
-        if (c.invoices.Word(inv, InvoiceAt::kDaysToPay) != days)
+        if (!purged && c.invoices.Word(inv, InvoiceAt::kDaysToPay) != days)
             Problem(c, "%s: it keeps %d days to pay, but its lines give %d", what.c_str(),
                     c.invoices.Word(inv, InvoiceAt::kDaysToPay), days);
     }
@@ -737,7 +744,7 @@ void CheckJobTotals(Checker& c) {
 
 void CheckVatRecords(Checker& c) {
     const Image& vats = c.vats;
-    std::vector<uint8_t> seen(kRecordNumbers, 0), inOwner(kRecordNumbers, 0);
+    std::vector<uint8_t> seen = Marks(c), inOwner = Marks(c);
     WalkChain(
         c, "the chain of all VAT records", GetHeaderWord(kVatBreakdownTable, kVatChainFirstWord),
         GetHeaderWord(kVatBreakdownTable, kVatChainLastWord), [&](int16_t r) { return vats.Word(r, VatRecordAt::kGlobalNext); },
@@ -802,6 +809,8 @@ void LoadImages(Checker& c) {
     LoadImage(kJobsTable, &c.jobs);
     LoadImage(kInvoicesTable, &c.invoices);
     LoadImage(kVatBreakdownTable, &c.vats);
+    for (const Image* image : {&c.accounts, &c.lines, &c.allocations, &c.cards, &c.jobs, &c.invoices, &c.vats})
+        c.markCount = std::max(c.markCount, image->at.size());
 }
 
 }  // namespace
