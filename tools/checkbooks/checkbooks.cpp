@@ -25,10 +25,11 @@
 namespace {
 
 // Alerts have no screen here: their texts go to the error stream and each
-// is answered with its first button.
+// is answered with its second button, Cancel where there is one, so that a
+// file error that lasts ends the check instead of being retried for ever.
 int16_t PrintAlert(int16_t alertId, FARPROC, AlertKind) {
     fprintf(stderr, "checkbooks: alert %d: %s %s\n", alertId, ParamTextStrings[0], ParamTextStrings[1]);
-    return 1;
+    return 2;
 }
 
 void PrintProblem(void* context, const char* problem) {
