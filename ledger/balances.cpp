@@ -12,6 +12,7 @@
 #include "data/tables.h"
 #include "ledger/datedchains.h"
 #include "ledger/layouts.h"
+#include "ledger/lineview.h"
 #include "ledger/periods.h"
 #include "ledger/recordio.h"
 
@@ -21,31 +22,6 @@ namespace {
 
 constexpr int kRootsWord = kAccountTreeRootWord;
 constexpr int kProfitAndLossRootWord = kAccountTreeSecondRootWord;
-
-// The fields of a journal line that its totals need.
-struct LineAmount {
-    int16_t account, card, invoice, yearIndex, period, cardSlot, invoiceSlot;
-    uint16_t flags;
-    double signedAmount;
-    Date date;
-};
-
-bool ReadLineAmount(int16_t line, LineAmount* l) {
-    if (!LinkedLedgerRecord(kJournalLinesTable, line)) return false;
-    Handle r = GetRecord(kJournalLinesTable, line);
-    l->account = GetInt16LE(r + LineAt::kAccount);
-    l->card = GetInt16LE(r + LineAt::kCard);
-    l->invoice = GetInt16LE(r + LineAt::kInvoice);
-    l->yearIndex = GetInt16LE(r + LineAt::kYearIndex);
-    l->period = GetInt16LE(r + LineAt::kPeriod);
-    l->flags = (uint16_t)GetInt16LE(r + LineAt::kFlags);
-    l->signedAmount = SignedLineAmount(GetDoubleLE(r + LineAt::kAmount), l->flags);
-    l->date = (Date)GetInt32LE(r + LineAt::kDate);
-    ReleaseRecord(kJournalLinesTable, line);
-    l->cardSlot = (int16_t)((l->flags & LineAt::kCardSlotMask) >> LineAt::kCardSlotShift);
-    l->invoiceSlot = (int16_t)((l->flags & LineAt::kInvoiceSlotMask) >> LineAt::kInvoiceSlotShift);
-    return true;
-}
 
 bool PeriodIsValid(int16_t period) {
     if (period >= 1 && period <= 13) return true;
@@ -141,9 +117,9 @@ bool AllocationShare(int16_t allocation, int16_t* job, int16_t* field, double* a
     ReleaseRecord(kJobAllocationsTable, allocation);
     if ((flags & AllocationAt::kCredit) != 0) *amount = -*amount;
     int16_t base = (flags & AllocationAt::kJobIncome) != 0 ? JobAt::kIncomeBase : JobAt::kExpenseBase;
-    LineAmount l;
-    if (!ReadLineAmount(line, &l) || !PeriodIsValid(l.period)) return false;
-    *field = JobFieldOf(base, l.yearIndex, l.period);
+    LineView l;
+    if (!ReadLineView(line, &l) || !PeriodIsValid(l.key.period)) return false;
+    *field = JobFieldOf(base, l.key.yearIndex, l.key.period);
     return true;
 }
 
@@ -188,26 +164,38 @@ void PostToJobField(int16_t job, double amount, int16_t field) {
     ReleaseRecord(kJobsTable, job);
 }
 
-void PostLineToAccount(int16_t line) {
-    LineAmount l;
-    if (!ReadLineAmount(line, &l)) return;
-    if (PeriodIsValid(l.period)) PostToAccountField(l.account, l.signedAmount, PeriodFieldOf(l.yearIndex, l.period));
-    LinkLineToAccount(line);
+void PostViewToAccount(const LineView& l) {
+    if (PeriodIsValid(l.key.period))
+        PostToAccountField(l.account, l.signedAmount, PeriodFieldOf(l.key.yearIndex, l.key.period));
+    LinkViewToAccount(l);
 }
 
-void PostLineToCard(int16_t line) {
-    LineAmount l;
-    if (!ReadLineAmount(line, &l) || l.card == 0) return;
-    LinkLineToCard(line);
+void PostViewToCard(const LineView& l) {
+    if (l.card == 0) return;
+    LinkViewToCard(l);
     AddToCard(l.card, l.cardSlot, l.signedAmount);
 }
 
-void PostLineToInvoice(int16_t line) {
-    LineAmount l;
-    if (!ReadLineAmount(line, &l) || l.invoice == 0) return;
-    LinkLineToInvoice(line);
+void PostViewToInvoice(const LineView& l) {
+    if (l.invoice == 0) return;
+    LinkViewToInvoice(l);
     AddToInvoice(l.invoice, l.invoiceSlot, l.signedAmount);
     UpdateInvoiceDaysToPay(l.invoice);
+}
+
+void PostLineToAccount(int16_t line) {
+    LineView l;
+    if (ReadLineView(line, &l)) PostViewToAccount(l);
+}
+
+void PostLineToCard(int16_t line) {
+    LineView l;
+    if (ReadLineView(line, &l)) PostViewToCard(l);
+}
+
+void PostLineToInvoice(int16_t line) {
+    LineView l;
+    if (ReadLineView(line, &l)) PostViewToInvoice(l);
 }
 
 void PostJobLine(int16_t allocation) {
@@ -233,16 +221,19 @@ void UpdateInvoiceDaysToPay(int16_t invoice) {
         Date paidOff = 0;
         int32_t steps = Tables[kJournalLinesTable].usedCount;
         while (line != 0 && steps-- > 0) {
-            LineAmount l;
-            if (!ReadLineAmount(line, &l)) break;
+            if (!LinkedLedgerRecord(kJournalLinesTable, line)) break;
+            Handle r = GetRecord(kJournalLinesTable, line);
+            LineView l = LineViewOf(line, r);
+            int16_t next = GetInt16LE(r + LineAt::kInvoiceNext);
+            ReleaseRecord(kJournalLinesTable, line);
             total = Round2(total + l.signedAmount);
             bool outstanding = purchase ? total < 0 : total > 0;
             if (outstanding) {
                 paidOff = 0;
             } else if (paidOff == 0) {
-                paidOff = l.date;
+                paidOff = l.key.date;
             }
-            line = ReadRecordWord(kJournalLinesTable, line, LineAt::kInvoiceNext);
+            line = next;
         }
         if (paidOff != 0 && paidOff >= invoiceDate) days = (int32_t)((paidOff - invoiceDate) / kSecondsPerDay);
     }
@@ -251,29 +242,40 @@ void UpdateInvoiceDaysToPay(int16_t invoice) {
                                         InvoiceAt::kDaysToPayChange);
 }
 
-void UnlinkLineFromAccount(ReverseAmounts reverse, int16_t line) {
-    LineAmount l;
-    if (!ReadLineAmount(line, &l)) return;
-    if (reverse == kReverseAmounts && PeriodIsValid(l.period))
-        PostToAccountField(l.account, -l.signedAmount, PeriodFieldOf(l.yearIndex, l.period));
-    TakeLineFromAccountChain(line);
+void UnlinkViewFromAccount(ReverseAmounts reverse, const LineView& l) {
+    if (reverse == kReverseAmounts && PeriodIsValid(l.key.period))
+        PostToAccountField(l.account, -l.signedAmount, PeriodFieldOf(l.key.yearIndex, l.key.period));
+    TakeViewFromAccountChain(l);
 }
 
-void UnlinkLineFromCard(ReverseAmounts reverse, int16_t line) {
-    LineAmount l;
-    if (!ReadLineAmount(line, &l) || l.card == 0) return;
-    TakeLineFromCardChain(line);
+void UnlinkViewFromCard(ReverseAmounts reverse, const LineView& l) {
+    if (l.card == 0) return;
+    TakeViewFromCardChain(l);
     if (reverse == kReverseAmounts) AddToCard(l.card, l.cardSlot, -l.signedAmount);
 }
 
-void UnlinkLineFromInvoice(ReverseAmounts reverse, int16_t line) {
-    LineAmount l;
-    if (!ReadLineAmount(line, &l) || l.invoice == 0) return;
-    TakeLineFromInvoiceChain(line);
+void UnlinkViewFromInvoice(ReverseAmounts reverse, const LineView& l) {
+    if (l.invoice == 0) return;
+    TakeViewFromInvoiceChain(l);
     if (reverse == kReverseAmounts) {
         AddToInvoice(l.invoice, l.invoiceSlot, -l.signedAmount);
         UpdateInvoiceDaysToPay(l.invoice);
     }
+}
+
+void UnlinkLineFromAccount(ReverseAmounts reverse, int16_t line) {
+    LineView l;
+    if (ReadLineView(line, &l)) UnlinkViewFromAccount(reverse, l);
+}
+
+void UnlinkLineFromCard(ReverseAmounts reverse, int16_t line) {
+    LineView l;
+    if (ReadLineView(line, &l)) UnlinkViewFromCard(reverse, l);
+}
+
+void UnlinkLineFromInvoice(ReverseAmounts reverse, int16_t line) {
+    LineView l;
+    if (ReadLineView(line, &l)) UnlinkViewFromInvoice(reverse, l);
 }
 
 void UnlinkJobLine(ReverseAmounts reverse, int16_t allocation) {

@@ -14,6 +14,7 @@
 #include "data/records.h"
 #include "data/tables.h"
 #include "ledger/layouts.h"
+#include "ledger/lineview.h"
 #include "ledger/notices.h"
 #include "ledger/periods.h"
 #include "ledger/posting.h"
@@ -29,21 +30,20 @@ struct OwnedChainForm {
     int linkAt;
     int16_t linkChange;
     int16_t ownerTable;
-    int ownerOfMemberAt;  // where the member names its owner
     int firstAt, lastAt;
     int16_t firstChange, lastChange;
 };
 
 const OwnedChainForm kCardChainForm = {kCardChain,     kJournalLinesTable, LineAt::kCardNext,
-                                       LineAt::kCardChainChange, kCardsTable, LineAt::kCard,
+                                       LineAt::kCardChainChange, kCardsTable,
                                        CardAt::kFirstLine, CardAt::kLastLine, CardAt::kFirstLineChange,
                                        CardAt::kLastLineChange};
 const OwnedChainForm kInvoiceChainForm = {kInvoiceChain, kJournalLinesTable, LineAt::kInvoiceNext,
-                                          LineAt::kInvoiceChainChange, kInvoicesTable, LineAt::kInvoice,
+                                          LineAt::kInvoiceChainChange, kInvoicesTable,
                                           InvoiceAt::kFirstLine, InvoiceAt::kLastLine,
                                           InvoiceAt::kFirstLineChange, InvoiceAt::kLastLineChange};
 const OwnedChainForm kJobChainForm = {kJobChain, kJobAllocationsTable, AllocationAt::kJobNext,
-                                      AllocationAt::kJobChainChange, kJobsTable, AllocationAt::kJob,
+                                      AllocationAt::kJobChainChange, kJobsTable,
                                       JobAt::kFirstAllocation, JobAt::kLastAllocation,
                                       JobAt::kFirstAllocationChange, JobAt::kLastAllocationChange};
 
@@ -111,8 +111,7 @@ void LinkIntoOwnedChain(const OwnedChainForm& form, int16_t member, int16_t owne
     ReleaseRecord(form.ownerTable, owner);
 }
 
-void TakeFromOwnedChain(const OwnedChainForm& form, int16_t member) {
-    int16_t owner = ReadRecordWord(form.memberTable, member, form.ownerOfMemberAt);
+void TakeFromOwnedChain(const OwnedChainForm& form, int16_t member, int16_t owner) {
     if (owner == 0) return;
     int16_t previous = 0, next = 0;
     UnlinkFromChain(form.memberTable, member, form.linkAt, form.linkChange, &previous, &next);
@@ -154,6 +153,30 @@ DatedKey DatedKeyOfLine(int16_t line) {
     return key;
 }
 
+LineView LineViewOf(int16_t line, const uint8_t* r) {
+    LineView v = {};
+    v.line = line;
+    v.account = GetInt16LE(r + LineAt::kAccount);
+    v.card = GetInt16LE(r + LineAt::kCard);
+    v.invoice = GetInt16LE(r + LineAt::kInvoice);
+    v.allocation = GetInt16LE(r + LineAt::kJobAllocation);
+    v.flags = (uint16_t)GetInt16LE(r + LineAt::kFlags);
+    v.cardSlot = (int16_t)((v.flags & LineAt::kCardSlotMask) >> LineAt::kCardSlotShift);
+    v.invoiceSlot = (int16_t)((v.flags & LineAt::kInvoiceSlotMask) >> LineAt::kInvoiceSlotShift);
+    double amount = GetDoubleLE(r + LineAt::kAmount);
+    v.signedAmount = (v.flags & LineAt::kCredit) != 0 ? -amount : amount;
+    v.key = KeyFromLineBytes(r);
+    return v;
+}
+
+bool ReadLineView(int16_t line, LineView* view) {
+    if (!LinkedLedgerRecord(kJournalLinesTable, line)) return false;
+    Handle r = GetRecord(kJournalLinesTable, line);
+    *view = LineViewOf(line, r);
+    ReleaseRecord(kJournalLinesTable, line);
+    return true;
+}
+
 int CompareDatedKeys(const DatedKey& a, const DatedKey& b) {
     if (a.yearIndex != b.yearIndex) return a.yearIndex < b.yearIndex ? -1 : 1;
     if (a.period != b.period) return a.period < b.period ? -1 : 1;
@@ -192,13 +215,9 @@ void FindDatedChainPosition(DatedChainType type, const DatedKey& key, int16_t st
 
 // --- accounts ------------------------------------------------------------------
 
-void LinkLineToAccount(int16_t line) {
-    if (!LinkedLedgerRecord(kJournalLinesTable, line)) return;
-    Handle r = GetRecord(kJournalLinesTable, line);
-    DatedKey key = KeyFromLineBytes(r);
-    int16_t account = GetInt16LE(r + LineAt::kAccount);
-    uint16_t flags = (uint16_t)GetInt16LE(r + LineAt::kFlags);
-    ReleaseRecord(kJournalLinesTable, line);
+void LinkViewToAccount(const LineView& view) {
+    int16_t line = view.line, account = view.account;
+    const DatedKey& key = view.key;
     if (!LinkedLedgerRecord(kAccountsTable, account)) return;
     int16_t slot = PeriodSlotOf(key.yearIndex, key.period);
     if (slot < 0 || slot >= AccountAt::kPeriodSlots) {
@@ -231,21 +250,22 @@ void LinkLineToAccount(int16_t line) {
         PutInt16LE(a + AccountAt::kPeriodStarts + 2 * slot, line);
         RecordChanged((int16_t)(AccountAt::kPeriodStartChange + slot), account);
     }
-    if ((flags & (LineAt::kPrint | LineAt::kSecondPrint)) != 0) {
+    if ((view.flags & (LineAt::kPrint | LineAt::kSecondPrint)) != 0) {
         PutInt16LE(a + AccountAt::kPrintPending, (int16_t)(GetInt16LE(a + AccountAt::kPrintPending) + 1));
         RecordChanged(AccountAt::kPrintPendingChange, account);
     }
     ReleaseRecord(kAccountsTable, account);
-    NoticeAccountLine(line, kNoticeWhenLinking);
+    NoticeAccountLine(view, kNoticeWhenLinking);
 }
 
-void TakeLineFromAccountChain(int16_t line) {
-    if (!LinkedLedgerRecord(kJournalLinesTable, line)) return;
-    Handle r = GetRecord(kJournalLinesTable, line);
-    int16_t account = GetInt16LE(r + LineAt::kAccount);
-    uint16_t flags = (uint16_t)GetInt16LE(r + LineAt::kFlags);
-    ReleaseRecord(kJournalLinesTable, line);
-    NoticeAccountLine(line, kNoticeWhenUnlinking);
+void LinkLineToAccount(int16_t line) {
+    LineView view;
+    if (ReadLineView(line, &view)) LinkViewToAccount(view);
+}
+
+void TakeViewFromAccountChain(const LineView& view) {
+    int16_t line = view.line, account = view.account;
+    NoticeAccountLine(view, kNoticeWhenUnlinking);
     int16_t previous = 0, next = 0;
     UnlinkFromChain(kJournalLinesTable, line, LineAt::kAccountNext, LineAt::kAccountChainChange, &previous, &next);
     if (!LinkedLedgerRecord(kAccountsTable, account)) return;
@@ -269,46 +289,50 @@ void TakeLineFromAccountChain(int16_t line) {
         PutInt16LE(a + AccountAt::kPeriodStarts + 2 * s, start);
         RecordChanged((int16_t)(AccountAt::kPeriodStartChange + s), account);
     }
-    if ((flags & (LineAt::kPrint | LineAt::kSecondPrint)) != 0) {
+    if ((view.flags & (LineAt::kPrint | LineAt::kSecondPrint)) != 0) {
         PutInt16LE(a + AccountAt::kPrintPending, (int16_t)(GetInt16LE(a + AccountAt::kPrintPending) - 1));
         RecordChanged(AccountAt::kPrintPendingChange, account);
     }
     ReleaseRecord(kAccountsTable, account);
 }
 
+void TakeLineFromAccountChain(int16_t line) {
+    LineView view;
+    if (ReadLineView(line, &view)) TakeViewFromAccountChain(view);
+}
+
 // --- journals ------------------------------------------------------------------
 
-void LinkLineToJournal(int16_t line) {
-    DatedKey key = DatedKeyOfLine(line);
-    int16_t code = key.journalCode;
+void LinkViewToJournal(const LineView& view) {
+    int16_t code = view.key.journalCode;
     if (!JournalCodeIsValid(code)) return;
     int16_t first = GetHeaderWord(kJournalLinesTable, JournalHeaderAt::kJournalFirst + 2 * code);
     int16_t last = GetHeaderWord(kJournalLinesTable, JournalHeaderAt::kJournalLast + 2 * code);
     int16_t next = 0, previous = 0;
-    FindDatedChainPosition(kJournalChain, key, first, last, &next, &previous);
-    LinkIntoChain(kJournalLinesTable, previous, line, next, LineAt::kJournalNext, LineAt::kJournalChainChange);
+    FindDatedChainPosition(kJournalChain, view.key, first, last, &next, &previous);
+    LinkIntoChain(kJournalLinesTable, previous, view.line, next, LineAt::kJournalNext, LineAt::kJournalChainChange);
     if (previous == 0)
-        WriteHeaderWord(kJournalLinesTable, JournalHeaderAt::kJournalFirst + 2 * code, line,
+        WriteHeaderWord(kJournalLinesTable, JournalHeaderAt::kJournalFirst + 2 * code, view.line,
                         (int16_t)(JournalHeaderAt::kJournalFirstChange + code));
     if (next == 0)
-        WriteHeaderWord(kJournalLinesTable, JournalHeaderAt::kJournalLast + 2 * code, line,
+        WriteHeaderWord(kJournalLinesTable, JournalHeaderAt::kJournalLast + 2 * code, view.line,
                         (int16_t)(JournalHeaderAt::kJournalLastChange + code));
-    NoticeJournalLine(line, kNoticeWhenLinking);
+    NoticeJournalLine(view, kNoticeWhenLinking);
 }
 
-void LinkLineToJournalAfter(int16_t line, int16_t previousLine, int16_t before) {
-    int16_t code = ReadRecordWord(kJournalLinesTable, line, LineAt::kJournalCode);
+void LinkViewToJournalAfter(const LineView& view, int16_t previousLine, int16_t before) {
+    int16_t code = view.key.journalCode;
     if (!JournalCodeIsValid(code)) return;
-    LinkIntoChain(kJournalLinesTable, previousLine, line, before, LineAt::kJournalNext, LineAt::kJournalChainChange);
+    LinkIntoChain(kJournalLinesTable, previousLine, view.line, before, LineAt::kJournalNext, LineAt::kJournalChainChange);
     if (before == 0)
-        WriteHeaderWord(kJournalLinesTable, JournalHeaderAt::kJournalLast + 2 * code, line,
+        WriteHeaderWord(kJournalLinesTable, JournalHeaderAt::kJournalLast + 2 * code, view.line,
                         (int16_t)(JournalHeaderAt::kJournalLastChange + code));
-    NoticeJournalLine(line, kNoticeWhenLinking);
+    NoticeJournalLine(view, kNoticeWhenLinking);
 }
 
-int16_t UnlinkLineFromJournal(int16_t line) {
-    int16_t code = ReadRecordWord(kJournalLinesTable, line, LineAt::kJournalCode);
-    NoticeJournalLine(line, kNoticeWhenUnlinking);
+void UnlinkViewFromJournal(const LineView& view) {
+    int16_t line = view.line;
+    NoticeJournalLine(view, kNoticeWhenUnlinking);
     int16_t previous = 0, next = 0;
     UnlinkFromChain(kJournalLinesTable, line, LineAt::kJournalNext, LineAt::kJournalChainChange, &previous, &next);
     for (int16_t c = kSalesJournal; c <= kCashJournal; ++c) {
@@ -319,23 +343,37 @@ int16_t UnlinkLineFromJournal(int16_t line) {
             WriteHeaderWord(kJournalLinesTable, JournalHeaderAt::kJournalLast + 2 * c, previous,
                             (int16_t)(JournalHeaderAt::kJournalLastChange + c));
     }
-    return code;
+}
+
+void LinkLineToJournal(int16_t line) {
+    LineView view;
+    if (ReadLineView(line, &view)) LinkViewToJournal(view);
+}
+
+void LinkLineToJournalAfter(int16_t line, int16_t previousLine, int16_t before) {
+    LineView view;
+    if (ReadLineView(line, &view)) LinkViewToJournalAfter(view, previousLine, before);
+}
+
+int16_t UnlinkLineFromJournal(int16_t line) {
+    LineView view;
+    if (!ReadLineView(line, &view)) return 0;
+    UnlinkViewFromJournal(view);
+    return view.key.journalCode;
 }
 
 // --- cards, invoices and jobs -------------------------------------------------------
 
-void LinkLineToCard(int16_t line) {
-    int16_t card = ReadRecordWord(kJournalLinesTable, line, LineAt::kCard);
-    if (card == 0) return;
-    LinkIntoOwnedChain(kCardChainForm, line, card, DatedKeyOfLine(line));
-    NoticeCardLine(line, kNoticeWhenLinking);
+void LinkViewToCard(const LineView& view) {
+    if (view.card == 0) return;
+    LinkIntoOwnedChain(kCardChainForm, view.line, view.card, view.key);
+    NoticeCardLine(view, kNoticeWhenLinking);
 }
 
-void LinkLineToInvoice(int16_t line) {
-    int16_t invoice = ReadRecordWord(kJournalLinesTable, line, LineAt::kInvoice);
-    if (invoice == 0) return;
-    LinkIntoOwnedChain(kInvoiceChainForm, line, invoice, DatedKeyOfLine(line));
-    NoticeInvoiceLine(line, kNoticeWhenLinking);
+void LinkViewToInvoice(const LineView& view) {
+    if (view.invoice == 0) return;
+    LinkIntoOwnedChain(kInvoiceChainForm, view.line, view.invoice, view.key);
+    NoticeInvoiceLine(view, kNoticeWhenLinking);
 }
 
 void LinkJobLine(int16_t allocation) {
@@ -345,17 +383,39 @@ void LinkJobLine(int16_t allocation) {
     NoticeJobAllocation(allocation, kNoticeWhenLinking);
 }
 
-void TakeLineFromCardChain(int16_t line) {
-    NoticeCardLine(line, kNoticeWhenUnlinking);
-    TakeFromOwnedChain(kCardChainForm, line);
+void TakeViewFromCardChain(const LineView& view) {
+    if (view.card == 0) return;
+    NoticeCardLine(view, kNoticeWhenUnlinking);
+    TakeFromOwnedChain(kCardChainForm, view.line, view.card);
 }
 
-void TakeLineFromInvoiceChain(int16_t line) {
-    NoticeInvoiceLine(line, kNoticeWhenUnlinking);
-    TakeFromOwnedChain(kInvoiceChainForm, line);
+void TakeViewFromInvoiceChain(const LineView& view) {
+    if (view.invoice == 0) return;
+    NoticeInvoiceLine(view, kNoticeWhenUnlinking);
+    TakeFromOwnedChain(kInvoiceChainForm, view.line, view.invoice);
 }
 
 void TakeAllocationFromJobChain(int16_t allocation) {
     NoticeJobAllocation(allocation, kNoticeWhenUnlinking);
-    TakeFromOwnedChain(kJobChainForm, allocation);
+    TakeFromOwnedChain(kJobChainForm, allocation, ReadRecordWord(kJobAllocationsTable, allocation, AllocationAt::kJob));
+}
+
+void LinkLineToCard(int16_t line) {
+    LineView view;
+    if (ReadLineView(line, &view)) LinkViewToCard(view);
+}
+
+void LinkLineToInvoice(int16_t line) {
+    LineView view;
+    if (ReadLineView(line, &view)) LinkViewToInvoice(view);
+}
+
+void TakeLineFromCardChain(int16_t line) {
+    LineView view;
+    if (ReadLineView(line, &view)) TakeViewFromCardChain(view);
+}
+
+void TakeLineFromInvoiceChain(int16_t line) {
+    LineView view;
+    if (ReadLineView(line, &view)) TakeViewFromInvoiceChain(view);
 }

@@ -6,6 +6,7 @@
 #include "data/records.h"
 #include "data/tables.h"
 #include "ledger/layouts.h"
+#include "ledger/lineview.h"
 #include "ledger/recordio.h"
 #include "platform/deferred.h"
 #include "platform/numbers.h"
@@ -25,44 +26,22 @@ constexpr int16_t kAllJournals = 3;
 constexpr int16_t kPrintingStatements = 3;
 constexpr int16_t kMemorisedTab = 3;
 
-// The fields of a line that the notices test.
-struct LineFacts {
-    int16_t account, code, card, invoice;
-    uint16_t flags;
-    Date date;
-};
-
-bool ReadLineFacts(int16_t line, LineFacts* facts) {
-    if (!LinkedLedgerRecord(kJournalLinesTable, line)) return false;
-    Handle r = GetRecord(kJournalLinesTable, line);
-    facts->account = GetInt16LE(r + LineAt::kAccount);
-    facts->code = GetInt16LE(r + LineAt::kJournalCode);
-    facts->card = GetInt16LE(r + LineAt::kCard);
-    facts->invoice = GetInt16LE(r + LineAt::kInvoice);
-    facts->flags = (uint16_t)GetInt16LE(r + LineAt::kFlags);
-    facts->date = (Date)GetInt32LE(r + LineAt::kDate);
-    ReleaseRecord(kJournalLinesTable, line);
-    return true;
-}
-
 void Post(int16_t notice) { PostDeferred(QueueListChanged, notice); }
 
 // FIXME: the field layer's DateInRange, once it exists.
-bool InWatchedRange(const LineFacts& facts, const WatchedRange& range) {
+bool InWatchedRange(const LineView& facts, const WatchedRange& range) {
     bool period13 = (facts.flags & LineAt::kPeriod13) != 0;
-    return !FiscalDateBefore(facts.date, period13, range.from, range.fromIsPeriod13 != 0) &&
-           !FiscalDateAfter(facts.date, period13, range.to, range.toIsPeriod13 != 0);
+    return !FiscalDateBefore(facts.key.date, period13, range.from, range.fromIsPeriod13 != 0) &&
+           !FiscalDateAfter(facts.key.date, period13, range.to, range.toIsPeriod13 != 0);
 }
 
-bool DateMatters(NoticeTime when, const LineFacts& facts, const WatchedRange& range) {
+bool DateMatters(NoticeTime when, const LineView& facts, const WatchedRange& range) {
     return when == kNoticeWhenUnlinking || InWatchedRange(facts, range);
 }
 
 }  // namespace
 
-void NoticeAccountLine(int16_t line, NoticeTime when) {
-    LineFacts f;
-    if (!ReadLineFacts(line, &f)) return;
+void NoticeAccountLine(const LineView& f, NoticeTime when) {
     if (f.account == Watched.searchAccount && f.account != 0 && DateMatters(when, f, Watched.searchAccountRange))
         Post(kAccountSearchNotice);
     if ((f.flags & (LineAt::kPrint | LineAt::kSecondPrint)) != 0 && f.account == ChequePrintAccount &&
@@ -72,23 +51,19 @@ void NoticeAccountLine(int16_t line, NoticeTime when) {
         Post(kReconcileNotice);
 }
 
-void NoticeJournalLine(int16_t line, NoticeTime when) {
-    LineFacts f;
-    if (!ReadLineFacts(line, &f)) return;
-    if ((f.code == JournalType || JournalType == kAllJournals) && DateMatters(when, f, Watched.journalsRange))
+void NoticeJournalLine(const LineView& f, NoticeTime when) {
+    if ((f.key.journalCode == JournalType || JournalType == kAllJournals) && DateMatters(when, f, Watched.journalsRange))
         Post(kJournalsNotice);
 }
 
-void NoticeCardLine(int16_t line, NoticeTime when) {
-    LineFacts f;
-    if (!ReadLineFacts(line, &f) || f.card == 0) return;
+void NoticeCardLine(const LineView& f, NoticeTime when) {
+    if (f.card == 0) return;
     if (f.card == Watched.searchCard && DateMatters(when, f, Watched.searchCardRange)) Post(kCardSearchNotice);
     if (PrintMode == kPrintingStatements && (Watched.statementOptions & 1) == 0) Post(kPrintSelectionNotice);
 }
 
-void NoticeInvoiceLine(int16_t line, NoticeTime when) {
-    LineFacts f;
-    if (!ReadLineFacts(line, &f) || f.invoice == 0) return;
+void NoticeInvoiceLine(const LineView& f, NoticeTime when) {
+    if (f.invoice == 0) return;
     if (f.invoice == Watched.debtorInvoice) Post(kDebtorNotice);
     if (f.invoice == Watched.creditorInvoice) Post(kCreditorNotice);
     if (f.invoice == Watched.searchInvoice) Post(kInvoiceSearchNotice);
@@ -98,9 +73,9 @@ void NoticeInvoiceLine(int16_t line, NoticeTime when) {
 void NoticeJobAllocation(int16_t allocation, NoticeTime when) {
     int16_t job = ReadRecordWord(kJobAllocationsTable, allocation, AllocationAt::kJob);
     if (job == 0 || job != Watched.searchJob) return;
-    LineFacts f;
+    LineView f;
     int16_t line = ReadRecordWord(kJobAllocationsTable, allocation, AllocationAt::kLine);
-    if (when == kNoticeWhenLinking && (!ReadLineFacts(line, &f) || !InWatchedRange(f, Watched.searchJobRange)))
+    if (when == kNoticeWhenLinking && (!ReadLineView(line, &f) || !InWatchedRange(f, Watched.searchJobRange)))
         return;
     Post(kJobSearchNotice);
 }

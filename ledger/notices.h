@@ -62,11 +62,13 @@ enum NoticeTime : uint8_t {
     kNoticeWhenUnlinking = 1,  // they are not
 };
 
-// The notices of a journal line entering or leaving its account chain.
-void NoticeAccountLine(int16_t line, NoticeTime when);
-void NoticeJournalLine(int16_t line, NoticeTime when);
-void NoticeCardLine(int16_t line, NoticeTime when);
-void NoticeInvoiceLine(int16_t line, NoticeTime when);
+// The notices of a journal line entering or leaving each of its chains,
+// and of a job allocation entering or leaving its job's.
+struct LineView;
+void NoticeAccountLine(const LineView& line, NoticeTime when);
+void NoticeJournalLine(const LineView& line, NoticeTime when);
+void NoticeCardLine(const LineView& line, NoticeTime when);
+void NoticeInvoiceLine(const LineView& line, NoticeTime when);
 void NoticeJobAllocation(int16_t allocation, NoticeTime when);
 // Notice 40 when the To Do List shows memorised transactions.
 void NoticeMemorisedTransactions();

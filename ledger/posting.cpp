@@ -23,6 +23,7 @@
 #include "ledger/balances.h"
 #include "ledger/datedchains.h"
 #include "ledger/layouts.h"
+#include "ledger/lineview.h"
 #include "ledger/periods.h"
 #include "ledger/recordio.h"
 #include "platform/alert.h"
@@ -103,8 +104,12 @@ bool RollUpAccountIsSound() {
 
 bool CheckLineAccount(const PostingLine& line, bool* profitAndLoss) {
     if (line.account == 0) return Refuse(kRefusedNoAccount);
-    if (!RecordOfKindExists(kAccountsTable, line.account, kKindAccount, kKindAccount)) return Refuse(kRefusedMissingRecord);
-    uint16_t flags = (uint16_t)ReadRecordWord(kAccountsTable, line.account, AccountAt::kFlags);
+    if (!LedgerRecordExists(kAccountsTable, line.account)) return Refuse(kRefusedMissingRecord);
+    Handle r = GetRecord(kAccountsTable, line.account);
+    int16_t kind = GetInt16LE(r);
+    uint16_t flags = (uint16_t)GetInt16LE(r + AccountAt::kFlags);
+    ReleaseRecord(kAccountsTable, line.account);
+    if (kind != kKindAccount) return Refuse(kRefusedMissingRecord);
     if ((flags & AccountAt::kIsHeader) != 0) {
         char name[256];
         GetAccountName(line.account, name);
@@ -220,8 +225,13 @@ SharedFields WriteSharedFields(int16_t firstLine, const char* memo, const char* 
     return shared;
 }
 
-void FillLine(int16_t line, const TransactionHeader& header, const PostingLine& p, const RoundedLine& amount,
-              const SharedFields& shared, int16_t allocation) {
+// Where the transaction's date falls: every line has its period.
+struct LinePeriod {
+    int16_t period, yearIndex;
+};
+
+LineView FillLine(int16_t line, const TransactionHeader& header, const PostingLine& p, const RoundedLine& amount,
+                  const SharedFields& shared, int16_t allocation, LinePeriod when) {
     Handle r = GetRecord(kJournalLinesTable, line);
     PutInt32LE(r + LineAt::kDate, (int32_t)header.date);
     PutInt16LE(r + LineAt::kJournalCode, header.journalCode);
@@ -239,9 +249,14 @@ void FillLine(int16_t line, const TransactionHeader& header, const PostingLine& 
     PutInt16LE(r + LineAt::kFlags, (int16_t)LineFlagsOf(header, p, amount));
     PutDoubleLE(r + LineAt::kAmount, amount.amount);
     PutInt16LE(r + LineAt::kJobAllocation, allocation);
+    PutInt16LE(r + LineAt::kPeriod, when.period);
+    PutInt16LE(r + LineAt::kYearIndex, when.yearIndex);
     RecordChanged(LineAt::kRecordChange, line);
+    RecordChanged(LineAt::kYearIndexChange, line);
+    RecordChanged(LineAt::kPeriodChange, line);
+    LineView view = LineViewOf(line, r);
     ReleaseRecord(kJournalLinesTable, line);
-    SetEntryPeriod(line);
+    return view;
 }
 
 void AppendToGlobalChain(int16_t line) {
@@ -259,22 +274,24 @@ void PostCheckedTransaction(const TransactionHeader& header, const PostingLine* 
     int16_t previous = 0;
     int16_t journalBefore = 0;  // what followed the first line in its journal
     SharedFields shared = {};
+    LinePeriod when = {};
+    when.period = LedgerDateToPeriod(header.date, header.period13 != 0, &when.yearIndex);
     for (int16_t i = 0; i < count; ++i) {
         const PostingLine& p = lines[i];
         int16_t line = NewLedgerRecord(kJournalLinesTable, LineAt::kRecordKind);
         int16_t allocation = p.job != 0 ? NewAllocation(line, p, rounded[i]) : 0;
         if (i == 0) shared = WriteSharedFields(line, memo, second, header.vatBreakdown);
-        FillLine(line, header, p, rounded[i], shared, allocation);
+        LineView view = FillLine(line, header, p, rounded[i], shared, allocation, when);
         if (allocation != 0) PostJobLine(allocation);
-        PostLineToAccount(line);
+        PostViewToAccount(view);
         if (i == 0) {
-            LinkLineToJournal(line);
+            LinkViewToJournal(view);
             journalBefore = ReadRecordWord(kJournalLinesTable, line, LineAt::kJournalNext);
         } else {
-            LinkLineToJournalAfter(line, previous, journalBefore);
+            LinkViewToJournalAfter(view, previous, journalBefore);
         }
-        PostLineToCard(line);
-        PostLineToInvoice(line);
+        PostViewToCard(view);
+        PostViewToInvoice(view);
         if (previous != 0)
             LinkIntoChain(kJournalLinesTable, previous, line, 0, LineAt::kTransactionNext, LineAt::kTransactionChainChange);
         AppendToGlobalChain(line);

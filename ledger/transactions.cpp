@@ -19,6 +19,7 @@
 #include "ledger/balances.h"
 #include "ledger/datedchains.h"
 #include "ledger/layouts.h"
+#include "ledger/lineview.h"
 #include "ledger/periods.h"
 #include "ledger/posting.h"
 #include "ledger/recordio.h"
@@ -141,18 +142,13 @@ int16_t AllocationOf(int16_t line) { return ReadRecordWord(kJournalLinesTable, l
 // Takes the line out of its dated chains (job, account, journal, card,
 // invoice), with or without its amounts.
 void UnlinkFromDatedChains(ReverseAmounts reverse, int16_t line) {
-    int16_t allocation = AllocationOf(line);
-    if (allocation != 0) UnlinkJobLine(reverse, allocation);
-    UnlinkLineFromAccount(reverse, line);
-    UnlinkLineFromJournal(line);
-    UnlinkLineFromCard(reverse, line);
-    UnlinkLineFromInvoice(reverse, line);
-}
-
-void LinkIntoDatedChains(int16_t line) {
-    int16_t allocation = AllocationOf(line);
-    if (allocation != 0) LinkJobLine(allocation);
-    LinkLineToAccount(line);
+    LineView view;
+    if (!ReadLineView(line, &view)) return;
+    if (view.allocation != 0) UnlinkJobLine(reverse, view.allocation);
+    UnlinkViewFromAccount(reverse, view);
+    UnlinkViewFromJournal(view);
+    UnlinkViewFromCard(reverse, view);
+    UnlinkViewFromInvoice(reverse, view);
 }
 
 }  // namespace
@@ -220,16 +216,18 @@ void SetTransactionReference(int16_t line, const char* reference) {
     }
     int16_t journalBefore = 0;
     for (int32_t i = 0; i < list.count; ++i) {
-        int16_t l = LineAtIndex(list, i);
-        LinkIntoDatedChains(l);
+        LineView view;
+        if (!ReadLineView(LineAtIndex(list, i), &view)) continue;
+        if (view.allocation != 0) LinkJobLine(view.allocation);
+        LinkViewToAccount(view);
         if (i == 0) {
-            LinkLineToJournal(l);
-            journalBefore = ReadRecordWord(kJournalLinesTable, l, LineAt::kJournalNext);
+            LinkViewToJournal(view);
+            journalBefore = ReadRecordWord(kJournalLinesTable, view.line, LineAt::kJournalNext);
         } else {
-            LinkLineToJournalAfter(l, LineAtIndex(list, i - 1), journalBefore);
+            LinkViewToJournalAfter(view, LineAtIndex(list, i - 1), journalBefore);
         }
-        LinkLineToCard(l);
-        LinkLineToInvoice(l);
+        LinkViewToCard(view);
+        LinkViewToInvoice(view);
     }
     DisposeList(&list);
     ReleaseLedgerTables();
@@ -240,14 +238,14 @@ void RepostLinesForNewYear() {
     LineList list = CollectChain(GetHeaderWord(kJournalLinesTable, JournalHeaderAt::kGlobalFirst), LineAt::kGlobalNext);
     for (int32_t i = 0; i < list.count; ++i) UnlinkFromDatedChains(kReverseAmounts, LineAtIndex(list, i));
     for (int32_t i = 0; i < list.count; ++i) {
-        int16_t l = LineAtIndex(list, i);
-        SetEntryPeriod(l);
-        int16_t allocation = AllocationOf(l);
-        if (allocation != 0) PostJobLine(allocation);
-        PostLineToAccount(l);
-        LinkLineToJournal(l);
-        PostLineToCard(l);
-        PostLineToInvoice(l);
+        LineView view;
+        SetEntryPeriod(LineAtIndex(list, i));
+        if (!ReadLineView(LineAtIndex(list, i), &view)) continue;
+        if (view.allocation != 0) PostJobLine(view.allocation);
+        PostViewToAccount(view);
+        LinkViewToJournal(view);
+        PostViewToCard(view);
+        PostViewToInvoice(view);
     }
     DisposeList(&list);
     ReleaseLedgerTables();
