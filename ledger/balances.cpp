@@ -183,20 +183,11 @@ void PostViewToInvoice(const LineView& l) {
     UpdateInvoiceDaysToPay(l.invoice);
 }
 
-void PostLineToAccount(int16_t line) {
-    LineView l;
-    if (ReadLineView(line, &l)) PostViewToAccount(l);
-}
+void PostLineToAccount(int16_t line) { WithLineView(line, PostViewToAccount); }
 
-void PostLineToCard(int16_t line) {
-    LineView l;
-    if (ReadLineView(line, &l)) PostViewToCard(l);
-}
+void PostLineToCard(int16_t line) { WithLineView(line, PostViewToCard); }
 
-void PostLineToInvoice(int16_t line) {
-    LineView l;
-    if (ReadLineView(line, &l)) PostViewToInvoice(l);
-}
+void PostLineToInvoice(int16_t line) { WithLineView(line, PostViewToInvoice); }
 
 void PostJobLine(int16_t allocation) {
     int16_t job = 0, field = 0;
@@ -264,18 +255,15 @@ void UnlinkViewFromInvoice(ReverseAmounts reverse, const LineView& l) {
 }
 
 void UnlinkLineFromAccount(ReverseAmounts reverse, int16_t line) {
-    LineView l;
-    if (ReadLineView(line, &l)) UnlinkViewFromAccount(reverse, l);
+    WithLineView(line, [reverse](const LineView& view) { UnlinkViewFromAccount(reverse, view); });
 }
 
 void UnlinkLineFromCard(ReverseAmounts reverse, int16_t line) {
-    LineView l;
-    if (ReadLineView(line, &l)) UnlinkViewFromCard(reverse, l);
+    WithLineView(line, [reverse](const LineView& view) { UnlinkViewFromCard(reverse, view); });
 }
 
 void UnlinkLineFromInvoice(ReverseAmounts reverse, int16_t line) {
-    LineView l;
-    if (ReadLineView(line, &l)) UnlinkViewFromInvoice(reverse, l);
+    WithLineView(line, [reverse](const LineView& view) { UnlinkViewFromInvoice(reverse, view); });
 }
 
 void UnlinkJobLine(ReverseAmounts reverse, int16_t allocation) {

@@ -24,6 +24,7 @@
 #include "ledger/balances.h"
 #include "ledger/datedchains.h"
 #include "ledger/layouts.h"
+#include "ledger/lineview.h"
 #include "ledger/periods.h"
 #include "ledger/posting.h"
 #include "ledger/recordio.h"
@@ -85,16 +86,12 @@ std::string PenceText(int64_t pence) {
     return text;
 }
 
-// The facts of one journal line that the checks use.
-struct Line {
-    int16_t recno;
-    int16_t account, card, invoice, allocation, code, yearIndex, period, source;
-    int16_t memo, secondText, firstVat, lastVat, vatWord;
-    uint16_t flags;
-    int64_t pence;  // signed
-    DatedKey key;
+// One journal line as the checks see it: what posting reads of it, and
+// the fields the checks compare besides.
+struct Line : LineView {
+    int16_t source, memo, secondText, firstVat, lastVat, vatWord;
     int16_t transactionNext, transactionPrevious;
-    int16_t cardSlot, invoiceSlot;
+    int64_t pence;  // signed
 };
 
 struct Checker {
@@ -152,30 +149,15 @@ void ReadLines(Checker& c) {
     for (int16_t n : c.lines.numbers) {
         const uint8_t* r = c.lines.Get(n);
         Line l = {};
-        l.recno = n;
-        l.account = GetInt16LE(r + LineAt::kAccount);
-        l.card = GetInt16LE(r + LineAt::kCard);
-        l.invoice = GetInt16LE(r + LineAt::kInvoice);
-        l.allocation = GetInt16LE(r + LineAt::kJobAllocation);
-        l.code = GetInt16LE(r + LineAt::kJournalCode);
-        l.yearIndex = GetInt16LE(r + LineAt::kYearIndex);
-        l.period = GetInt16LE(r + LineAt::kPeriod);
+        static_cast<LineView&>(l) = LineViewOf(n, r);
         l.source = GetInt16LE(r + LineAt::kSource);
         l.memo = GetInt16LE(r + LineAt::kMemo);
         l.secondText = GetInt16LE(r + LineAt::kSecondText);
         l.firstVat = GetInt16LE(r + LineAt::kFirstVatRecord);
         l.lastVat = GetInt16LE(r + LineAt::kLastVatRecord);
         l.vatWord = GetInt16LE(r + LineAt::kVatCode);
-        l.flags = (uint16_t)GetInt16LE(r + LineAt::kFlags);
         l.transactionNext = GetInt16LE(r + LineAt::kTransactionNext);
-        l.transactionPrevious = GetInt16LE(r + LineAt::kTransactionNext + 2);
-        l.cardSlot = (int16_t)((l.flags & LineAt::kCardSlotMask) >> LineAt::kCardSlotShift);
-        l.invoiceSlot = (int16_t)((l.flags & LineAt::kInvoiceSlotMask) >> LineAt::kInvoiceSlotShift);
-        l.key.yearIndex = l.yearIndex;
-        l.key.period = l.period;
-        l.key.date = (Date)GetInt32LE(r + LineAt::kDate);
-        l.key.journalCode = l.code;
-        CopyStringMax((const char*)r + LineAt::kReference, l.key.reference, LineAt::kMaxReference);
+        l.transactionPrevious = GetInt16LE(r + LineAt::kTransactionNext + LineAt::kPreviousOfNext);
         std::string what = "journal line " + std::to_string(n);
         double amount = GetDoubleLE(r + LineAt::kAmount);
         int64_t pence = MoneyOf(c, amount, what);
@@ -188,20 +170,20 @@ void ReadLines(Checker& c) {
 
 void CheckLineFields(Checker& c, const Line& l) {
     const char* what = "journal line";
-    int16_t n = l.recno;
+    int16_t n = l.line;
     if (GetInt16LE(c.lines.Get(n)) != LineAt::kRecordKind) Problem(c, "%s %d: its record kind is not 10", what, n);
     int16_t yearIndex = 0;
     bool period13 = (l.flags & LineAt::kPeriod13) != 0;
     int16_t period = LedgerDateToPeriod(l.key.date, period13, &yearIndex);
-    if (period != l.period || yearIndex != l.yearIndex)
+    if (period != l.key.period || yearIndex != l.key.yearIndex)
         Problem(c, "%s %d: it holds period %d of year index %d, but its date is in period %d of year index %d", what,
-                n, l.period, l.yearIndex, period, yearIndex);
+                n, l.key.period, l.key.yearIndex, period, yearIndex);
     if ((l.flags & 0xC000) != 0 || (l.vatWord & ~LineAt::kVatCodeMask) != 0)
         Problem(c, "%s %d: bits that must stay 0 are set in its flags or VAT code", what, n);
     if ((l.flags & LineAt::kPrinted) != 0 && (l.flags & LineAt::kPrint) == 0)
         Problem(c, "%s %d: it is marked printed without waiting to be printed", what, n);
     if ((l.flags & LineAt::kReconcileMask) == 3) Problem(c, "%s %d: its reconcile state is 3", what, n);
-    if (l.code < 0 || l.code > 2) Problem(c, "%s %d: its journal code %d is not 0, 1 or 2", what, n, l.code);
+    if (l.key.journalCode < 0 || l.key.journalCode > 2) Problem(c, "%s %d: its journal code %d is not 0, 1 or 2", what, n, l.key.journalCode);
     const uint8_t* account = c.accounts.Get(l.account);
     if (account == nullptr) {
         Problem(c, "%s %d: it names account %d, which is not there", what, n, l.account);
@@ -292,7 +274,7 @@ std::vector<int16_t> WalkLineChain(Checker& c, const LineChain& form, const std:
         seen);
     for (size_t i = 0; i < members.size(); ++i) {
         const Line* l = LineOf(c, members[i]);
-        int16_t ownerOfLine = form.owner != nullptr ? l->*form.owner : l->code;
+        int16_t ownerOfLine = form.owner != nullptr ? l->*form.owner : l->key.journalCode;
         if (ownerOfLine != owner)
             Problem(c, "%s: journal line %d belongs to %d, not to it", name.c_str(), members[i], ownerOfLine);
         if (i > 0 && CompareDatedKeys(LineOf(c, members[i - 1])->key, l->key) > 0)
@@ -304,7 +286,7 @@ std::vector<int16_t> WalkLineChain(Checker& c, const LineChain& form, const std:
 
 void ExpectAllSeen(Checker& c, const std::vector<uint8_t>& seen, const char* chain, bool (*belongs)(const Line&)) {
     for (const Line& l : c.line) {
-        if (belongs(l) && !seen[l.recno]) Problem(c, "journal line %d: it is missing from %s", l.recno, chain);
+        if (belongs(l) && !seen[l.line]) Problem(c, "journal line %d: it is missing from %s", l.line, chain);
     }
 }
 
@@ -326,14 +308,14 @@ std::vector<std::vector<int16_t>> CheckTransactionChains(Checker& c) {
     std::vector<uint8_t> seen = Marks(c);
     for (const Line& l : c.line) {
         if (l.transactionPrevious != 0) continue;
-        std::string name = "the transaction of journal line " + std::to_string(l.recno);
-        int16_t last = l.recno;
+        std::string name = "the transaction of journal line " + std::to_string(l.line);
+        int16_t last = l.line;
         for (int32_t steps = 0; LineOf(c, last) != nullptr && LineOf(c, last)->transactionNext != 0 &&
                                 steps < (int32_t)c.line.size();
              ++steps)
             last = LineOf(c, last)->transactionNext;
         transactions.push_back(WalkChain(
-            c, name, l.recno, last, [&](int16_t r) { return LineOf(c, r)->transactionNext; },
+            c, name, l.line, last, [&](int16_t r) { return LineOf(c, r)->transactionNext; },
             [&](int16_t r) { return LineOf(c, r)->transactionPrevious; },
             [&](int16_t r) { return LineOf(c, r) != nullptr; }, &seen));
     }
@@ -349,7 +331,7 @@ void CheckTransaction(Checker& c, const std::vector<int16_t>& members) {
         const Line* l = LineOf(c, m);
         sum += l->pence;
         bool same = l->memo == first->memo && l->secondText == first->secondText && l->firstVat == first->firstVat &&
-                    l->lastVat == first->lastVat && l->code == first->code && l->source == first->source &&
+                    l->lastVat == first->lastVat && l->key.journalCode == first->key.journalCode && l->source == first->source &&
                     l->key.date == first->key.date && strcmp(l->key.reference, first->key.reference) == 0 &&
                     (l->flags & LineAt::kPeriod13) == (first->flags & LineAt::kPeriod13);
         if (!same)
@@ -405,7 +387,7 @@ void CheckAccountChains(Checker& c) {
         int16_t pending = 0;
         for (int16_t m : members) {
             const Line* l = LineOf(c, m);
-            int16_t slot = PeriodSlotOf(l->yearIndex, l->period);
+            int16_t slot = PeriodSlotOf(l->key.yearIndex, l->key.period);
             if (slot >= 0 && slot < AccountAt::kPeriodSlots && starts[slot] == 0) starts[slot] = m;
             pending += (l->flags & (LineAt::kPrint | LineAt::kSecondPrint)) != 0;
         }
@@ -542,8 +524,8 @@ void ReadChart(Checker& c, Chart* chart) {
 void AddOwnShares(Checker& c, Chart* chart) {
     for (const Line& l : c.line) {
         int32_t i = c.accounts.IndexOf(l.account);
-        if (i < 0 || l.period < 1 || l.period > 13) continue;
-        chart->own[i].field[FieldSlot(PeriodFieldOf(l.yearIndex, l.period))] += l.pence;
+        if (i < 0 || l.key.period < 1 || l.key.period > 13) continue;
+        chart->own[i].field[FieldSlot(PeriodFieldOf(l.key.yearIndex, l.key.period))] += l.pence;
     }
     for (const auto& [key, pence] : c.shadow->accountFields) {
         int32_t i = key.first > 0 ? c.accounts.IndexOf(key.first) : -1;
@@ -713,10 +695,10 @@ void CheckJobTotals(Checker& c) {
     for (int16_t n : c.allocations.numbers) {
         int16_t job = c.allocations.Word(n, AllocationAt::kJob);
         const Line* l = LineOf(c, c.allocations.Word(n, AllocationAt::kLine));
-        if (c.jobs.Get(job) == nullptr || l == nullptr || l->period < 1 || l->period > 13) continue;
+        if (c.jobs.Get(job) == nullptr || l == nullptr || l->key.period < 1 || l->key.period > 13) continue;
         uint16_t flags = (uint16_t)c.allocations.Word(n, AllocationAt::kFlags);
         int16_t base = (flags & AllocationAt::kJobIncome) != 0 ? JobAt::kIncomeBase : JobAt::kExpenseBase;
-        int16_t field = JobFieldOf(base, l->yearIndex, l->period);
+        int16_t field = JobFieldOf(base, l->key.yearIndex, l->key.period);
         int32_t j = c.jobs.IndexOf(job);
         sums[j][field - JobAt::kIncomeBase] += l->pence;
         sums[j][base + JobAt::kTotalOffset - JobAt::kIncomeBase] += l->pence;

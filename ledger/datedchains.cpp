@@ -258,10 +258,7 @@ void LinkViewToAccount(const LineView& view) {
     NoticeAccountLine(view, kNoticeWhenLinking);
 }
 
-void LinkLineToAccount(int16_t line) {
-    LineView view;
-    if (ReadLineView(line, &view)) LinkViewToAccount(view);
-}
+void LinkLineToAccount(int16_t line) { WithLineView(line, LinkViewToAccount); }
 
 void TakeViewFromAccountChain(const LineView& view) {
     int16_t line = view.line, account = view.account;
@@ -296,10 +293,7 @@ void TakeViewFromAccountChain(const LineView& view) {
     ReleaseRecord(kAccountsTable, account);
 }
 
-void TakeLineFromAccountChain(int16_t line) {
-    LineView view;
-    if (ReadLineView(line, &view)) TakeViewFromAccountChain(view);
-}
+void TakeLineFromAccountChain(int16_t line) { WithLineView(line, TakeViewFromAccountChain); }
 
 // --- journals ------------------------------------------------------------------
 
@@ -345,10 +339,7 @@ void UnlinkViewFromJournal(const LineView& view) {
     }
 }
 
-void LinkLineToJournal(int16_t line) {
-    LineView view;
-    if (ReadLineView(line, &view)) LinkViewToJournal(view);
-}
+void LinkLineToJournal(int16_t line) { WithLineView(line, LinkViewToJournal); }
 
 void LinkLineToJournalAfter(int16_t line, int16_t previousLine, int16_t before) {
     LineView view;
@@ -400,22 +391,10 @@ void TakeAllocationFromJobChain(int16_t allocation) {
     TakeFromOwnedChain(kJobChainForm, allocation, ReadRecordWord(kJobAllocationsTable, allocation, AllocationAt::kJob));
 }
 
-void LinkLineToCard(int16_t line) {
-    LineView view;
-    if (ReadLineView(line, &view)) LinkViewToCard(view);
-}
+void LinkLineToCard(int16_t line) { WithLineView(line, LinkViewToCard); }
 
-void LinkLineToInvoice(int16_t line) {
-    LineView view;
-    if (ReadLineView(line, &view)) LinkViewToInvoice(view);
-}
+void LinkLineToInvoice(int16_t line) { WithLineView(line, LinkViewToInvoice); }
 
-void TakeLineFromCardChain(int16_t line) {
-    LineView view;
-    if (ReadLineView(line, &view)) TakeViewFromCardChain(view);
-}
+void TakeLineFromCardChain(int16_t line) { WithLineView(line, TakeViewFromCardChain); }
 
-void TakeLineFromInvoiceChain(int16_t line) {
-    LineView view;
-    if (ReadLineView(line, &view)) TakeViewFromInvoiceChain(view);
-}
+void TakeLineFromInvoiceChain(int16_t line) { WithLineView(line, TakeViewFromInvoiceChain); }

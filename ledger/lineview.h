@@ -26,6 +26,12 @@ struct LineView {
 bool ReadLineView(int16_t line, LineView* view);
 // The view of the stored bytes of a journal line.
 LineView LineViewOf(int16_t line, const uint8_t* bytes);
+// Runs step on the view of `line` when the line is there.
+template <class Step>
+void WithLineView(int16_t line, Step step) {
+    LineView view;
+    if (ReadLineView(line, &view)) step(view);
+}
 
 void LinkViewToAccount(const LineView& view);
 void LinkViewToJournal(const LineView& view);

@@ -21,6 +21,16 @@ constexpr int kLedgerTables[] = {kSettingsTable,   kJournalTextTable, kAccountsT
                                  kTextTable,       kCardsTable,       kJobsTable,
                                  kInvoicesTable,   kVatBreakdownTable};
 
+// One field of a record, read by `read`; 0 for a record that is not there.
+template <class T>
+T ReadField(int table, int16_t recno, int offset, T (*read)(const uint8_t*)) {
+    if (!LinkedLedgerRecord(table, recno)) return 0;
+    Handle r = GetRecord(table, recno);
+    T v = read(r + offset);
+    ReleaseRecord(table, recno);
+    return v;
+}
+
 }  // namespace
 
 double Round2(double x) { return *RoundReal(2, x); }
@@ -38,29 +48,13 @@ bool LinkedLedgerRecord(int table, int16_t recno) {
     return false;
 }
 
-int16_t ReadRecordWord(int table, int16_t recno, int offset) {
-    if (!LinkedLedgerRecord(table, recno)) return 0;
-    Handle r = GetRecord(table, recno);
-    int16_t v = GetInt16LE(r + offset);
-    ReleaseRecord(table, recno);
-    return v;
-}
+int16_t ReadRecordWord(int table, int16_t recno, int offset) { return ReadField(table, recno, offset, GetInt16LE); }
 
 uint32_t ReadRecordLong(int table, int16_t recno, int offset) {
-    if (!LinkedLedgerRecord(table, recno)) return 0;
-    Handle r = GetRecord(table, recno);
-    uint32_t v = (uint32_t)GetInt32LE(r + offset);
-    ReleaseRecord(table, recno);
-    return v;
+    return (uint32_t)ReadField(table, recno, offset, GetInt32LE);
 }
 
-double ReadRecordMoney(int table, int16_t recno, int offset) {
-    if (!LinkedLedgerRecord(table, recno)) return 0;
-    Handle r = GetRecord(table, recno);
-    double v = GetDoubleLE(r + offset);
-    ReleaseRecord(table, recno);
-    return v;
-}
+double ReadRecordMoney(int table, int16_t recno, int offset) { return ReadField(table, recno, offset, GetDoubleLE); }
 
 void WriteRecordWord(int table, int16_t recno, int offset, int16_t value, int16_t changeCode) {
     if (!LinkedLedgerRecord(table, recno)) return;

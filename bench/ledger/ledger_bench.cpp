@@ -104,26 +104,10 @@ struct YearGenerator {
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); }
     double Pence(int most) { return (1 + Pick(most)) / 100.0; }
 
-    Handle Breakdown(const std::vector<PostingLine>& lines) {
-        Handle breakdown = nullptr;
-        NewClearedHandle(&breakdown, kVatRowCount * (int32_t)sizeof(VatBreakdownRow));
-        VatBreakdownRow* rows = (VatBreakdownRow*)breakdown;
-        for (int16_t code = 1; code <= kMaxVatCode; ++code) rows[code].rate = *GetVatRate(code);
-        for (const PostingLine& l : lines) {
-            if (l.vatCode == 0) continue;
-            VatBreakdownRow& row = rows[l.vatCode];
-            double net = l.debit + l.credit;
-            row.net = *RoundReal(2, row.net + net);
-            row.vat = *RoundReal(2, row.vat + *RoundReal(2, net * row.rate * 0.01));
-            ++row.lineCount;
-        }
-        return breakdown;
-    }
-
     void PostOne(Date date, int16_t journal, std::vector<PostingLine> postingLines, bool withVat) {
         snprintf(reference, sizeof reference, "%06d", nextNumber[journal]++);
         TransactionHeader h = Header(date, journal, reference, Pick(4) == 0 ? "goods as ordered" : "");
-        h.vatBreakdown = withVat ? Breakdown(postingLines) : nullptr;
+        h.vatBreakdown = withVat ? NewBreakdown(postingLines.data(), postingLines.size()) : nullptr;
         Handle handle = NewHandle((int32_t)(postingLines.size() * sizeof(PostingLine)));
         memcpy(handle, postingLines.data(), postingLines.size() * sizeof(PostingLine));
         int16_t posted = PostTransaction(&h, handle);
@@ -270,9 +254,7 @@ struct SaleLine {
 
 void BM_VatOfATwentyLineSale(benchmark::State& state) {
     YearBooks();
-    Handle breakdown = nullptr;
-    NewClearedHandle(&breakdown, kVatRowCount * (int32_t)sizeof(VatBreakdownRow));
-    for (int16_t code = 1; code <= kMaxVatCode; ++code) ((VatBreakdownRow*)breakdown)[code].rate = *GetVatRate(code);
+    Handle breakdown = NewBreakdown();
     SaleLine lines[20];
     for (int i = 0; i < 20; ++i) lines[i] = {12.34 * (i + 1), (int16_t)(1 + i % 5)};
     SaleVatEntry sale = {breakdown, 0, 0, 25, kStandard, sizeof(SaleLine), offsetof(SaleLine, total), offsetof(SaleLine, vatCode)};

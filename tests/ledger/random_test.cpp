@@ -76,25 +76,6 @@ protected:
         return lines;
     }
 
-    Handle BreakdownFor(const std::vector<PostingLine>& lines) {
-        Handle breakdown = nullptr;
-        NewClearedHandle(&breakdown, kVatRowCount * (int32_t)sizeof(VatBreakdownRow));
-        VatBreakdownRow* rows = (VatBreakdownRow*)breakdown;
-        for (int16_t code = 1; code <= kMaxVatCode; ++code) rows[code].rate = *GetVatRate(code);
-        for (const PostingLine& l : lines) {
-            double net = l.debit + l.credit;
-            if (l.vatCode <= 0 || net == 0) continue;
-            rows[l.vatCode].net += net;
-            rows[l.vatCode].vat += net * rows[l.vatCode].rate / 100;
-            ++rows[l.vatCode].lineCount;
-        }
-        for (int code = 1; code <= kMaxVatCode; ++code) {
-            rows[code].net = *RoundReal(2, rows[code].net);
-            rows[code].vat = *RoundReal(2, rows[code].vat);
-        }
-        return breakdown;
-    }
-
     void PostRandom() {
         bool period13 = false;
         Date date = RandomDate(&period13);
@@ -103,7 +84,7 @@ protected:
         std::vector<PostingLine> lines = RandomLines();
         bool unbalanced = Chance(3);
         if (unbalanced) (lines[0].credit > 0 ? lines[0].credit : lines[0].debit) += 0.01;
-        h.vatBreakdown = Chance(60) ? BreakdownFor(lines) : nullptr;
+        h.vatBreakdown = Chance(60) ? NewBreakdown(lines.data(), lines.size()) : nullptr;
         int32_t before = Tables[kJournalLinesTable].usedCount;
         Handle handle = LinesHandle(lines);
         int16_t posted = PostTransaction(&h, handle);

@@ -8,7 +8,10 @@
 #include "data/fieldtypes.h"
 #include "data/records.h"
 #include "data/tables.h"
+#include "data/vatbreakdown.h"
 #include "ledger/layouts.h"
+#include "ledger/vat.h"
+#include "platform/numbers.h"
 #include "platform/strutil.h"
 
 namespace books {
@@ -110,6 +113,15 @@ bool MakeCardsInvoicesAndJob() {
     return NewSampleRecord(kJobsTable, kKindJob) == kJob;
 }
 
+PostingLine NewLine(int16_t account, double debit, double credit, int16_t vatCode) {
+    PostingLine line = {};
+    line.debit = debit;
+    line.credit = credit;
+    line.account = account;
+    line.vatCode = vatCode;
+    return line;
+}
+
 }  // namespace
 
 bool MakeSampleBooks() { return MakeSettings() && MakeChart() && MakeCardsInvoicesAndJob(); }
@@ -124,20 +136,25 @@ Date Day(int year, int month, int day) {
     return date;
 }
 
-PostingLine Dr(int16_t account, double amount, int16_t vatCode) {
-    PostingLine line = {};
-    line.debit = amount;
-    line.account = account;
-    line.vatCode = vatCode;
-    return line;
-}
+PostingLine Dr(int16_t account, double amount, int16_t vatCode) { return NewLine(account, amount, 0, vatCode); }
 
-PostingLine Cr(int16_t account, double amount, int16_t vatCode) {
-    PostingLine line = {};
-    line.credit = amount;
-    line.account = account;
-    line.vatCode = vatCode;
-    return line;
+PostingLine Cr(int16_t account, double amount, int16_t vatCode) { return NewLine(account, 0, amount, vatCode); }
+
+Handle NewBreakdown(const PostingLine* lines, size_t count) {
+    Handle breakdown = nullptr;
+    NewClearedHandle(&breakdown, kVatRowCount * (int32_t)sizeof(VatBreakdownRow));
+    VatBreakdownRow* rows = (VatBreakdownRow*)breakdown;
+    for (int16_t code = 1; code <= kMaxVatCode; ++code) rows[code].rate = *GetVatRate(code);
+    for (size_t i = 0; i < count; ++i) {
+        const PostingLine& l = lines[i];
+        double net = l.debit + l.credit;
+        if (l.vatCode <= 0 || l.vatCode > kMaxVatCode || net == 0) continue;
+        VatBreakdownRow& row = rows[l.vatCode];
+        row.net = *RoundReal(2, row.net + net);
+        row.vat = *RoundReal(2, row.vat + *RoundReal(2, net * row.rate * 0.01));
+        ++row.lineCount;
+    }
+    return breakdown;
 }
 
 PostingLine OnCard(PostingLine line, int16_t card, int16_t slot) {

@@ -17,6 +17,7 @@
 // Linked account 0 (the roll-up) is 15; 1 and 4 are 14.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "ledger/posting.h"
@@ -53,6 +54,11 @@ PostingLine OnJob(PostingLine line, int16_t job, bool income);
 // A header; its texts are new handles that posting takes over.
 TransactionHeader Header(Date date, int16_t journal, const char* reference, const char* memo = "",
                          bool period13 = false, const char* secondText = "");
+
+// A new VAT breakdown holding the codes' rates and, for the lines given,
+// each line's net and its VAT (worked out on the line) in its code's row,
+// as the windows hand one to posting.
+Handle NewBreakdown(const PostingLine* lines = nullptr, size_t count = 0);
 
 // Writes of the books' records, announced as whole-record changes.
 void SetWord(int table, int16_t recno, int offset, int16_t value);

@@ -33,8 +33,7 @@ class VatTest : public BooksTest {
 protected:
     void SetUp() override {
         BooksTest::SetUp();
-        NewClearedHandle(&breakdown, kVatRowCount * (int32_t)sizeof(VatBreakdownRow));
-        for (int16_t code = 1; code <= kMaxVatCode; ++code) Rows()[code].rate = *GetVatRate(code);
+        breakdown = NewBreakdown();
         entry = CashVatEntry{breakdown, 0, 0, 0, 0, 0};
     }
     void TearDown() override {
