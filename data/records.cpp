@@ -67,6 +67,15 @@ static DirectoryEntry* EntryOf(int table, int16_t recno) {
     return found ? DirectoryOf(table) + i : nullptr;
 }
 
+bool RecordIsLinked(int table, int16_t recno) {
+    bool found = false;
+    if (recno > 0 && table >= 1 && table <= kTableCount && Tables[table].loaded && Tables[table].directory != nullptr) {
+        FindRecordEntry(table, recno, &found);
+    }
+    if (!found) MarkFileDamaged(kReadDamageAlert);
+    return found;
+}
+
 void MarkFileDamaged(int16_t alertId) {
     if (DamagedFlag) return;
     DamagedFlag = 1;

@@ -49,6 +49,10 @@ int16_t ShowFileErrorAlert(int16_t operation, int16_t error);
 // Damage: the first failed check shows its alert and sets DamagedFlag;
 // later ones stay silent. Closing the file clears the flag.
 void MarkFileDamaged(int16_t alertId);
+// True when recno is a record of the loaded table; otherwise the file is
+// marked damaged (a link read from the file named a record that is not
+// there) and the caller does without it.
+bool RecordIsLinked(int table, int16_t recno);
 void ClearFileDamage();
 
 // Set while a save runs: Cancel in the file-error alert then stops the save

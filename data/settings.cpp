@@ -192,6 +192,7 @@ void DeleteCalendarYear(int16_t recno) {
 }  // namespace
 
 int16_t ReadRecordWord(int table, int16_t recno, int offset) {
+    if (!RecordIsLinked(table, recno)) return 0;
     Handle record = GetRecord(table, recno);
     int16_t value = GetInt16LE(record + offset);
     ReleaseRecord(table, recno);
@@ -199,6 +200,7 @@ int16_t ReadRecordWord(int table, int16_t recno, int offset) {
 }
 
 void WriteRecordWord(int table, int16_t recno, int offset, int16_t value, int16_t changeCode) {
+    if (!RecordIsLinked(table, recno)) return;
     Handle record = GetRecord(table, recno);
     PutInt16LE(record + offset, value);
     RecordChanged(changeCode, recno);

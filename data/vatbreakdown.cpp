@@ -61,19 +61,6 @@ void SetVatChainEnd(int offset, int16_t value) {
     RecordChanged((int16_t)(kVatBreakdownTable * kFieldsPerTable), 0);
 }
 
-void AddVatCodeUse(int16_t code, int16_t delta) {
-    int16_t rec = GetHeaderWord(kSettingsTable, kVatCodeTableRecordWord);
-    if (!RecordExists(kSettingsTable, rec)) return;
-    int at = VatCodeEntryAt::kFirstEntry + (code - 1) * VatCodeEntryAt::kEntrySize + VatCodeEntryAt::kUseCount;
-    Handle r = GetRecord(kSettingsTable, rec);
-    int32_t uses = GetInt16LE(r + at) + delta;
-    if (uses < 0) uses = 0;  // a count from a damaged file never goes negative
-    if (uses > 32767) uses = 32767;
-    PutInt16LE(r + at, (int16_t)uses);
-    RecordChanged(VatCodeEntryAt::kUseCountChange, rec);
-    ReleaseRecord(kSettingsTable, rec);
-}
-
 // Refuses (AbortFlag) what no owner chain can hold.
 bool OwnerIsValid(int16_t ownerTable, int16_t owner) {
     if (OwnerEndsOf(ownerTable) != nullptr && RecordExists(ownerTable, owner)) return true;
@@ -171,6 +158,19 @@ void UpdateVatRecord(int16_t rec, const VatBreakdownRow& row) {
 }
 
 }  // namespace
+
+void AddVatCodeUse(int16_t code, int16_t delta) {
+    int16_t rec = GetHeaderWord(kSettingsTable, kVatCodeTableRecordWord);
+    if (delta == 0 || code < 1 || code > kMaxVatCode || !RecordExists(kSettingsTable, rec)) return;
+    int at = VatCodeEntryAt::kFirstEntry + (code - 1) * VatCodeEntryAt::kEntrySize + VatCodeEntryAt::kUseCount;
+    Handle r = GetRecord(kSettingsTable, rec);
+    int32_t uses = GetInt16LE(r + at) + delta;
+    if (uses < 0) uses = 0;  // a count from a damaged file never goes negative
+    if (uses > 32767) uses = 32767;
+    PutInt16LE(r + at, (int16_t)uses);
+    RecordChanged(VatCodeEntryAt::kUseCountChange, rec);
+    ReleaseRecord(kSettingsTable, rec);
+}
 
 int16_t FirstVatRecordOf(int16_t ownerTable, int16_t owner) {
     const OwnerEnds* ends = OwnerEndsOf(ownerTable);

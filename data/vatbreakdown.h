@@ -50,5 +50,8 @@ void DeleteVatRecords(int16_t ownerTable, int16_t owner);
 // The ends of an owner's chain (0 when the owner is not in its table).
 int16_t FirstVatRecordOf(int16_t ownerTable, int16_t owner);
 int16_t LastVatRecordOf(int16_t ownerTable, int16_t owner);
+// Adds delta to the usage count of a code 1..10 (kept within 0..32767)
+// and announces it; nothing for delta 0, another code or no VatCodeTable.
+void AddVatCodeUse(int16_t code, int16_t delta);
 // A code's usage count in the VatCodeTable record (0 without one).
 int16_t VatCodeUseCount(int16_t code);
