@@ -164,7 +164,13 @@ void SetUpCardEntryWindow(int16_t card, int16_t type, bool redraw) {
     }
     SetCtlValue(kCompanyControl, EntryIndividualName ? 0 : 1);
     SetCtlValue(kIndividualControl, EntryIndividualName ? 1 : 0);
-    for (int16_t id = 1; id <= kLastItem; ++id) KitSetItem(id, card, ItemIsActive(id), redraw);
+    // The items that go first, so that those that stay keep their white.
+    for (int16_t id = 1; id <= kLastItem; ++id) {
+        if (!ItemIsActive(id)) KitSetItem(id, card, false, redraw);
+    }
+    for (int16_t id = 1; id <= kLastItem; ++id) {
+        if (ItemIsActive(id)) KitSetItem(id, card, true, redraw);
+    }
     bool customer = EntryCardType == kCustomerCard, supplier = EntryCardType == kSupplierCard;
     KitShowLabel(1, !EntryIndividualName, redraw);
     KitShowLabel(2, EntryIndividualName != 0, redraw);
@@ -179,7 +185,8 @@ void SetUpCardEntryWindow(int16_t card, int16_t type, bool redraw) {
     EnableCtl(kTermsButton, card != 0);
     ShowCtl(kHistoryButton, customer || EntryCardType == kEmployeeCard);
     EnableCtl(kHistoryButton, card != 0);
-    if (redraw) InvalidateRect(CurrentWindowEntry()->window, nullptr, FALSE);
+    if (redraw) KitInvalidateItems();
+    KitRedrawControls();
     UpdateEraseItem();
 }
 

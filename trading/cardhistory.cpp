@@ -65,6 +65,7 @@ bool MakeKindCurrent() {
 void HistoryOpen() {
     if (!OpenWindowKind(kKind) || WindowOpenFlag || !MakeKindCurrent()) return;
     for (int16_t id = kFirstMonth; id <= kYearEndLabel; ++id) KitSetItem(id, 0, true, false);
+    KitRedrawControls();
 }
 
 void SetUpAmounts() {
@@ -89,7 +90,7 @@ void HistoryShow(int16_t card) {
     }
     HistoryCard = card;
     SetUpAmounts();
-    InvalidateRect(CurrentWindowEntry()->window, nullptr, FALSE);
+    KitInvalidateItems();
     KitSetEditMode(kLastYearFirst);
     EditCurrentField(true);
 }

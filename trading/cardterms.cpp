@@ -92,15 +92,22 @@ void SetActiveItems(bool redraw) {
     for (int16_t id : {kTitle, kDiscountPercent, kTermsText, kCreditLimit, kTermsKind}) KitSetItem(id, TermsCard, true, redraw);
     KitSetItem(kFinanceCharge, TermsCard, !IsSupplier(), redraw);
     KitShowLabel(4, !IsSupplier(), redraw);
-    KitSetItem(kDiscountDays, TermsCard, !dayOfMonth, redraw);
-    KitSetItem(kDueDays, TermsCard, !dayOfMonth, redraw);
-    KitSetItem(kDiscountDay, TermsCard, dayOfMonth, redraw);
-    KitSetItem(kDueDay, TermsCard, dayOfMonth, redraw);
+    // The items that go first, so that those that come keep their white.
+    for (int pass = 0; pass < 2; ++pass) {
+        bool shown = pass == 1;
+        if (dayOfMonth != shown) {
+            KitSetItem(kDiscountDays, TermsCard, shown, redraw);
+            KitSetItem(kDueDays, TermsCard, shown, redraw);
+        } else {
+            KitSetItem(kDiscountDay, TermsCard, shown, redraw);
+            KitSetItem(kDueDay, TermsCard, shown, redraw);
+        }
+    }
     KitShowLabel(2, !dayOfMonth, redraw);
     KitShowLabel(3, !dayOfMonth, redraw);
     KitShowLabel(9, dayOfMonth, redraw);
     KitShowLabel(10, dayOfMonth, redraw);
-    if (redraw) InvalidateRect(CurrentWindowEntry()->window, nullptr, FALSE);
+    if (redraw) KitInvalidateItems();
 }
 
 void EnterFirstField() {
@@ -346,18 +353,19 @@ void TermsOpen() {
     NewClearedHandle(&TermsWorkCopy, CardAt::kRecordBytes);
     StoredBytes(kCardsTable, TermsCard, 0, CardAt::kRecordBytes, TermsWorkCopy);
     SetActiveItems(false);
+    KitRedrawControls();
     EnterFirstField();
 }
 
 void TermsPaint() {
     if (TermsWorkCopy == nullptr) return;
-    KitInvert(kBand);
     for (int16_t id = kFirstFrame; id <= kLastFrame; ++id) KitFrame(id, false);
     char text[256], name[256];
     GetIndString(text, kTermsMessages, kTitleItem);
     GetCardNameFirstLast(TermsCard, name);
     ConcatString(text, name, text);
     KitDrawText(kTitle, text, kAlignCentre);
+    KitInvert(kBand);
     for (int16_t id = kDiscountDays; id <= kCreditLimit; ++id) {
         if (!KitItemActive(id)) continue;
         FieldText(id, text);

@@ -140,7 +140,7 @@ void CardViewRefresh(int16_t reason) {
         }
     }
     KitSetItem(kCountItem, count, true, false);
-    InvalidateRect(CurrentWindowEntry()->window, nullptr, FALSE);
+    KitInvalidateItems();
     if (reason != 0) SyncAllScrollBars();
 }
 
@@ -397,6 +397,7 @@ void CardViewOpen() {
     SetListCountFromList(kMainListId, CardFileList);
     CardViewRefresh(1);
     SetSelectionControls();
+    KitRedrawControls();
     KitSetEditMode(kSearchField);
     EditCurrentField(true);
 }

@@ -123,7 +123,8 @@ void ItemHistoryShow(int16_t item) {
     for (int16_t id = kFirstMonth; id < kFirstFigure; ++id) KitSetItem(id, 0, true, false);
     KitSetItem(kNumberItem, item, true, true);
     KitSetItem(kNameItem, item, true, true);
-    InvalidateRect(CurrentWindowEntry()->window, nullptr, FALSE);
+    KitInvalidateItems();
+    KitRedrawControls();
     KitSetEditMode(kFirstFigure);
     EditCurrentField(true);
 }

@@ -108,7 +108,7 @@ void RefreshItems() {
         KitSetItem(id, CurrentItem, active, true);
     }
     ShowCtl(kHistoryButton, shown);
-    InvalidateRect(Entry()->window, nullptr, FALSE);
+    KitInvalidateItems();
 }
 
 void LoadItem(int16_t item) {
@@ -428,6 +428,7 @@ bool OpenItemWindow() {
     EnsureListBuilt(ItemsList);
     if (ItemAccountDefault == 0) ItemAccountDefault = GetHeaderWord(kAccountsTable, kLinkedAccountTableWords + 2 * kIncomeLinkedAccount);
     RefreshItems();
+    KitRedrawControls();
     EnterNumberField();
     return true;
 }

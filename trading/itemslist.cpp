@@ -68,7 +68,7 @@ void ItemsListRefresh(int16_t reason) {
         for (int16_t column = 0; column < kColumns; ++column) KitSetItem(RowItem(row, column), item, item != 0, false);
     }
     EnableCtl(kOpenButton, SelectedItem > 0);
-    InvalidateRect(CurrentWindowEntry()->window, nullptr, FALSE);
+    KitInvalidateItems();
     if (reason != 0) SyncAllScrollBars();
 }
 
@@ -148,6 +148,7 @@ void ItemsListOpen() {
     SelectedItem = -1;
     SetListCountFromList(kMainListId, ItemsList);
     ItemsListRefresh(1);
+    KitRedrawControls();
 }
 
 void ItemsListClose() { SelectedItem = -1; }

@@ -22,7 +22,11 @@ const uint8_t kSolid[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 bool Drawable(int16_t id) { return KitItemIndex(id) >= 0 && KitEditedField() != id; }
 
-Handle ZoomArrow(const RECT& r) { return MakeArrowPolygon(&r, ArrowRight); }
+// The polygon at the origin: the drawing places it at the item.
+Handle ZoomArrow(const RECT& r) {
+    RECT box{0, 0, r.right - r.left, r.bottom - r.top};
+    return MakeArrowPolygon(&box, ArrowRight);
+}
 
 }  // namespace
 
@@ -40,7 +44,15 @@ RECT KitItemRect(int16_t id) {
 
 void KitSetItem(int16_t id, int16_t recno, bool active, bool redraw) {
     int16_t i = KitItemIndex(id);
-    if (i >= 0) SetDisplayItem(i, recno, active, redraw);
+    if (i < 0) return;
+    DisplayItem& item = DisplayItems(CurrentWindowEntry())[i];
+    SetDisplayItem(i, recno, active, redraw);
+    // An item of the item region is white only while it shows something,
+    // so that the items of one layout leave no blanks in the other.
+    if ((item.flags & kItemInRegion) == 0) return;
+    ItemRect r = item.rect;
+    if (active) AddToItemRegion(r);
+    else RemoveFromItemRegion(r);
 }
 
 void KitShowLabel(int16_t id, bool visible, bool redraw) {
@@ -153,3 +165,15 @@ int16_t FirstPeriodNotYetClosed() {
 }
 
 int16_t MonthOfPeriod(int16_t period) { return int16_t((WorkingYearEndMonth + period - 1) % 12 + 1); }
+
+void KitInvalidateItems() {
+    WindowEntry* e = CurrentWindowEntry();
+    for (int16_t i = 0; i < e->displayItemCount; ++i) InvalDisplayItem(i, 2);
+}
+
+void KitRedrawControls() {
+    WindowEntry* e = CurrentWindowEntry();
+    for (HWND child = GetWindow(e->window, GW_CHILD); child != 0; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (child != e->editControl) InvalidateRect(child, nullptr, TRUE);
+    }
+}

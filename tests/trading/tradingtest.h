@@ -18,6 +18,7 @@
 
 #include "app/fieldedit.h"
 #include "app/fieldlayer.h"
+#include "app/intl.h"
 #include "app/listchoices.h"
 #include "app/lists.h"
 #include "app/periods.h"
@@ -79,6 +80,7 @@ protected:
         CreateStandardFonts(kCreateFonts);
         ColourDisplay = true;
         InitColourTable();
+        ReadIntlSettings();
         InstallSelectionLists();
         InstallFieldLayer();
         InstallTradingModules();
@@ -114,13 +116,17 @@ protected:
 
     // --- driving ------------------------------------------------------------------------
 
+    // Turns of the main loop until nothing is waiting; each clears
+    // AbortFlag first, as the loop does.
     static void Pump() {
         MSG msg;
         for (int i = 0; i < 5000; ++i) {
+            AbortFlag = 0;
             RunDeferredQueues();
             if (!PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE)) break;
             RunMainLoopTurn(&msg);
         }
+        AbortFlag = 0;
         RunDeferredQueues();
         PumpUntilIdle();
     }
@@ -204,6 +210,7 @@ protected:
     void ExpectPicture(int16_t kind, const char* name) {
         HWND window = Window(kind);
         ASSERT_NE(window, 0);
+        Pump();
         UpdateWindow(window);
         RECT r;
         GetWindowRect(window, &r);
