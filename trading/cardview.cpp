@@ -394,6 +394,9 @@ void CardViewClose() {
 void CardViewOpen() {
     if (!OpenWindowKind(kKind) || WindowOpenFlag || !MakeKindCurrent()) return;
     EnsureListBuilt(CardFileList);
+    for (int16_t id = kSearchField; id <= kLastFrame; ++id) {
+        if (id != kDialButton) KitSetItem(id, 0, true, false);
+    }
     SetListCountFromList(kMainListId, CardFileList);
     CardViewRefresh(1);
     SetSelectionControls();

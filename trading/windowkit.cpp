@@ -1,6 +1,8 @@
 // windowkit.cpp -- display items of the card and item windows.
 #include "trading/windowkit.h"
 
+#include <algorithm>
+
 #include "app/celldraw.h"
 #include "app/fieldedit.h"
 #include "app/numbertext.h"
@@ -22,10 +24,19 @@ const uint8_t kSolid[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 bool Drawable(int16_t id) { return KitItemIndex(id) >= 0 && KitEditedField() != id; }
 
-// The polygon at the origin: the drawing places it at the item.
-Handle ZoomArrow(const RECT& r) {
-    RECT box{0, 0, r.right - r.left, r.bottom - r.top};
-    return MakeArrowPolygon(&box, ArrowRight);
+constexpr int kArrowSide = 9;
+
+// The arrow's square, centred in the item, at most 9 pixels a side.
+RECT ArrowBox(const RECT& r) {
+    int side = std::min<int>(kArrowSide, std::min<int>(r.right - r.left, r.bottom - r.top));
+    int left = r.left + (r.right - r.left - side) / 2, top = r.top + (r.bottom - r.top - side) / 2;
+    return RECT{left, top, left + side, top + side};
+}
+
+// The polygon at the origin: the drawing places it at its square.
+Handle ZoomArrow(const RECT& box) {
+    RECT origin{0, 0, box.right - box.left, box.bottom - box.top};
+    return MakeArrowPolygon(&origin, ArrowRight);
 }
 
 }  // namespace
@@ -129,14 +140,14 @@ void KitInvert(int16_t id) {
 
 void KitDrawZoomArrow(int16_t id) {
     if (KitItemIndex(id) < 0) return;
-    RECT r = KitItemRect(id);
+    RECT r = ArrowBox(KitItemRect(id));
     Handle arrow = ZoomArrow(r);
     DrawArrowButton(arrow, &r, kSolid);
     DisposHandle(arrow);
 }
 
 bool KitTrackZoomArrow(int16_t id) {
-    RECT r = KitItemRect(id);
+    RECT r = ArrowBox(KitItemRect(id));
     Handle arrow = ZoomArrow(r);
     bool inside = TrackArrowButton(arrow, &r, kSolid);
     DisposHandle(arrow);
