@@ -163,9 +163,6 @@ protected:
     }
     // Selects everything in the field and types over it, then Tab.
     static void TypeField(const char* text) {
-        PushScreenKeyDown(VK_CONTROL);
-        PushScreenKey('A');
-        PushScreenKeyUp(VK_CONTROL);
         PushScreenKey(VK_END);
         PushScreenKeyDown(VK_SHIFT);
         PushScreenKey(VK_HOME);
