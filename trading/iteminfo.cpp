@@ -425,6 +425,9 @@ void ItemInfoNotify(int16_t record) {
 bool OpenItemWindow() {
     if (!OpenWindowKind(kKind) || !MakeKindCurrent()) return false;
     if (WindowOpenFlag) return true;
+    // A new window shows no item, whatever an importer made last.
+    CurrentItem = 0;
+    Entry()->windowFlags &= uint16_t(~kLoaded);
     EnsureListBuilt(ItemsList);
     if (ItemAccountDefault == 0) ItemAccountDefault = GetHeaderWord(kAccountsTable, kLinkedAccountTableWords + 2 * kIncomeLinkedAccount);
     RefreshItems();
@@ -524,7 +527,7 @@ void ItemInfoPaint() {
     KitDrawText(kPurchaseAccount, text, kAlignLeft);
     if (KitItemActive(kZoomArrow)) KitDrawZoomArrow(kZoomArrow);
     FormatMoneyTrimmed(StoredDouble(kItemsTable, CurrentItem, ItemAt::kPrice), 3, text);
-    KitDrawText(kPrice, text, kAlignDecimal);
+    KitDrawText(kPrice, text, kAlignRight);
     StoredText(kItemsTable, CurrentItem, ItemAt::kUnit, ItemAt::kUnitRoom, text);
     KitDrawText(kUnit, text, kAlignLeft);
     int16_t code = Word(ItemAt::kSalesVatCode);
