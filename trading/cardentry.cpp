@@ -118,13 +118,7 @@ bool IsCustomerOrSupplier() { return EntryCardType == kCustomerCard || EntryCard
 bool IsNameField(int16_t id) { return id == kCompanyName || id == kLastName; }
 int16_t NameField() { return EntryIndividualName ? kLastName : kCompanyName; }
 
-bool MakeKindCurrent() {
-    int16_t index = FindWindowKind(kKind);
-    if (index < 0) return false;
-    CurrentWindowIndex = index;
-    SetPort(WindowTable[index].window);
-    return true;
-}
+bool MakeKindCurrent() { return KitMakeKindCurrent(kKind); }
 
 // Whether item `id` is active for the card and type shown.
 bool ItemIsActive(int16_t id) {
@@ -545,10 +539,6 @@ void CardFileEntryClose() {
     if (!AbortFlag) ResetEraseItem();
 }
 
-void CardFileEntrySave() {
-    EditCurrentField(false);
-    if (!AbortFlag) EditCurrentField(true);
-}
 
 void PaintField(int16_t id) {
     if (!KitItemActive(id)) return;
@@ -595,7 +585,7 @@ void InstallCardEntry() {
     HandlerTable[kToggle][kKind] = KindHandler(CardFileEntryToggle);
     HandlerTable[kButton][kKind] = KindHandler(CardFileEntryButton);
     HandlerTable[kClose][kKind] = KindHandler(CardFileEntryClose);
-    HandlerTable[kSave][kKind] = KindHandler(CardFileEntrySave);
+    HandlerTable[kSave][kKind] = KindHandler(KitLeaveAndEnterField);
     HandlerTable[kNotify][kKind] = KindHandler(CardFileEntryNotify);
     HandlerTable[kShow][kKind] = KindHandler(CardFileEntryShow);
     HandlerTable[kErase][kKind] = KindHandler(CardFileEntryErase);

@@ -42,7 +42,6 @@ constexpr int16_t kNameItem = 101, kDoubleFrame = 102, kFrame = 103, kRuledFrame
 constexpr int16_t kPeriods = 13, kMonths = 12;
 constexpr int16_t kMonthNames = 514;
 constexpr int16_t kRuleStep = 13, kRuleA = 91, kRuleB = 184;
-constexpr int kLabelColour = 2;
 
 int16_t History() { return StoredWord(kCardsTable, HistoryCard, CardAt::kHistory); }
 // Item id of year index y, period p.
@@ -54,13 +53,7 @@ void PeriodOfItem(int16_t id, int16_t* yearIndex, int16_t* period) {
     *period = int16_t(id - (*yearIndex ? kThisYearFirst : kLastYearFirst) + 1);
 }
 
-bool MakeKindCurrent() {
-    int16_t index = FindWindowKind(kKind);
-    if (index < 0) return false;
-    CurrentWindowIndex = index;
-    SetPort(WindowTable[index].window);
-    return true;
-}
+bool MakeKindCurrent() { return KitMakeKindCurrent(kKind); }
 
 void HistoryOpen() {
     if (!OpenWindowKind(kKind) || WindowOpenFlag || !MakeKindCurrent()) return;
@@ -121,36 +114,15 @@ void HistoryFieldEdit(bool entering) {
 }
 
 void HistoryPaint() {
-    if (KitItemIndex(kRuledFrame) >= 0) {
-        RECT r = KitItemRect(kRuledFrame);
-        PortFrameRect(&r);
-        DrawRuledLines(&r, [] {
-            int16_t step = kRuleStep;
-            ScaleY(&step);
-            return step;
-        }());
-        for (int16_t x : {kRuleA, kRuleB}) {
-            ScaleX(&x);
-            PortMoveTo(int16_t(r.left + x), int16_t(r.top));
-            PortLineTo(int16_t(r.left + x), int16_t(r.bottom - 1));
-        }
-    }
+    KitDrawRuledFrame(kRuledFrame, kRuleStep, kRuleA, kRuleB);
     KitFrameDouble(kDoubleFrame);
     KitFrame(kFrame, false);
     KitFrame(kFrame2, false);
     char text[256];
-    COLORREF kept = 0;
-    if (ColourDisplay) {
-        GetForeColor(&kept);
-        RGBForeColor(&ColourTable[kLabelColour]);
-    }
     for (int16_t period = 1; period <= kPeriods; ++period) {
         GetIndString(text, kMonthNames, period < kPeriods ? MonthOfPeriod(period) : kPeriods);
-        KitUseLabelFont();
-        RECT r = KitItemRect(int16_t(kFirstMonth + period - 1));
-        DrawTextInCell(text, kAlignRight, &r);
+        KitDrawLabelText(int16_t(kFirstMonth + period - 1), text, kAlignRight);
     }
-    if (ColourDisplay) RGBForeColor(&kept);
     if (HistoryCard == 0) return;
     for (int16_t yearIndex = 0; yearIndex < 2; ++yearIndex) {
         for (int16_t period = 1; period < kPeriods; ++period) KitDrawMoney(AmountItem(yearIndex, period), Amount(yearIndex, period));
@@ -177,10 +149,6 @@ void HistoryClose() {
     if (!AbortFlag) HistoryCard = 0;
 }
 
-void HistorySave() {
-    EditCurrentField(false);
-    if (!AbortFlag) EditCurrentField(true);
-}
 
 }  // namespace
 
@@ -191,6 +159,6 @@ void InstallCardHistory() {
     HandlerTable[kClick][kKind] = KindHandler(HistoryClick);
     HandlerTable[kButton][kKind] = KindHandler(HistoryButton);
     HandlerTable[kClose][kKind] = KindHandler(HistoryClose);
-    HandlerTable[kSave][kKind] = KindHandler(HistorySave);
+    HandlerTable[kSave][kKind] = KindHandler(KitLeaveAndEnterField);
     HandlerTable[kShow][kKind] = KindHandler(HistoryShow);
 }

@@ -30,7 +30,6 @@ namespace {
 constexpr int16_t kKind = CardIdentifiersWindow;
 constexpr int16_t kLetters = 26, kFirstLetterItem = 27, kFirstFrame = 53, kLastFrame = 56;
 constexpr int kDescriptionLength = 31;
-constexpr int kLabelColour = 2;
 
 int16_t DescriptionPiece(int16_t letter) {
     return GetHeaderWord(kCardsTable, CardsHeader::kIdentifierText + 2 * (letter - 1));
@@ -54,18 +53,10 @@ void CardIdentifiersPaint() {
         Description(letter, text);
         KitDrawText(letter, text, kAlignLeft);
     }
-    COLORREF kept = 0;
-    if (ColourDisplay) {
-        GetForeColor(&kept);
-        RGBForeColor(&ColourTable[kLabelColour]);
-    }
     for (int16_t letter = 0; letter < kLetters; ++letter) {
         char name[2] = {char('A' + letter), 0};
-        KitUseLabelFont();
-        RECT r = KitItemRect(int16_t(kFirstLetterItem + letter));
-        DrawTextInCell(name, kAlignRight, &r);
+        KitDrawLabelText(int16_t(kFirstLetterItem + letter), name, kAlignRight);
     }
-    if (ColourDisplay) RGBForeColor(&kept);
     for (int16_t id = kFirstFrame; id <= kLastFrame; ++id) KitFrame(id, false);
 }
 
@@ -109,10 +100,6 @@ void CardIdentifiersClose() {
     if (!AbortFlag) CurrentWindowEntry()->editMode = 0;
 }
 
-void CardIdentifiersSave() {
-    EditCurrentField(false);
-    if (!AbortFlag) EditCurrentField(true);
-}
 
 }  // namespace
 
@@ -123,5 +110,5 @@ void InstallCardIdentifiers() {
     HandlerTable[kClick][kKind] = KindHandler(CardIdentifiersClick);
     HandlerTable[kButton][kKind] = KindHandler(CardIdentifiersButton);
     HandlerTable[kClose][kKind] = KindHandler(CardIdentifiersClose);
-    HandlerTable[kSave][kKind] = KindHandler(CardIdentifiersSave);
+    HandlerTable[kSave][kKind] = KindHandler(KitLeaveAndEnterField);
 }

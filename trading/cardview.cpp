@@ -74,13 +74,7 @@ constexpr int kSearchLength = 32, kCodeLength = 10;
 
 int16_t RowItem(int16_t row, int16_t column) { return int16_t(kFirstRowItem + kColumns * row + column); }
 
-bool MakeKindCurrent() {
-    int16_t index = FindWindowKind(kKind);
-    if (index < 0) return false;
-    CurrentWindowIndex = index;
-    SetPort(WindowTable[index].window);
-    return true;
-}
+bool MakeKindCurrent() { return KitMakeKindCurrent(kKind); }
 
 ListEntry& MainList() { return ListEntries(CurrentWindowEntry())[FindListEntry(kMainListId)]; }
 

@@ -45,7 +45,6 @@ constexpr int16_t kNumberItem = 201, kNameItem = 202, kFirstFrame = 203, kDouble
 constexpr int16_t kFirstRuledFrame = 208, kLastRuledFrame = 209;
 constexpr int16_t kMonthNames = 513;
 constexpr int16_t kRuleStep = 13, kRuleA = 53, kRuleB = 111;
-constexpr int kLabelColour = 2;
 
 // Display item of field f (1-48).
 int16_t FieldItem(int16_t f) {
@@ -79,13 +78,7 @@ int16_t FieldOfItem(int16_t id) {
 int16_t History() { return StoredWord(kItemsTable, HistoryItem, ItemAt::kHistory); }
 double Figure(int16_t id) { return StoredDouble(kItemHistoryTable, History(), OffsetOfItem(id)); }
 
-bool MakeKindCurrent() {
-    int16_t index = FindWindowKind(kKind);
-    if (index < 0) return false;
-    CurrentWindowIndex = index;
-    SetPort(WindowTable[index].window);
-    return true;
-}
+bool MakeKindCurrent() { return KitMakeKindCurrent(kKind); }
 
 // The next field after a navigation key, month by month, wrapping.
 void NextFigure() {
@@ -156,39 +149,17 @@ void ItemHistoryFieldEdit(bool entering) {
     NextFigure();
 }
 
-void DrawRuledFrame(int16_t id) {
-    if (KitItemIndex(id) < 0) return;
-    RECT r = KitItemRect(id);
-    PortFrameRect(&r);
-    int16_t step = kRuleStep;
-    ScaleY(&step);
-    DrawRuledLines(&r, step);
-    for (int16_t x : {kRuleA, kRuleB}) {
-        ScaleX(&x);
-        PortMoveTo(int16_t(r.left + x), int16_t(r.top));
-        PortLineTo(int16_t(r.left + x), int16_t(r.bottom - 1));
-    }
-}
-
 void ItemHistoryPaint() {
-    for (int16_t id = kFirstRuledFrame; id <= kLastRuledFrame; ++id) DrawRuledFrame(id);
+    for (int16_t id = kFirstRuledFrame; id <= kLastRuledFrame; ++id) KitDrawRuledFrame(id, kRuleStep, kRuleA, kRuleB);
     for (int16_t id = kFirstFrame; id <= kLastFrame; ++id) {
         if (id == kDoubleFrame) KitFrameDouble(id);
         else KitFrame(id, false);
     }
-    COLORREF kept = 0;
-    if (ColourDisplay) {
-        GetForeColor(&kept);
-        RGBForeColor(&ColourTable[kLabelColour]);
-    }
     char text[256];
     for (int16_t id = kFirstMonth; id < kFirstFigure; ++id) {
         GetIndString(text, kMonthNames, MonthOfPeriod(int16_t((id - kFirstMonth) % kMonths + 1)));
-        KitUseLabelFont();
-        RECT r = KitItemRect(id);
-        DrawTextInCell(text, kAlignRight, &r);
+        KitDrawLabelText(id, text, kAlignRight);
     }
-    if (ColourDisplay) RGBForeColor(&kept);
     if (HistoryItem == 0) return;
     for (int16_t id = kFirstFigure; id <= kLastFigure; ++id) {
         bool amount = false;
@@ -222,10 +193,6 @@ void ItemHistoryClose() {
     if (!AbortFlag) HistoryItem = 0;
 }
 
-void ItemHistorySave() {
-    EditCurrentField(false);
-    EditCurrentField(true);
-}
 
 void ItemHistoryOpen() {}
 
@@ -238,6 +205,6 @@ void InstallItemHistory() {
     HandlerTable[kClick][kKind] = KindHandler(ItemHistoryClick);
     HandlerTable[kButton][kKind] = KindHandler(ItemHistoryButton);
     HandlerTable[kClose][kKind] = KindHandler(ItemHistoryClose);
-    HandlerTable[kSave][kKind] = KindHandler(ItemHistorySave);
+    HandlerTable[kSave][kKind] = KindHandler(KitLeaveAndEnterField);
     HandlerTable[kShow][kKind] = KindHandler(ItemHistoryShow);
 }

@@ -85,13 +85,7 @@ constexpr int16_t kIncomeLinkedAccount = 10;
 constexpr int16_t kVatCodes = 10;
 constexpr int16_t kLoaded = kWindowUnrecorded, kForOneItem = kWindowShownByQueue;
 
-bool MakeKindCurrent() {
-    int16_t index = FindWindowKind(kKind);
-    if (index < 0) return false;
-    CurrentWindowIndex = index;
-    SetPort(WindowTable[index].window);
-    return true;
-}
+bool MakeKindCurrent() { return KitMakeKindCurrent(kKind); }
 
 WindowEntry* Entry() { return CurrentWindowEntry(); }
 bool ItemChanged() { return (Entry()->windowFlags & kLoaded) != 0; }

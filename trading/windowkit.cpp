@@ -16,6 +16,7 @@
 #include "platform/wintable.h"
 #include "app/framework.h"
 #include "app/periods.h"
+#include "platform/globals.h"
 
 namespace {
 
@@ -187,4 +188,43 @@ void KitRedrawControls() {
     for (HWND child = GetWindow(e->window, GW_CHILD); child != 0; child = GetWindow(child, GW_HWNDNEXT)) {
         if (child != e->editControl) InvalidateRect(child, nullptr, TRUE);
     }
+}
+
+bool KitMakeKindCurrent(int16_t kind) {
+    int16_t index = FindWindowKind(kind);
+    if (index < 0) return false;
+    CurrentWindowIndex = index;
+    SetPort(WindowTable[index].window);
+    return true;
+}
+
+void KitLeaveAndEnterField() {
+    EditCurrentField(false);
+    if (!AbortFlag) EditCurrentField(true);
+}
+
+void KitDrawRuledFrame(int16_t id, int16_t step, int16_t x1, int16_t x2) {
+    if (KitItemIndex(id) < 0) return;
+    RECT r = KitItemRect(id);
+    PortFrameRect(&r);
+    ScaleY(&step);
+    DrawRuledLines(&r, step);
+    for (int16_t x : {x1, x2}) {
+        ScaleX(&x);
+        PortMoveTo(int16_t(r.left + x), int16_t(r.top));
+        PortLineTo(int16_t(r.left + x), int16_t(r.bottom - 1));
+    }
+}
+
+void KitDrawLabelText(int16_t id, const char* text, int16_t align) {
+    if (KitItemIndex(id) < 0) return;
+    COLORREF kept = 0;
+    if (ColourDisplay) {
+        GetForeColor(&kept);
+        RGBForeColor(&ColourTable[kLabelColour]);
+    }
+    KitUseLabelFont();
+    RECT r = KitItemRect(id);
+    DrawTextInCell(text, align, &r);
+    if (ColourDisplay) RGBForeColor(&kept);
 }

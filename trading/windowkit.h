@@ -53,3 +53,14 @@ int16_t MonthOfPeriod(int16_t period);
 void KitInvalidateItems();
 // Every control of the current window repainted.
 void KitRedrawControls();
+
+// Makes the open window of `kind` current with its port; false when none.
+bool KitMakeKindCurrent(int16_t kind);
+// The Save slot of a window that edits fields: the field left (its value
+// stored) and, unless that was refused, entered again.
+void KitLeaveAndEnterField();
+// Item `id` framed with horizontal rules every `step` pixels and vertical
+// rules at x1 and x2 from its left edge (all three scaled).
+void KitDrawRuledFrame(int16_t id, int16_t step, int16_t x1, int16_t x2);
+// A text in the label font and, on a colour display, the label colour.
+void KitDrawLabelText(int16_t id, const char* text, int16_t align);
