@@ -6,6 +6,8 @@
 // layer, which lies above it.
 #include "trading/trading.h"
 
+#include "app/modules.h"
+
 void InstallTradingModules() {
     InstallCardEntry();
     InstallCardView();
@@ -15,4 +17,5 @@ void InstallTradingModules() {
     InstallItemInformation();
     InstallItemHistory();
     InstallItemsList();
+    Modules.ResetItemDefaults = ResetItemDefaults;
 }

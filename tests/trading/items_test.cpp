@@ -184,6 +184,20 @@ TEST_F(ItemsTest, TheNumberOfAnotherItemIsRefusedForAChangedItem) {
     EXPECT_EQ(Numbers(), (std::vector<std::string>{"AAA-FIRST", "PEN-BAL-BK"})) << "and moves it in number order";
 }
 
+TEST_F(ItemsTest, OpeningAnotherDataFileForgetsTheDefaultsOfTheLast) {
+    ItemAccountDefault = R("Other Income");
+    ItemPurchaseAccountDefault = R("Rent");
+    ItemVatCodeDefault = 3;
+    ItemPriceDefault = 4.45;
+    CopyString("ream", ItemUnitDefault);
+    ResetSessionState();
+    EXPECT_EQ(ItemAccountDefault, 0) << "an account number of the file before means another account here";
+    EXPECT_EQ(ItemPurchaseAccountDefault, 0);
+    EXPECT_EQ(ItemVatCodeDefault, 1);
+    EXPECT_DOUBLE_EQ(ItemPriceDefault, 0);
+    EXPECT_STREQ(ItemUnitDefault, "");
+}
+
 TEST_F(ItemsTest, ItemInformationLooksRight) {
     int16_t item = NewItem("INK-BLK-21");
     ChangeRecord(kItemsTable, item, [&](uint8_t* r) {
