@@ -42,7 +42,7 @@ endfunction()
 # folder of their own so that files they make never land in the tree, and
 # each test process moves into a new folder inside it (testmain.cpp).
 function(mvtx_test name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -56,10 +56,17 @@ function(mvtx_test name dir)
     MVTX_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/${dir}"
     MVTX_BINARY_DIR="${CMAKE_BINARY_DIR}")
   set(work ${CMAKE_BINARY_DIR}/testrun/${name})
+  # A test folder whose longest test needs more than the default limit
+  # names its own (seconds).
+  set(timeout)
+  if(ARG_TIMEOUT)
+    set(timeout TIMEOUT ${ARG_TIMEOUT})
+  endif()
   file(MAKE_DIRECTORY ${work})
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${work}
     PROPERTIES ENVIRONMENT "MORVNTX_SCREEN=headless;XDG_CONFIG_HOME=${work}/config;XDG_RUNTIME_DIR=${work}/run"
+               ${timeout}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
