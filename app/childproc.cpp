@@ -931,7 +931,9 @@ void DrawLabels() {
         if (label.listId != 0 && ListIndexOfId(label.listId) >= 0) OffsetForListScroll(label.listId, &shown);
         RECT r = ToRECT(shown);
         InflateRect(&r, 1, 1);
-        bool systemFont = label.fontNumber == StandardFonts[kSystemFont].fontId;
+        // Without a data file there are no font numbers (every one is -1):
+        // a label then takes the label font's size.
+        bool systemFont = label.fontNumber >= 0 && label.fontNumber == StandardFonts[kSystemFont].fontId;
         int16_t size = StandardFonts[systemFont ? kSystemFont : kLabelFont].size;
         TextFontFaceSize(label.fontNumber, label.style, size);
         char text[256];
