@@ -37,6 +37,10 @@ struct ModuleEntryPoints {
     // start date (both with the period-13 flag in bit 31 clear).
     uint32_t (*YearStartDate)();
     uint32_t (*BooksStartDate)();
+    // What new invoice items take from the item shown last: put back to
+    // its start whenever a data file is opened, since it names records of
+    // the file that was open before.
+    void (*ResetItemDefaults)();
 
     // Command Centre, look-ups, purge, international settings, text.
     void (*OpenCommandCentre)();

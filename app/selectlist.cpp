@@ -285,7 +285,7 @@ void PaintCardType(int16_t record, const RECT& row) {
     uint8_t card[kMaxRecordBytes];
     if (!CardNameCell(record, 52, 300, row, card)) return;
     char text[256];
-    int16_t type = int16_t(GetInt16LE(card + CardAt::kKind) - CardAt::kCustomerKind + 1);
+    int16_t type = int16_t(GetInt16LE(card + CardAt::kKind) - CardAt::kCustomerKind);
     GetIndString(text, kCardTypeNames, int16_t(type + 1));
     Cell(text, 0, Column(row, 328, 420));
 }

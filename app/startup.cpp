@@ -454,6 +454,7 @@ void ResetSessionState() {
     TypedSinceClipboard = 0;
     if (Modules.ResetTypingState) Modules.ResetTypingState();
     if (Modules.ResetFiscalYear) Modules.ResetFiscalYear();
+    if (Modules.ResetItemDefaults) Modules.ResetItemDefaults();
     InitColourTable();
     if (Modules.SetDefaultDate) Modules.SetDefaultDate(Today, false);
     DataFilePath[0] = 0;

@@ -1,9 +1,11 @@
-// main.cpp -- the executable: the ledger registers its services, then the
-// stand-in starts the task, which runs WinMain. Everything else is the
-// framework's. Tests run WinMain without this file, on a headless screen
-// that their script feeds.
+// main.cpp -- the executable: the ledger registers its services and the
+// trading modules install their window kinds, then the stand-in starts
+// the task, which runs WinMain. Everything else is the framework's. Tests
+// run WinMain without this file, on a headless screen that their script
+// feeds.
 #include "app/framework.h"
 #include "ledger/ledger.h"
+#include "trading/trading.h"
 #include "win16/kernel/memory.h"
 #include "win16/kernel/task.h"
 #include "win16/screen/screen.h"
@@ -22,5 +24,6 @@ int main(int argc, char** argv) {
     // the headless screen as it would on the SDL one.
     SetHeadlessInput(HeadlessInput::Nobody);
     RegisterLedgerServices();
+    InstallTradingModules();
     return RunTask(argc, argv, WinMain);
 }

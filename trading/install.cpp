@@ -1,0 +1,21 @@
+// install.cpp -- the card and item windows' way into the framework.
+//
+// The program's main calls InstallTradingModules before the framework
+// starts: the handler table and the field registry are plain data that
+// start-up reads and never resets, and the framework cannot name this
+// layer, which lies above it.
+#include "trading/trading.h"
+
+#include "app/modules.h"
+
+void InstallTradingModules() {
+    InstallCardEntry();
+    InstallCardView();
+    InstallCardIdentifiers();
+    InstallCardTerms();
+    InstallCardHistory();
+    InstallItemInformation();
+    InstallItemHistory();
+    InstallItemsList();
+    Modules.ResetItemDefaults = ResetItemDefaults;
+}

@@ -1,0 +1,43 @@
+// reset.cpp -- the card and item windows' globals, every one of them, and
+// their reset for tests.
+#include "app/framework.h"
+#include "platform/memory.h"
+#include "platform/reset.h"
+#include "trading/trading.h"
+
+namespace {
+
+const GlobalStartState kTradingGlobals[] = {
+    // cardentry.cpp
+    KeepStartState(CurrentCard),
+    KeepStartState(EntryCardType),
+    KeepStartState(EntryIndividualName),
+    KeepStartState(PendingCardName),
+    // cardview.cpp
+    KeepStartState(CardViewSearchText),
+    KeepStartState(CardViewSelected),
+    // cardterms.cpp
+    KeepStartState(TermsWorkCopy),
+    KeepStartState(TermsCard),
+    // cardhistory.cpp
+    KeepStartState(HistoryCard),
+    // iteminfo.cpp
+    KeepStartState(CurrentItem),
+    KeepStartState(ItemNumberDraft),
+    KeepStartState(ItemAccountDefault),
+    KeepStartState(ItemPurchaseAccountDefault),
+    KeepStartState(ItemVatCodeDefault),
+    KeepStartState(ItemUnitDefault),
+    KeepStartState(ItemPriceDefault),
+    // itemhistory.cpp, itemslist.cpp
+    KeepStartState(HistoryItem),
+    KeepStartState(SelectedItem),
+};
+
+}  // namespace
+
+void ResetTradingForTest() {
+    DisposeAndClear(&TermsWorkCopy);
+    ResetAppForTest();
+    RestoreStartStates(kTradingGlobals);
+}
