@@ -33,9 +33,9 @@ constexpr int16_t kFirstRow = 1101, kFirstArrow = 1001;
 constexpr int16_t kYearField = 13, kLastMonthPopUp = 21, kConversionPopUp = 22;
 
 // Three business types with their charts, each with its two roots; the
-// builder's has 40 accounts below them. A fourth type, without a chart,
-// is added where a test asks for it, and more (sharing the consultant's
-// chart) where one needs a list longer than the window.
+// builder's has 40 accounts below them. More types (with small charts of
+// their own) are added where a test needs a list longer than the window,
+// and after them a type without a chart where a test asks for one.
 std::string BusinessTypes(bool withTypeWithoutChart, int moreTypes = 0) {
     std::string text = R"(
 STR# 2141 "Business types"
@@ -46,11 +46,15 @@ STR# 2141 "Business types"
   5 "Consultant"
   6 "A business that sells its time and advice: fees, expenses and few stock items."
 )";
-    if (withTypeWithoutChart) text += "  7 \"Not Yet Charted\"\n  8 \"A type whose accounts are missing.\"\n";
     for (int i = 0; i < moreTypes; ++i) {
         int type = 4 + i;
         text += "  " + std::to_string(2 * type - 1) + " \"Trade " + std::to_string(type) + "\"\n";
         text += "  " + std::to_string(2 * type) + " \"Another kind of business.\"\n";
+    }
+    if (withTypeWithoutChart) {
+        int type = 4 + moreTypes;
+        text += "  " + std::to_string(2 * type - 1) + " \"Not Yet Charted\"\n";
+        text += "  " + std::to_string(2 * type) + " \"A type whose accounts are missing.\"\n";
     }
     text += "end\n";
     for (int i = 0; i < moreTypes; ++i) {
@@ -377,7 +381,9 @@ TEST_F(InterviewTest, BackKeepsWhatWasChosenAndTyped) {
 // The preview shows the accounts below the two roots, one row each; a
 // type without a chart closes it again; any button closes it.
 TEST_F(InterviewTest, ThePreviewShowsTheAccountsBelowTheTwoRoots) {
-    OpenBusinessTypes(true);
+    // The program's own charts cover its business types, so the type
+    // without a chart comes after seven more of the test's: the eleventh.
+    OpenBusinessTypes(true, 7);
     Seen builder, missing;
     int16_t chosen = 0;
     Steps({
@@ -393,7 +399,13 @@ TEST_F(InterviewTest, ThePreviewShowsTheAccountsBelowTheTwoRoots) {
                 ClickControlOf(WindowTable[index].window, 1);
             }
         },
-        [] { ClickItemOf(kInterview, int16_t(kFirstArrow + 3)); },
+        [] {
+            RECT bar = ScreenRectOf(GetDlgItem(Interview(), kMainListId));
+            PushScreenClick((bar.left + bar.right) / 2, bar.bottom - 4);
+            PushScreenClick((bar.left + bar.right) / 2, bar.bottom - 4);
+        },
+        // Eleven types, nine rows: the last row shows the eleventh.
+        [] { ClickItemOf(kInterview, int16_t(kFirstArrow + 8)); },
         [&] {
             missing = Look();
             Click(kCancel);
