@@ -28,7 +28,6 @@
 #include "platform/items.h"
 #include "platform/port.h"
 #include "platform/resource.h"
-#include "platform/wincreate.h"
 #include "platform/wintable.h"
 
 int16_t PreviewBusinessType = 0;

@@ -274,6 +274,14 @@ void TakeBackPaintDC(HWND window, const PaintDC& lent) {
     if (CurrentDC == lent.dc) CurrentDC = 0;
 }
 
+// Whether the window's top-level window is the active one: not while an
+// alert or dialog is up over it, which the focus must not be taken from.
+bool HoldsActivation(HWND window) {
+    HWND top = window;
+    while ((GetWindowLong(top, GWL_STYLE) & WS_CHILD) && GetParent(top) != 0) top = GetParent(top);
+    return GetActiveWindow() == top;
+}
+
 LRESULT ChildPaint(HWND window) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
@@ -293,7 +301,7 @@ LRESULT ChildPaint(HWND window) {
     DrawListFrames(e);
     if (e->fieldBeingEdited != 0 && e->editControl != 0) {
         UpdateWindow(e->editControl);
-        if (FrontWindow() == window) SetFocus(e->editControl);
+        if (FrontWindow() == window && HoldsActivation(window)) SetFocus(e->editControl);
     }
     if (!RefreshPending(e)) CallHandler(kPaint, e->windowKind);
 

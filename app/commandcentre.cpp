@@ -41,7 +41,6 @@
 #include "platform/deferred.h"
 #include "platform/draw.h"
 #include "platform/fonts.h"
-#include "platform/guarded.h"
 #include "platform/itemdraw.h"
 #include "platform/items.h"
 #include "platform/menus.h"

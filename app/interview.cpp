@@ -24,8 +24,8 @@
 //                a File and 3 Sample Company (page 1 only), 4 Back (pages
 //                1 and 2).
 //
-// The window is modal while it is open: the menus that need a data file
-// are greyed, and every other command waits until it has gone.
+// While the window is open the menus that need a data file are greyed as
+// whole menus; Help and the Window menu stay.
 #include "app/interview.h"
 
 #include <cstdio>
@@ -49,13 +49,10 @@
 #include "platform/colours.h"
 #include "platform/dates.h"
 #include "platform/deferred.h"
-#include "platform/dialog.h"
 #include "platform/draw.h"
-#include "platform/filedialogs.h"
 #include "platform/files.h"
 #include "platform/fonts.h"
 #include "platform/globals.h"
-#include "platform/guarded.h"
 #include "platform/itemdraw.h"
 #include "platform/items.h"
 #include "platform/menus.h"
@@ -532,21 +529,7 @@ void CancelPressed() {
     QuitFlag = 1;
 }
 
-// File > Open runs once the interview has gone, so that no modal window
-// is in front of it.
-void QueueOpenCommand() {
-    StopEditing();
-    CloseInterviewWindows();
-    PostDeferred(QueueMenuCommand, MAKELONG(kOpenCommandItem, kMenuFile));
-}
-
-void OpenFilePressed() {
-    if (Modules.OpenDataFileDialog == nullptr) {
-        MessageBeep(0);
-        return;
-    }
-    QueueOpenCommand();
-}
+void QueueOpenCommand() { PostDeferred(QueueMenuCommand, MAKELONG(kOpenCommandItem, kMenuFile)); }
 
 // Opens the sample company without remembering it as the user's file.
 void OpenSampleCompany() {
@@ -570,9 +553,9 @@ void OpenSampleCompany() {
     // The sample's name is not the user's: the next step asks for a name.
     DataFilePath[0] = 0;
     DataFileNamed = 0;
-    bool locate = QuestionAlert(kLocateFileAlert) == 1 && Modules.OpenDataFileDialog != nullptr;
+    bool locate = QuestionAlert(kLocateFileAlert) == 1;
     AbortFlag = 0;
-    if (locate && MakeInterviewCurrent()) QueueOpenCommand();
+    if (locate) QueueOpenCommand();
     else SkipDataFileSetting = 0;
 }
 
@@ -759,7 +742,7 @@ void NewFileInterviewWindowButton(HWND control) {
     switch (GetDlgCtrlID(control)) {
     case kNextButton: NextPressed(); break;
     case kCancelButton: CancelPressed(); break;
-    case kOpenFileButton: OpenFilePressed(); break;
+    case kOpenFileButton: QueueOpenCommand(); break;
     case kSampleButton: OpenSampleCompany(); break;
     case kBackButton: BackPressed(); break;
     default: break;

@@ -125,8 +125,9 @@ void DrawItem(HWND dialog, int16_t item) {
 int16_t RunDialog(int16_t id, int16_t lastButton, int16_t lastItem, DialogItemProc draw) {
     HWND dialog = ShowNewDialog(id, nullptr, 0, 1, false);
     if (dialog == 0) return 0;
+    // Shown once its user items can draw themselves.
     for (int16_t item = int16_t(lastButton + 1); item <= lastItem; ++item) SetDItemProc(dialog, item, draw);
-    ShowWindow(dialog, SW_SHOW);
+    ShowWindow(dialog, SW_SHOWNORMAL);
     int16_t hit = 0;
     while (IsWindow(dialog) && (hit < 1 || hit > lastButton)) {
         RunModalDialog(true, &hit);

@@ -19,8 +19,10 @@
 #include "app/interviewseam.h"
 #include "app/periods.h"
 #include "data/datafile.h"
+#include "platform/alert.h"
 #include "tests/app/scripttest.h"
 #include "tests/support/testwindows.h"
+#include "win16/help/help.h"
 
 namespace {
 
@@ -507,6 +509,46 @@ TEST_F(InterviewTest, TheYearFieldTakesYearsFrom1900To2035) {
     }
 }
 
+// A refused year shows its message in an alert in front of everything,
+// though the field's window repaints behind it; after OK the user is back
+// in the field.
+TEST_F(InterviewTest, ARefusedYearShowsItsMessageInFront) {
+    gAlertDialogProcs = kDialogManagerAlertProcs;
+    bool alertInFront = false;
+    char text[256] = "";
+    Seen after;
+    Steps({
+        [] { Click(kNext); },
+        [] { Click(kNext); },
+        [] {
+            Type("FRONT.DAT");
+            Press(VK_RETURN);
+        },
+        [] { ClickItemOf(kInterview, kYearField); },
+        [] {
+            Type("1899");
+            Press(VK_TAB);
+        },
+        [&] {
+            HWND alert = GetActiveWindow();
+            alertInFront = FindDialogRecord(alert) != nullptr;
+            GetDlgItemText(alert, 2, text, sizeof text);
+            // An alert the keyboard cannot reach is ended all the same, so
+            // that the test fails instead of waiting for ever.
+            if (alertInFront) Press(VK_RETURN);
+            else DialogItemHit = 1;
+        },
+        [&] {
+            after = Look();
+            Click(kCancel);
+        },
+    });
+    EXPECT_EQ(RunScript(), 0);
+    EXPECT_TRUE(alertInFront) << "the alert is the active window";
+    EXPECT_NE(std::string(text).find("1900 to 2035"), std::string::npos) << text;
+    EXPECT_EQ(after.editing, kYearField);
+}
+
 // An existing file is only asked about: when the user then cancels the
 // confirmation it is left byte for byte as it was; when they confirm, the
 // new file takes its place.
@@ -631,6 +673,33 @@ TEST_F(InterviewTest, AMissingSampleCompanyLeavesNoPathBehind) {
     EXPECT_TRUE(saveDialogAsked);
     EXPECT_EQ(SkipDataFileSetting, 0);
     EXPECT_EQ(startuptest::ReadFileText(startuptest::SettingsFilePath()).find("SAMPLE"), std::string::npos);
+}
+
+// F1 in the interview and in the preview shows each window's own help
+// topic: the menus the interview greys leave Help at hand.
+TEST_F(InterviewTest, F1ShowsTheHelpOfEachWindow) {
+    SetHelpFileFolder(MVTX_BINARY_DIR);
+    std::string interviewTopic, previewTopic;
+    Steps({
+        [] { Press(VK_F1); },
+        [&] {
+            interviewTopic = GetHelpViewerState().title;
+            SetActiveWindow(FrameWindow);
+            Click(kNext);
+        },
+        [] { ClickItemOf(kInterview, kFirstArrow); },
+        [] { Press(VK_F1); },
+        [&] {
+            previewTopic = GetHelpViewerState().title;
+            SetActiveWindow(FrameWindow);
+            Click(kCancel);
+        },
+    });
+    EXPECT_EQ(RunScript(), 0);
+    EXPECT_EQ(interviewTopic, "Starting a New Company");
+    EXPECT_EQ(previewTopic, "Accounts of a Business Type");
+    WinHelp(0, "MORVNTX.HLP", HELP_QUIT, 0);
+    SetHelpFileFolder("");
 }
 
 }  // namespace
