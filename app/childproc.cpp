@@ -274,6 +274,14 @@ void TakeBackPaintDC(HWND window, const PaintDC& lent) {
     if (CurrentDC == lent.dc) CurrentDC = 0;
 }
 
+// Whether the window's top-level window is the active one: not while an
+// alert or dialog is up over it, which the focus must not be taken from.
+bool HoldsActivation(HWND window) {
+    HWND top = window;
+    while ((GetWindowLong(top, GWL_STYLE) & WS_CHILD) && GetParent(top) != 0) top = GetParent(top);
+    return GetActiveWindow() == top;
+}
+
 LRESULT ChildPaint(HWND window) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window, &ps);
@@ -293,7 +301,7 @@ LRESULT ChildPaint(HWND window) {
     DrawListFrames(e);
     if (e->fieldBeingEdited != 0 && e->editControl != 0) {
         UpdateWindow(e->editControl);
-        if (FrontWindow() == window) SetFocus(e->editControl);
+        if (FrontWindow() == window && HoldsActivation(window)) SetFocus(e->editControl);
     }
     if (!RefreshPending(e)) CallHandler(kPaint, e->windowKind);
 
@@ -931,7 +939,9 @@ void DrawLabels() {
         if (label.listId != 0 && ListIndexOfId(label.listId) >= 0) OffsetForListScroll(label.listId, &shown);
         RECT r = ToRECT(shown);
         InflateRect(&r, 1, 1);
-        bool systemFont = label.fontNumber == StandardFonts[kSystemFont].fontId;
+        // Without a data file there are no font numbers (every one is -1):
+        // a label then takes the label font's size.
+        bool systemFont = label.fontNumber >= 0 && label.fontNumber == StandardFonts[kSystemFont].fontId;
         int16_t size = StandardFonts[systemFont ? kSystemFont : kLabelFont].size;
         TextFontFaceSize(label.fontNumber, label.style, size);
         char text[256];

@@ -8,6 +8,9 @@
 // file's path and tables) are the engine's.
 #include "app/framework.h"
 #include "app/handlers.h"
+#include "app/homewindows.h"
+#include "app/interview.h"
+#include "app/interviewseam.h"
 #include "app/datetext.h"
 #include "app/fieldedit.h"
 #include "app/intl.h"
@@ -25,6 +28,8 @@
 namespace {
 
 const GlobalStartState kAppGlobals[] = {
+    // chartpreview.cpp
+    KeepStartState(PreviewBusinessType),
     // childproc.cpp
     KeepStartState(TrackedList),
     KeepStartState(TrackedPosition),
@@ -42,6 +47,8 @@ const GlobalStartState kAppGlobals[] = {
     KeepStartState(ActivatedWindow),
     KeepStartState(ActivationFlag),
     KeepStartState(ActivationTime),
+    // commandcentre.cpp
+    KeepStartState(CommandCentreDrawing),
     // datetext.cpp
     KeepStartState(ParsedDate),
     KeepStartState(ParsedDateIsPeriod13),
@@ -61,6 +68,18 @@ const GlobalStartState kAppGlobals[] = {
     KeepStartState(ProgressMessage),
     KeepStartState(ProgressDone),
     KeepStartState(ProgressTotal),
+    // interview.cpp
+    KeepStartState(InterviewPage),
+    KeepStartState(InterviewBusinessType),
+    KeepStartState(InterviewCompanyName),
+    KeepStartState(InterviewCompanyAddress),
+    KeepStartState(InterviewCompanyTexts),
+    KeepStartState(ConversionMonth),
+    KeepStartState(InterviewReplacesFile),
+    KeepStartState(InterviewArrow),
+    // interviewseam.cpp
+    KeepStartState(NewDataFileRequests),
+    KeepStartState(LastNewDataFileRequest),
     // intl.cpp
     KeepStartState(IntlSettings),
     KeepStartState(NoCurrencySymbol),
@@ -189,6 +208,7 @@ void ResetAppForTest() {
     FreeFileCaches();
     FreeStartUpMemory();
     DisposeAndClear(&PictureScrap);
+    DisposeAndClear(&InterviewArrow);
     DisposeAllLists();
     DisposeAndClear(&ReportSortKeys);
     DisposeAndClear(&PrintSelection);

@@ -24,6 +24,7 @@
 #include "app/fileopen.h"
 #include "app/framework.h"
 #include "app/handlers.h"
+#include "app/homewindows.h"
 #include "app/lists.h"
 #include "app/modules.h"
 #include "data/datafile.h"
@@ -150,6 +151,7 @@ void InstallFrameworkHooks() {
     RecordChangeWatcher = RedrawChangedItems;
     InstallFieldLayer();
     InstallDataFileLifecycle();
+    InstallHomeWindows();
 }
 
 bool RegisterProgramClass(HINSTANCE instance, const char* name, WNDPROC proc, const char* icon,

@@ -158,6 +158,7 @@ void ItemHistoryPaint() {
     char text[256];
     for (int16_t id = kFirstMonth; id < kFirstFigure; ++id) {
         GetIndString(text, kMonthNames, MonthOfPeriod(int16_t((id - kFirstMonth) % kMonths + 1)));
+        text[3] = 0;  // the first three letters: what the column has room for
         KitDrawLabelText(id, text, kAlignRight);
     }
     if (HistoryItem == 0) return;

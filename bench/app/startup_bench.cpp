@@ -4,8 +4,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <string>
 
 #include "app/framework.h"
 #include "bench/app/benchsetup.h"

@@ -39,6 +39,8 @@ protected:
 // window current, the help window's own topic.
 TEST_F(HelpTest, F1ShowsTheTopicOfTheCurrentWindowsKind) {
     ASSERT_NE(OpenKind(CommandCentreWindow), 0);
+    ASSERT_NE(OpenKind(NewFileInterviewWindow), 0);
+    ASSERT_NE(OpenKind(BusinessTypeAccountsWindow), 0);
     ASSERT_NE(OpenKind(SpendMoneyWindow), 0);
     struct Case {
         int16_t currentKind;  // -1: no program window current
@@ -46,6 +48,8 @@ TEST_F(HelpTest, F1ShowsTheTopicOfTheCurrentWindowsKind) {
         const char* why;
     } cases[] = {
         {CommandCentreWindow, "The Command Centre", "the current window, though another is in front"},
+        {NewFileInterviewWindow, "Starting a New Company", "the new data file interview"},
+        {BusinessTypeAccountsWindow, "Accounts of a Business Type", "the accounts of a business type"},
         {-1, "Getting Help", "no program window is current"},
     };
     for (const Case& c : cases) {

@@ -1,45 +1,14 @@
-// The program as a person meets it: started with no data file, menus opened
-// with the keyboard, Help > About shown and closed, F1, a picture of the
-// frame, and File > Exit. Each step runs when the program next waits for
+// The program as a person meets it: started with the data file its settings
+// name, at the Command Centre; menus opened with the keyboard, Help > About
+// shown and closed, F1, a picture of the frame, and File > Exit. Each step runs when the program next waits for
 // input (in the main loop, a menu or a dialog), so the script follows the
 // program as a person at the keyboard would.
-#include <functional>
-#include <vector>
-
-#include "tests/app/startuptest.h"
-#include "tests/support/golden.h"
+#include "tests/app/scripttest.h"
+#include "tests/data/emptyfile.h"
 
 namespace {
 
-using namespace startuptest;
-
-struct Script {
-    std::vector<std::function<void()>> steps;
-    size_t next = 0;
-    int idleAfterEnd = 0;
-    bool stuck = false;
-};
-
-Script& TheScript() {
-    static Script script;
-    return script;
-}
-
-// Runs the next step; a program that still runs long after the last one
-// is stopped, and the test fails.
-void RunNextStep(void*) {
-    Script& s = TheScript();
-    if (s.next < s.steps.size()) {
-        std::function<void()> step = s.steps[s.next++];
-        step();
-        return;
-    }
-    if (++s.idleAfterEnd == 200) {
-        s.stuck = true;
-        QuitFlag = 1;
-        PostMessage(FrameWindow, WM_NULL, 0, 0);
-    }
-}
+using namespace scripttest;
 
 std::string PaneText(int pane) {
     HWND child = GetWindow(StatusBarWindow, GW_CHILD);  // the black line
@@ -49,19 +18,21 @@ std::string PaneText(int pane) {
     return text;
 }
 
-class ProgramTest : public StartUpTest {
+class ProgramTest : public ScriptTest {
 protected:
     void SetUp() override {
-        StartUpTest::SetUp();
+        ScriptTest::SetUp();
+        ASSERT_TRUE(WriteEmptyDataFile("ACME.DAT"));
+        DataFilePath[0] = 0;
+        startuptest::WriteFileText(startuptest::SettingsFilePath(), "[MORVNTX]\ndatafile=ACME.DAT\n");
+        Modules.OpenAndCheckDataFile = OpenNamedDataFile;
         OpenProgramResources();
         SetHelpFileFolder(MVTX_BINARY_DIR);
-        TheScript() = Script{};
-        SetHeadlessIdleHook(RunNextStep, nullptr);
     }
     void TearDown() override {
         SetHelpFileFolder("");
         WinHelp(0, "MORVNTX.HLP", HELP_QUIT, 0);
-        StartUpTest::TearDown();
+        ScriptTest::TearDown();
     }
 };
 
@@ -69,10 +40,11 @@ TEST_F(ProgramTest, StartMenusAboutHelpAndExit) {
     std::string editHelp, paneAfterMenu, aboutCaption;
     bool frameMaximised = false, helpShown = false;
     HWND about = 0;
-    Script& s = TheScript();
-    s.steps = {
+    bool centreShown = false;
+    Steps({
         // Alt enters the menu bar; Right moves to Edit; Down opens it.
         [&] {
+            centreShown = WindowOfKind(CommandCentreWindow) != 0;
             frameMaximised = IsZoomed(FrameWindow) != 0;
             PushScreenKey(VK_MENU);
             PushScreenKey(VK_RIGHT);
@@ -121,11 +93,9 @@ TEST_F(ProgramTest, StartMenusAboutHelpAndExit) {
             PushScreenKey(VK_UP);
             PushScreenKey(VK_RETURN);
         },
-    };
-    int result = RunProgram();
-    EXPECT_FALSE(s.stuck) << "the program did not end after the script (step " << s.next << ")";
-    EXPECT_EQ(s.next, s.steps.size());
-    EXPECT_EQ(result, 0);
+    });
+    EXPECT_EQ(RunScript(), 0);
+    EXPECT_TRUE(centreShown) << "the data file opens at its Command Centre";
     EXPECT_TRUE(frameMaximised) << "the frame starts maximised";
     EXPECT_EQ(editHelp, "Undo last change.") << "Edit is open with its first item chosen";
     EXPECT_EQ(paneAfterMenu, "Press F1 to get help.");
