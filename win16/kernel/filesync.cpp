@@ -14,7 +14,6 @@
 
 #include <cerrno>
 #include <string>
-#include <thread>
 
 #include "win16/kernel/dosname.h"
 #include "win16/kernel/file.h"
@@ -88,12 +87,7 @@ BOOL ReplaceFile(LPCSTR from, LPCSTR to) {
     return rename(source.c_str(), target.c_str()) == 0 ? Succeeded() : FailedWith(errno);
 }
 
-void CloseReplacedFile(HFILE file) {
-    int fd = FileDescriptorOf(file);
-    int last = fd < 0 ? -1 : dup(fd);
-    _lclose(file);
-    if (last >= 0) std::thread([last] { close(last); }).detach();
-}
+void CloseReplacedFile(HFILE file) { _lclose(file); }
 
 BOOL RemoveFile(LPCSTR dosName) {
     if (Injected("RemoveFile")) return FALSE;

@@ -17,11 +17,12 @@ BOOL FlushFolderOf(LPCSTR dosName);
 // Renames `from` over `to` in one step: `to` names either its old file or
 // the new one, never neither (rename).
 BOOL ReplaceFile(LPCSTR from, LPCSTR to);
-// Closes the handle of a file that ReplaceFile has just replaced. The file
-// system frees such a file (its blocks and its cached pages) when its last
-// descriptor goes, which for a file of 32 MB takes milliseconds; a helper
-// thread closes that descriptor, so the caller goes on at once. The HFILE
-// is free on return; nothing about the replaced file is reported.
+// Closes the handle of a file that ReplaceFile has just replaced; nothing
+// about the replaced file is reported. The file system frees such a file
+// (its blocks and cached pages) as its last descriptor goes, which for a
+// file of 32 MB takes a few milliseconds. That is done here, on the one
+// thread: a helper thread would leave a process that forks (a printer
+// job, a test's death check) with locks that its child could never take.
 void CloseReplacedFile(HFILE file);
 // Removes the file `dosName` by its full name, however long its path is
 // (OpenFile's OF_DELETE cannot name one of 128 characters or more).
