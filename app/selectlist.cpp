@@ -9,9 +9,9 @@
 //   100        the filter field
 //   1001 ...   one fixed item per visible row of list 9 (4105), whose
 //              record is the list index it shows (-1 past the end)
-//   labels     the column headings; only the spec's are shown
-//   buttons    1, 2, 3, 5 and 7; only the spec's are shown, in one row at
-//              the bottom right in the spec's order
+//   labels     the column headings; only the row style's are shown
+//   buttons    1, 2, 3, 5 and 7; only the row style's are shown, in one row at
+//              the bottom right in the row style's order
 //
 // The list shown is marked in use while the window is open, so that the
 // purge and the change notices keep it, and gets its mark back when the
@@ -433,7 +433,7 @@ void SelectFromListPaint() {
     PaintRows(0, VisibleRows());
 }
 
-// The name of the selected record as the spec's word 20 reads it, in
+// The name of the selected record as the row style's word 20 reads it, in
 // upper case unless the match is case-sensitive.
 void SelectedName(char* name) {
     static const ListNameKind kNames[8] = {kNoName,           kItemNumberName,  kAccountNameName,
@@ -579,7 +579,7 @@ int16_t SpecButtonSlot(int16_t id) {
 }
 
 // The spec's buttons in one row ending at the outer frame's right edge, in
-// the spec's order; every other control but the edit control and the
+// the row style's order; every other control but the edit control and the
 // list's scroll bar is hidden.
 void SetUpButtons() {
     WindowEntry* e = CurrentWindowEntry();
