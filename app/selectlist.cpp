@@ -1,6 +1,6 @@
 // selectlist.cpp -- the Select from List window (kind 71): its opening
-// from the row style's spec, the rows painted by the style's painter, the
-// filter field, the highlight and the choice.
+// from the row style's description, the rows painted by the style's
+// painter, the filter field, the highlight and the choice.
 //
 // The window's items (resources/mvtxres/lists.mvr):
 //   51, 52     outer frames of the list, moved down to make room for the
@@ -578,7 +578,7 @@ int16_t SpecButtonSlot(int16_t id) {
     return -1;
 }
 
-// The spec's buttons in one row ending at the outer frame's right edge, in
+// The row style's buttons in one row ending at the outer frame's right edge, in
 // the row style's order; every other control but the edit control and the
 // list's scroll bar is hidden.
 void SetUpButtons() {

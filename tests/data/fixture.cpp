@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "data/datafile.h"
 #include "data/records.h"
@@ -152,4 +154,26 @@ bool SaveForTest() {
     bool saved = SaveDataFile();
     EXPECT_TRUE(EngineIsValid()) << (saved ? "after a save" : "after a refused save");
     return saved;
+}
+
+long CountSaveCalls() {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    pid_t child = fork();
+    if (child == 0) {
+        static long last = 0;
+        ClearInjectedFaults();
+        SetCallObserver([](const char*, long n) { last = n; });
+        SaveDataFile();
+        SetCallObserver(nullptr);
+        ssize_t w = write(fds[1], &last, sizeof last);
+        _exit(w == sizeof last ? 0 : 1);
+    }
+    long calls = -1;
+    ssize_t r = read(fds[0], &calls, sizeof calls);
+    close(fds[0]);
+    close(fds[1]);
+    int status;
+    waitpid(child, &status, 0);
+    return r == sizeof calls ? calls : -1;
 }

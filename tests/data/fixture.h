@@ -57,3 +57,6 @@ void ExpectRecordsEqualModel(const RecordModel& model);
 ::testing::AssertionResult FileVerifies(const std::string& name);
 // SaveDataFile, then a check that it left the engine valid, saved or not.
 bool SaveForTest();
+// The calls of the whole stand-in that one save makes, counted in a child
+// so that the parent's state stays as it is; -1 when it cannot be told.
+long CountSaveCalls();

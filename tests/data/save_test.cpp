@@ -514,30 +514,6 @@ protected:
     uint8_t changedBefore[23] = {};
 };
 
-// Calls of the whole stand-in made by one save, counted in a child so that
-// the parent's state stays as it is.
-long CountSaveCalls() {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    pid_t child = fork();
-    if (child == 0) {
-        static long last = 0;
-        ClearInjectedFaults();
-        SetCallObserver([](const char*, long n) { last = n; });
-        SaveDataFile();
-        SetCallObserver(nullptr);
-        ssize_t w = write(fds[1], &last, sizeof last);
-        _exit(w == sizeof last ? 0 : 1);
-    }
-    long calls = -1;
-    ssize_t r = read(fds[0], &calls, sizeof calls);
-    close(fds[0]);
-    close(fds[1]);
-    int status;
-    waitpid(child, &status, 0);
-    return r == sizeof calls ? calls : -1;
-}
-
 // Calls of `function` in one save, counted in a child; `alsoFailing`, when
 // named, fails at every call meanwhile.
 int CountOf(const char* function, const char* alsoFailing = nullptr) {

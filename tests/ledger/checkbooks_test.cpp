@@ -207,29 +207,6 @@ TEST_F(CheckBooksTest, TheCommandChecksASavedFile) {
 
 // --- a kill during a save ----------------------------------------------------------------
 
-// The calls of the stand-in that one save makes, counted in a child.
-long CountSaveCalls() {
-    int fds[2];
-    if (pipe(fds) != 0) return -1;
-    pid_t child = fork();
-    if (child == 0) {
-        static long last = 0;
-        ClearInjectedFaults();
-        SetCallObserver([](const char*, long n) { last = n; });
-        SaveDataFile();
-        SetCallObserver(nullptr);
-        ssize_t w = write(fds[1], &last, sizeof last);
-        _exit(w == sizeof last ? 0 : 1);
-    }
-    long calls = -1;
-    ssize_t r = read(fds[0], &calls, sizeof calls);
-    close(fds[0]);
-    close(fds[1]);
-    int status;
-    waitpid(child, &status, 0);
-    return r == sizeof calls ? calls : -1;
-}
-
 TEST_F(CheckBooksTest, AKillDuringASaveAfterPostingLeavesSoundBooks) {
     PostSomeBooks();
     ASSERT_TRUE(SaveDataFile());
