@@ -1,6 +1,6 @@
 // reset.cpp -- the card and item windows' globals, every one of them, and
 // their reset for tests.
-#include "app/framework.h"
+#include "ledger/ledger.h"
 #include "platform/memory.h"
 #include "platform/reset.h"
 #include "trading/trading.h"
@@ -38,6 +38,6 @@ const GlobalStartState kTradingGlobals[] = {
 
 void ResetTradingForTest() {
     DisposeAndClear(&TermsWorkCopy);
-    ResetAppForTest();
+    ResetLedgerForTest();
     RestoreStartStates(kTradingGlobals);
 }

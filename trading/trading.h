@@ -52,8 +52,9 @@ void InstallTradingModules();
 // The defaults of Item Information for a data file just opened.
 void ResetItemDefaults();
 
-// Frees the terms copy, resets the framework (ResetAppForTest, which
-// closes every window) and puts the state above back to its start.
+// Frees the terms copy, resets the ledger and the framework
+// (ResetLedgerForTest, which closes every window) and puts the state
+// above back to its start.
 void ResetTradingForTest();
 
 // --- between the card and item files ---------------------------------------------

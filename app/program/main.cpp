@@ -1,8 +1,8 @@
-// main.cpp -- the executable: the ledger registers its services and the
-// trading modules install their window kinds, then the stand-in starts
-// the task, which runs WinMain. Everything else is the framework's. Tests
-// run WinMain without this file, on a headless screen that their script
-// feeds.
+// main.cpp -- the executable: the ledger registers its services and it
+// and the trading modules install their window kinds, then the stand-in
+// starts the task, which runs WinMain. Everything else is the
+// framework's. Tests run WinMain without this file, on a headless screen
+// that their script feeds.
 #include "app/framework.h"
 #include "ledger/ledger.h"
 #include "trading/trading.h"
@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     // the headless screen as it would on the SDL one.
     SetHeadlessInput(HeadlessInput::Nobody);
     RegisterLedgerServices();
+    InstallLedgerWindows();
     InstallTradingModules();
     return RunTask(argc, argv, WinMain);
 }

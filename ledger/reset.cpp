@@ -1,0 +1,25 @@
+// reset.cpp -- the ledger's globals, every one of them, and their reset
+// for tests. What start-up installs (the invoice status lists, the VAT
+// entry sources) is wiring, like the handler table, and is not put back.
+#include "app/framework.h"
+#include "ledger/ledger.h"
+#include "ledger/notices.h"
+#include "ledger/recurring.h"
+#include "platform/reset.h"
+
+namespace {
+
+const GlobalStartState kLedgerGlobals[] = {
+    // notices.cpp
+    KeepStartState(Watched),
+    KeepStartState(ChequePrintAccount),
+    // recurring.cpp: the draft's lines are its caller's
+    KeepStartState(MemorisedDraft),
+};
+
+}  // namespace
+
+void ResetLedgerForTest() {
+    ResetAppForTest();
+    RestoreStartStates(kLedgerGlobals);
+}
