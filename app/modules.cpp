@@ -8,6 +8,8 @@ ModuleEntryPoints Modules{};
 int16_t PaymentsState[2] = {0, 0};
 int16_t ReturnsState[2] = {0, 0};
 uint8_t ReturnsFlag[2] = {0, 0};
+int16_t PaymentAccount = 0;
+int16_t NewItemAccount = 0;
 int16_t PrintMode = 0;
 int16_t ImportExportBusy = 0;
 int16_t DataExchangeItem = 0;

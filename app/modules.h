@@ -102,6 +102,13 @@ struct ModuleEntryPoints {
     // Cards: adds an amount to a period of a card's history (year index 0
     // or 1, period 1-13); nothing for card 0 or a card without history.
     void (*AddCardHistory)(int16_t card, int16_t yearIndex, int16_t period, double amount);
+
+    // Sales and purchases: whether a line of the sale or purchase being
+    // entered names the account, in the item layout (kinds 26 and 27,
+    // layout 0) or the account layout (kinds 28 and 29, layout 1). The
+    // chart of accounts asks before it deletes an account or makes it a
+    // header.
+    bool (*SaleEntryNamesAccount)(int16_t layout, int16_t account);
 };
 
 extern ModuleEntryPoints Modules;
@@ -112,6 +119,10 @@ extern ModuleEntryPoints Modules;
 extern int16_t PaymentsState[2];
 extern int16_t ReturnsState[2];
 extern uint8_t ReturnsFlag[2];
+// The account that Make Payments pays from while it holds a payment, 0
+// none; and the account that Item Information offers for a new item.
+extern int16_t PaymentAccount;
+extern int16_t NewItemAccount;
 // Form printing: 0 cheques, 1 invoices, 3 statements, 4 mailing labels,
 // 5 personalised letters.
 extern int16_t PrintMode;

@@ -125,6 +125,8 @@ const GlobalStartState kAppGlobals[] = {
     // modules.cpp
     KeepStartState(Modules),
     KeepStartState(PaymentsState),
+    KeepStartState(PaymentAccount),
+    KeepStartState(NewItemAccount),
     KeepStartState(ReturnsState),
     KeepStartState(ReturnsFlag),
     KeepStartState(PrintMode),

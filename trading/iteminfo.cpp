@@ -22,6 +22,7 @@
 #include "app/listchoices.h"
 #include "app/lists.h"
 #include "app/lookups.h"
+#include "app/modules.h"
 #include "app/navigation.h"
 #include "app/numbertext.h"
 #include "app/pages.h"
@@ -46,7 +47,6 @@
 
 int16_t CurrentItem = 0;
 char ItemNumberDraft[14] = "";
-int16_t ItemAccountDefault = 0;
 int16_t ItemPurchaseAccountDefault = 0;
 int16_t ItemVatCodeDefault = 1;
 char ItemUnitDefault[6] = "";
@@ -108,7 +108,7 @@ void RefreshItems() {
 void LoadItem(int16_t item) {
     CurrentItem = item;
     ItemVatCodeDefault = Word(ItemAt::kSalesVatCode);
-    ItemAccountDefault = Word(ItemAt::kIncomeAccount);
+    NewItemAccount = Word(ItemAt::kIncomeAccount);
     ItemPurchaseAccountDefault = Word(ItemAt::kPurchaseAccount);
     StoredText(kItemsTable, item, ItemAt::kUnit, ItemAt::kUnitRoom, ItemUnitDefault);
     ItemPriceDefault = StoredDouble(kItemsTable, item, ItemAt::kPrice);
@@ -214,7 +214,7 @@ void LeaveAccount(int16_t id, bool entering) {
     if (entering || AbortFlag || result == old) return;
     StoreWord(kItemsTable, CurrentItem, offset, result, id == kIncomeAccount ? ItemCode::kIncomeAccount : ItemCode::kPurchaseAccount);
     AdjustAccountItemUse(old, result);
-    if (id == kIncomeAccount) ItemAccountDefault = result;
+    if (id == kIncomeAccount) NewItemAccount = result;
     else ItemPurchaseAccountDefault = result;
     MarkChanged();
     RefreshItems();
@@ -423,7 +423,7 @@ bool OpenItemWindow() {
     CurrentItem = 0;
     Entry()->windowFlags &= uint16_t(~kLoaded);
     EnsureListBuilt(ItemsList);
-    if (ItemAccountDefault == 0) ItemAccountDefault = GetHeaderWord(kAccountsTable, kLinkedAccountTableWords + 2 * kIncomeLinkedAccount);
+    if (NewItemAccount == 0) NewItemAccount = GetHeaderWord(kAccountsTable, kLinkedAccountTableWords + 2 * kIncomeLinkedAccount);
     RefreshItems();
     KitRedrawControls();
     EnterNumberField();
@@ -538,7 +538,7 @@ void ItemInfoPaint() {
 }  // namespace
 
 void ResetItemDefaults() {
-    ItemAccountDefault = 0;
+    NewItemAccount = 0;
     ItemPurchaseAccountDefault = 0;
     ItemVatCodeDefault = 1;
     ItemUnitDefault[0] = 0;

@@ -11,6 +11,7 @@
 #include "app/handlers.h"
 #include "app/listchoices.h"
 #include "app/lists.h"
+#include "app/modules.h"
 #include "app/pages.h"
 #include "data/chains.h"
 #include "data/datafile.h"
@@ -191,14 +192,14 @@ int16_t CreateItem(int16_t position, const char* number) {
     PutInt16LE(r + ItemAt::kCreated1, 1);
     PutInt16LE(r + ItemAt::kCreated2, 1);
     PutInt16LE(r + ItemAt::kFlags, int16_t(ItemAt::kSoldFlag));
-    PutInt16LE(r + ItemAt::kIncomeAccount, ItemAccountDefault);
+    PutInt16LE(r + ItemAt::kIncomeAccount, NewItemAccount);
     PutInt16LE(r + ItemAt::kPurchaseAccount, ItemPurchaseAccountDefault);
     PutInt16LE(r + ItemAt::kSalesVatCode, ItemVatCodeDefault);
     CopyStringMax(ItemUnitDefault, reinterpret_cast<char*>(r + ItemAt::kUnit), ItemAt::kUnitChars);
     PutDoubleLE(r + ItemAt::kPrice, ItemPriceDefault);
     RecordChanged(ItemCode::kWhole, item);
     ReleaseRecord(kItemsTable, item);
-    AddAccountItemUse(ItemAccountDefault, 1);
+    AddAccountItemUse(NewItemAccount, 1);
     AddAccountItemUse(ItemPurchaseAccountDefault, 1);
     AddVatCodeUse(ItemVatCodeDefault, 1);
     LinkItemByNumber(position, item);

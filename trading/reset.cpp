@@ -24,7 +24,6 @@ const GlobalStartState kTradingGlobals[] = {
     // iteminfo.cpp
     KeepStartState(CurrentItem),
     KeepStartState(ItemNumberDraft),
-    KeepStartState(ItemAccountDefault),
     KeepStartState(ItemPurchaseAccountDefault),
     KeepStartState(ItemVatCodeDefault),
     KeepStartState(ItemUnitDefault),

@@ -32,10 +32,11 @@ extern int16_t TermsCard;
 extern int16_t HistoryCard;
 
 // Item Information (kind 34): the item shown (0 none), the number typed
-// for a new one, and what a new item takes from the item shown last.
+// for a new one, and what a new item takes from the item shown last
+// (its income account is the framework's NewItemAccount, which the chart
+// of accounts also reads).
 extern int16_t CurrentItem;
 extern char ItemNumberDraft[14];
-extern int16_t ItemAccountDefault;
 extern int16_t ItemPurchaseAccountDefault;
 extern int16_t ItemVatCodeDefault;
 extern char ItemUnitDefault[6];

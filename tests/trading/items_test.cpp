@@ -185,13 +185,13 @@ TEST_F(ItemsTest, TheNumberOfAnotherItemIsRefusedForAChangedItem) {
 }
 
 TEST_F(ItemsTest, OpeningAnotherDataFileForgetsTheDefaultsOfTheLast) {
-    ItemAccountDefault = R("Other Income");
+    NewItemAccount = R("Other Income");
     ItemPurchaseAccountDefault = R("Rent");
     ItemVatCodeDefault = 3;
     ItemPriceDefault = 4.45;
     CopyString("ream", ItemUnitDefault);
     ResetSessionState();
-    EXPECT_EQ(ItemAccountDefault, 0) << "an account number of the file before means another account here";
+    EXPECT_EQ(NewItemAccount, 0) << "an account number of the file before means another account here";
     EXPECT_EQ(ItemPurchaseAccountDefault, 0);
     EXPECT_EQ(ItemVatCodeDefault, 1);
     EXPECT_DOUBLE_EQ(ItemPriceDefault, 0);
@@ -236,7 +236,7 @@ TEST_F(ItemsTest, TheSalesHistoryTakesTypedFiguresForPeriodsThatAreOver) {
 }
 
 TEST_F(ItemsTest, TheInvoiceItemsListOpensItemInformationForARowOrANewItem) {
-    ItemAccountDefault = R("Sales");
+    NewItemAccount = R("Sales");
     int16_t labels = NewItem("LBL-99X38");
     NewItem("TAP-PKG-48");
     CurrentItem = 0;
