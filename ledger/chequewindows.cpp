@@ -2,3 +2,5 @@
 #include "ledger/windows.h"
 
 void InstallChequebookWindows() {}
+
+bool ChequebookEntryNamesAccount(int16_t, int16_t) { return false; }
