@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "app/framework.h"
 #include "data/datafile.h"
 #include "data/fieldtypes.h"
 #include "data/messages.h"
@@ -19,11 +20,18 @@
 #include "ledger/recordio.h"
 #include "platform/items.h"
 #include "platform/numbers.h"
+#include "platform/port.h"
 #include "platform/strutil.h"
 #include "platform/wintable.h"
 
+Handle VatWindowBreakdown = nullptr;
+uint8_t VatWindowEditable = 0;
+uint8_t VatWindowPurchase = 0;
+int16_t VatWindowCaller = 0;
+
 namespace {
 
+constexpr int16_t kVatBreakdownKind = 90;
 constexpr int16_t kRateChange = 332, kNameChange = 333, kCharChange = 334;
 constexpr int kMaxVatName = 20;
 constexpr int16_t kSpendMoney = 22, kReceiveMoney = 23, kFirstSaleKind = 26, kLastSaleKind = 29,
@@ -168,6 +176,9 @@ void ApplyCashTotal(int16_t kind, void* entry) {
     e.vatTotal = now;
 }
 
+Handle CashBreakdown(void* entry) { return ((CashVatEntry*)entry)->breakdown; }
+Handle SaleBreakdown(void* entry) { return ((SaleVatEntry*)entry)->breakdown; }
+
 void ApplySaleTotal(int16_t kind, void* entry) {
     SaleVatEntry& e = *(SaleVatEntry*)entry;
     double now = RowsVatTotal(e.breakdown);
@@ -181,12 +192,16 @@ struct VatKindProcs {
     int16_t kind;
     void (*Compute)(int16_t purchase, int16_t kind, int16_t redraw, void* entry, const void* lines, int16_t count);
     void (*ApplyTotal)(int16_t kind, void* entry);
+    Handle (*BreakdownOf)(void* entry);
 };
 const VatKindProcs kVatKinds[] = {
-    {kSpendMoney, ComputeCashVat, ApplyCashTotal},   {kReceiveMoney, ComputeCashVat, ApplyCashTotal},
-    {kRecurringFromToDo, ComputeCashVat, nullptr},   {26, ComputeSaleVat, ApplySaleTotal},
-    {27, ComputeSaleVat, ApplySaleTotal},            {28, ComputeSaleVat, ApplySaleTotal},
-    {29, ComputeSaleVat, ApplySaleTotal},
+    {kSpendMoney, ComputeCashVat, ApplyCashTotal, CashBreakdown},
+    {kReceiveMoney, ComputeCashVat, ApplyCashTotal, CashBreakdown},
+    {kRecurringFromToDo, ComputeCashVat, nullptr, CashBreakdown},
+    {26, ComputeSaleVat, ApplySaleTotal, SaleBreakdown},
+    {27, ComputeSaleVat, ApplySaleTotal, SaleBreakdown},
+    {28, ComputeSaleVat, ApplySaleTotal, SaleBreakdown},
+    {29, ComputeSaleVat, ApplySaleTotal, SaleBreakdown},
 };
 
 const VatKindProcs* ProcsOfKind(int16_t kind) {
@@ -346,6 +361,23 @@ void ComputeTransactionVat(int16_t purchase, int16_t kind, int16_t redraw, void*
 
 void SetVatEntrySource(int16_t kind, VatEntrySource source) {
     if (kind >= 0 && kind < kKindsWithVat) gVatEntrySources[kind] = source;
+}
+
+Handle WindowVatBreakdown(int16_t kind) {
+    VatWindowEntry found;
+    if (!FindWindowEntry(kind, &found)) return nullptr;
+    return ProcsOfKind(kind)->BreakdownOf(found.entry);
+}
+
+void CloseVatBreakdownOf(Handle breakdown) {
+    if (breakdown == nullptr || breakdown != VatWindowBreakdown) return;
+    // A Show still queued then finds nothing to show.
+    VatWindowBreakdown = nullptr;
+    if (FindWindowKind(kVatBreakdownKind) < 0) return;
+    int16_t current = CurrentWindowIndex < 0 ? int16_t(-1) : CurrentWindowEntry()->windowKind;
+    CloseKindWindow(kVatBreakdownKind);
+    CurrentWindowIndex = current < 0 ? int16_t(-1) : FindWindowKind(current);
+    if (CurrentWindowIndex >= 0) SetPort(CurrentWindowEntry()->window);
 }
 
 void RecalculateWindowVat(int16_t purchase, int16_t kind, int16_t redraw) {

@@ -100,6 +100,27 @@ struct VatWindowEntry {
 typedef bool (*VatEntrySource)(VatWindowEntry* found);
 void SetVatEntrySource(int16_t kind, VatEntrySource source);
 
+// The breakdown of the entry that the window of `kind` holds now: null
+// when the kind carries no VAT, its window has no entry, or the entry has
+// no breakdown. The VAT breakdown window asks before every use of the
+// breakdown it shows, since the window that lent it may have freed or
+// replaced it since.
+Handle WindowVatBreakdown(int16_t kind);
+
+// What the VAT breakdown window (kind 90) shows. The window that opens it
+// sets the first three, then queues Show of kind 90 with its own kind;
+// the breakdown stays the caller's, and the window writes into it only
+// while WindowVatBreakdown(VatWindowCaller) still answers this very
+// breakdown. Closing kind 90 clears all four.
+extern Handle VatWindowBreakdown;   // null while nothing is on show
+extern uint8_t VatWindowEditable;   // the VAT amounts may be typed over
+extern uint8_t VatWindowPurchase;   // amounts shown and typed with the sign turned
+extern int16_t VatWindowCaller;     // 22, 23 or 26 to 29
+// A window calls this before it frees or replaces its breakdown: when the
+// breakdown window shows (or is about to show) that breakdown, it is
+// closed at once, and the window that was current stays current.
+void CloseVatBreakdownOf(Handle breakdown);
+
 // ComputeTransactionVat on the entry of that window; nothing for kinds
 // that carry no VAT, and for 62 only while its transaction is a Spend or
 // Receive Money one.

@@ -1,8 +1,10 @@
 // reset.cpp -- the card and item windows' globals, every one of them, and
 // their reset for tests.
 #include "ledger/ledger.h"
+#include "ledger/vat.h"
 #include "platform/memory.h"
 #include "platform/reset.h"
+#include "trading/comments.h"
 #include "trading/trading.h"
 
 namespace {
@@ -31,6 +33,16 @@ const GlobalStartState kTradingGlobals[] = {
     // itemhistory.cpp, itemslist.cpp
     KeepStartState(HistoryItem),
     KeepStartState(SelectedItem),
+    // comments.cpp
+    KeepStartState(SelectedComment),
+    KeepStartState(PendingCommentText),
+    KeepStartState(SelectedDeliveryMethod),
+    KeepStartState(PendingDeliveryMethodText),
+    // vatwindow.cpp shows ledger/vat.h's breakdown on loan
+    KeepStartState(VatWindowBreakdown),
+    KeepStartState(VatWindowEditable),
+    KeepStartState(VatWindowPurchase),
+    KeepStartState(VatWindowCaller),
 };
 
 }  // namespace
