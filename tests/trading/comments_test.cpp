@@ -3,6 +3,7 @@
 // comments that go on in a text chain, the field's limits, Erase, and the
 // refusals to delete an entry that a document names.
 #include "data/chains.h"
+#include "tests/trading/standinwindow.h"
 #include "tests/trading/tradingtest.h"
 #include "trading/comments.h"
 
@@ -84,16 +85,6 @@ protected:
             if (Labels(e)[i].id == id) return (Labels(e)[i].flags & kLabelVisible) != 0;
         }
         return false;
-    }
-    // A window of `kind` standing open on a borrowed layout, since the
-    // entry and recurring windows are not built here.
-    static void OpenStandIn(int16_t kind) {
-        Handle fset = GetResource("Fset", kFsetId);
-        ASSERT_NE(fset, nullptr);
-        int32_t entryBytes = GetHandleSize(fset) / kKindCount;
-        int16_t window = 1025;
-        std::memcpy(fset + kind * entryBytes, &window, 2);
-        ASSERT_TRUE(OpenWindowKind(kind));
     }
 };
 
@@ -282,7 +273,7 @@ TEST_F(CommentsTest, AnEntryThatADocumentNamesIsNotDeleted) {
         if (c.holderKind != 0) {
             gHeldEntry = c.namesIt ? carrier : other;
             SetListEntryHolder(c.holderKind, HoldEntry);
-            if (c.windowOpen) OpenStandIn(c.holderKind);
+            if (c.windowOpen) standin::OpenStandInWindow(c.holderKind);
         }
         Open(DeliveryMethodsWindow);
         ClickEntry(DeliveryMethodsWindow, carrier);

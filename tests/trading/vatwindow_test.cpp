@@ -3,6 +3,7 @@
 // for it: its rows, typed-over amounts, Recalculate, a locked document,
 // and a caller that lets go of its breakdown while the window is open.
 #include "ledger/vat.h"
+#include "tests/trading/standinwindow.h"
 #include "tests/trading/tradingtest.h"
 
 namespace {
@@ -38,16 +39,11 @@ protected:
         gLines.clear();
     }
 
-    // The entry windows are not built here: the caller's kind borrows
-    // another window so that it can stand open, and answers with the
+    // The caller stands open on a borrowed window and answers with the
     // lines given; freight is the item layout's header amount.
     void OpenCaller(int16_t kind, std::vector<StandInLine> lines, double freight = 0, int16_t freightCode = 0) {
-        Handle fset = GetResource("Fset", kFsetId);
-        ASSERT_NE(fset, nullptr);
-        int32_t entryBytes = GetHandleSize(fset) / kKindCount;
-        int16_t window = 1025;
-        std::memcpy(fset + kind * entryBytes, &window, 2);
-        ASSERT_TRUE(OpenWindowKind(kind));
+        standin::OpenStandInWindow(kind);
+        if (HasFailure()) return;
         AddVatTotalItem(kind);
         gLines = std::move(lines);
         gEntry = SaleVatEntry{NewBreakdown(), 0, 0, freight, freightCode, int32_t(sizeof(StandInLine)),
