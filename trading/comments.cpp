@@ -383,6 +383,11 @@ void LeaveTextField(const ListEditor& editor) {
     CopyString(EditBuffer, text);
     TrimSpaces(text);
     int16_t entry = *editor.selected;
+    if (entry != 0 && !TableHoldsRecord(kTable, entry)) {
+        // Gone meanwhile (a revert, a purge): the text is a new entry.
+        entry = 0;
+        *editor.selected = 0;
+    }
     GetListEntryText(entry, old);
     if (std::strcmp(text, old) != 0) {
         if (text[0] == 0) {

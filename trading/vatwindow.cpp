@@ -222,7 +222,7 @@ void VatBreakdownWindowFieldEdit(bool entering) {
     int16_t id = e->editMode;
     if (id < kFirstVatCell || id > kLastVatCell) return;
     Handle breakdown = HeldBreakdown();
-    int16_t code = DisplayItems(e)[id - 1].recno;
+    int16_t code = DisplayItems(e)[KitItemIndex(id)].recno;
     if (breakdown == nullptr || code < 1 || code > kMaxVatCode) {
         if (!entering) e->editMode = 0;
         return;
@@ -279,7 +279,7 @@ void RecalculateVatBreakdown() {
     if (AbortFlag) return;
     KitInvalidateItems();
     WindowEntry* e = CurrentWindowEntry();
-    if (e->editMode != 0 && DisplayItems(e)[e->editMode - 1].recno == 0) KitSetEditMode(FirstEnterableCell());
+    if (e->editMode != 0 && DisplayItems(e)[KitItemIndex(e->editMode)].recno == 0) KitSetEditMode(FirstEnterableCell());
     EditCurrentField(true);
 }
 

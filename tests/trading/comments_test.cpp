@@ -235,6 +235,35 @@ TEST_F(CommentsTest, EraseDeletesTheSelectedEntryAndOtherwiseOnlyDropsWhatWasTyp
     EXPECT_EQ(FieldText(DeliveryMethodsWindow), "");
 }
 
+// OK applies what was typed before the window closes; a text the field
+// refuses keeps the window open on it.
+struct OkCase {
+    const char* typed;
+    bool closes;
+    std::vector<std::string> chain;
+    const char* why;
+};
+const OkCase kOkPresses[] = {
+    {"Courier", true, {"Carrier", "Courier"}, "a new method is added, then the window closes"},
+    {"Carrier", false, {"Carrier"}, "a duplicate is refused and the window stays"},
+};
+
+TEST_F(CommentsTest, OkAppliesWhatWasTypedBeforeTheWindowCloses) {
+    for (const OkCase& c : kOkPresses) {
+        SCOPED_TRACE(c.why);
+        SeenAlerts().clear();
+        Add(DeliveryMethodsList, "Carrier");
+        Open(DeliveryMethodsWindow);
+        Type(c.typed);
+        ClickButton(DeliveryMethodsWindow, 1);
+        EXPECT_EQ(Window(DeliveryMethodsWindow) == 0, c.closes);
+        EXPECT_EQ(Chain(DeliveryMethodsList), c.chain);
+        EXPECT_EQ(SawMessage(20094, 5), !c.closes);
+        while (WindowCount > 0) CloseProgramWindow(WindowTable[WindowCount - 1].window);
+        for (const std::string& text : Chain(DeliveryMethodsList)) DeleteDeliveryMethod(EntryNamed(DeliveryMethodsList, text));
+    }
+}
+
 // The entry may not go while anything names it: recorded documents and
 // templates (its use count), and an unrecorded document or template in
 // an open window. A holder that names another entry, or whose window is
