@@ -100,11 +100,11 @@ bool MakeCurrent() { return KitMakeKindCurrent(kKind); }
 
 // The caller gets the changed-mark and its VAT items are redrawn; nothing
 // when it is not open.
-void TellCaller(bool markChanged) {
+void MarkCallerChanged() {
     const CallerKind* caller = CallerOf(VatWindowCaller);
     int16_t index = FindWindowKind(VatWindowCaller);
     if (caller == nullptr || index < 0) return;
-    if (markChanged) WindowTable[index].windowFlags |= kWindowUnrecorded;
+    WindowTable[index].windowFlags |= kWindowUnrecorded;
     for (int16_t id : caller->vatItems) {
         if (id != 0) InvalItemInWindow(caller->kind, id, 0);
     }
@@ -253,7 +253,7 @@ void VatBreakdownWindowFieldEdit(bool entering) {
         row.vat = amount;
         row.overridden = 1;
         InvalDisplayItemById(kVatTotalItem, 0);
-        TellCaller(true);
+        MarkCallerChanged();
     }
     NextField(kFirstVatCell, kLastVatCell);
 }
@@ -274,7 +274,7 @@ void RecalculateVatBreakdown() {
     RecalculateWindowVat(CallerOf(caller)->purchase, caller, 1);
     // The caller's work may have made the window current elsewhere.
     if (!MakeCurrent()) return;
-    TellCaller(true);
+    MarkCallerChanged();
     FillVatBreakdownRows(true);
     if (AbortFlag) return;
     KitInvalidateItems();
