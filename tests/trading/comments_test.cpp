@@ -219,6 +219,22 @@ TEST_F(CommentsTest, ADeliveryMethodIsAtMostTwentyCharactersTypedOrHandedOn) {
     EXPECT_EQ(Chain(DeliveryMethodsList), (std::vector<std::string>{"Overnight courier, s", "Two-man delivery wit"}));
 }
 
+TEST_F(CommentsTest, AnotherWindowShowingAnEntryFirstAppliesWhatWasTypedThenSelectsIt) {
+    int16_t carrier = Add(DeliveryMethodsList, "Carrier");
+    Show(DeliveryMethodsWindow, carrier);
+    EXPECT_EQ(SelectedDeliveryMethod, carrier);
+    EXPECT_EQ(FieldText(DeliveryMethodsWindow), "Carrier");
+    EXPECT_TRUE(LabelVisible(DeliveryMethodsWindow, 6));
+
+    TypeField("Carrier Express");
+    Type("Van");
+    Show(DeliveryMethodsWindow, carrier);
+    EXPECT_EQ(Chain(DeliveryMethodsList), (std::vector<std::string>{"Carrier Express", "Van"}))
+        << "the typed name is kept before the window turns to the entry";
+    EXPECT_EQ(SelectedDeliveryMethod, carrier);
+    EXPECT_EQ(FieldText(DeliveryMethodsWindow), "Carrier Express");
+}
+
 TEST_F(CommentsTest, EraseDeletesTheSelectedEntryAndOtherwiseOnlyDropsWhatWasTyped) {
     int16_t carrier = Add(DeliveryMethodsList, "Carrier");
     Open(DeliveryMethodsWindow);
