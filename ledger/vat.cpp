@@ -18,6 +18,7 @@
 #include "data/tables.h"
 #include "ledger/posting.h"
 #include "ledger/recordio.h"
+#include "platform/globals.h"
 #include "platform/items.h"
 #include "platform/numbers.h"
 #include "platform/port.h"
@@ -375,7 +376,12 @@ void CloseVatBreakdownOf(Handle breakdown) {
     VatWindowBreakdown = nullptr;
     if (FindWindowKind(kVatBreakdownKind) < 0) return;
     int16_t current = CurrentWindowIndex < 0 ? int16_t(-1) : CurrentWindowEntry()->windowKind;
+    // The breakdown window never refuses to close, but a flag its caller
+    // raised before would make the framework keep it open.
+    uint8_t kept = AbortFlag;
+    AbortFlag = 0;
     CloseKindWindow(kVatBreakdownKind);
+    AbortFlag = kept;
     CurrentWindowIndex = current < 0 ? int16_t(-1) : FindWindowKind(current);
     if (CurrentWindowIndex >= 0) SetPort(CurrentWindowEntry()->window);
 }

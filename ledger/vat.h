@@ -118,7 +118,8 @@ extern uint8_t VatWindowPurchase;   // amounts shown and typed with the sign tur
 extern int16_t VatWindowCaller;     // 22, 23 or 26 to 29
 // A window calls this before it frees or replaces its breakdown: when the
 // breakdown window shows (or is about to show) that breakdown, it is
-// closed at once, and the window that was current stays current.
+// closed at once (whatever AbortFlag says; the flag is kept), and the
+// window that was current stays current.
 void CloseVatBreakdownOf(Handle breakdown);
 
 // ComputeTransactionVat on the entry of that window; nothing for kinds

@@ -243,7 +243,10 @@ TEST_F(VatWindowTest, ACallerAboutToFreeItsBreakdownClosesTheWindowAtOnce) {
     CurrentWindowIndex = FindWindowKind(caller_);
     CloseVatBreakdownOf(spare_);  // another breakdown: nothing happens
     EXPECT_NE(Window(VatBreakdownWindow), 0);
+    AbortFlag = 1;  // the caller's step that frees the breakdown failed or was cancelled
     CloseVatBreakdownOf(gEntry.breakdown);
+    EXPECT_EQ(AbortFlag, 1) << "the caller's flag is kept";
+    AbortFlag = 0;
     EXPECT_EQ(Window(VatBreakdownWindow), 0);
     EXPECT_EQ(VatWindowBreakdown, nullptr);
     EXPECT_EQ(VatWindowCaller, 0);
