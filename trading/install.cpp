@@ -17,5 +17,6 @@ void InstallTradingModules() {
     InstallItemInformation();
     InstallItemHistory();
     InstallItemsList();
+    InstallJobsAndSalesAnalysis();
     Modules.ResetItemDefaults = ResetItemDefaults;
 }

@@ -3,6 +3,9 @@
 #include "ledger/ledger.h"
 #include "platform/memory.h"
 #include "platform/reset.h"
+#include "trading/analysis.h"
+#include "trading/jobs.h"
+#include "trading/piechart.h"
 #include "trading/trading.h"
 
 namespace {
@@ -31,12 +34,26 @@ const GlobalStartState kTradingGlobals[] = {
     // itemhistory.cpp, itemslist.cpp
     KeepStartState(HistoryItem),
     KeepStartState(SelectedItem),
+    // jobs.cpp
+    KeepStartState(CurrentJob),
+    KeepStartState(JobNumberDraft),
+    KeepStartState(SelectedJob),
+    // analysis.cpp, analysispicker.cpp, piechart.cpp
+    KeepStartState(AnalysisType),
+    KeepStartState(AnalysisYear),
+    KeepStartState(AnalysisFromYearStart),
+    KeepStartState(PickerChoices),
+    KeepStartState(PieAngles),
+    KeepStartState(PieValues),
+    KeepStartState(PieIds),
+    KeepStartState(PieCount),
 };
 
 }  // namespace
 
 void ResetTradingForTest() {
     DisposeAndClear(&TermsWorkCopy);
+    DisposePieData(&PieAngles, &PieValues, &PieIds);
     ResetLedgerForTest();
     RestoreStartStates(kTradingGlobals);
 }
