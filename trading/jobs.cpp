@@ -141,6 +141,7 @@ int16_t CreateJob(int16_t position, const char* number) {
 }
 
 void RenumberJob(int16_t job, const char* number, int16_t position) {
+    EnsureListBuilt(JobsList);
     int16_t at = IndexInList(job, JobsList);
     StoreText(kJobsTable, job, JobAt::kNumber, JobAt::kNumberRoom, number, JobCode::kNumber);
     // The entry before the position or the one at it is the job itself:

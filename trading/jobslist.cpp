@@ -66,9 +66,7 @@ void JobsListRefresh(int16_t reason) {
     int16_t top = MainList().topRow;
     for (int16_t row = 0; row < RowCount(); ++row) {
         int16_t job = ListRecord(JobsList, int16_t(top + row));
-        for (int16_t column = 0; column < kColumns; ++column) {
-            KitSetItem(RowItem(row, column), job, job != 0 && column <= kArrow, false);
-        }
+        for (int16_t column = 0; column < kColumns; ++column) KitSetItem(RowItem(row, column), job, job != 0, false);
     }
     EnableCtl(kOpenButton, SelectedJob > 0);
     KitInvalidateItems();
@@ -123,6 +121,8 @@ void JobsListClick(int16_t index) {
     int16_t id = clicked.id, job = clicked.recno;
     if (id < kFirstRowItem || job <= 0) return;
     int16_t column = int16_t((id - kFirstRowItem) % kColumns);
+    // The row area lies under the row's other columns: a click on any of
+    // them is a click on the row.
     RECT area = KitItemRect(int16_t(id - column));
     bool twice = IsDoubleClick(&area);
     if (column == kArrow) {
