@@ -83,11 +83,15 @@ void PickerClick(int16_t index) {
     int16_t period = int16_t(id % kCellModulus);
     if (id < kFirstCell || id >= kFirstCell + kMonths || period < 1 || period > kMonths) return;
     SetRange(period, period);
-    while (StillDown()) {
-        POINT p;
+    // The cell where the button comes up is the other end too, however
+    // quickly the mouse moved there.
+    POINT p;
+    do {
         GetMouse(&p);
         SetRange(period, PeriodAt(p.x));
-    }
+    } while (StillDown());
+    GetMouse(&p);
+    SetRange(period, PeriodAt(p.x));
 }
 
 void CheckRadios() {
