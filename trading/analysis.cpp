@@ -63,7 +63,7 @@ constexpr int16_t kIncomeClass = 3;
 constexpr int16_t kIncomeHeadItem = 241;
 constexpr int16_t kLegendShare = 283, kLegendSwatch = 297, kLegendName = 311, kPieItem = 325;
 constexpr int16_t kListTitle = 500, kChartTitle = 501, kPickerItem = 502, kFrame = 503, kChartArea = 504, kRule = 505;
-constexpr int16_t kFirstRowItem = 1001, kColumns = 7;
+constexpr int16_t kColumns = 7;  // display items of a row, from 1001
 enum Column : int16_t { kItemNumber = 0, kItemName = 1, kCardName = 2, kFirstFigure = 3, kLastFigure = 6 };
 constexpr int16_t kChosenRangeRadio = 1, kFromYearStartRadio = 2;
 constexpr int16_t kPickerPicture = 998;
@@ -176,21 +176,13 @@ bool FigureOf(int16_t history, int16_t column, double* value, double incomeTotal
 
 // --- the window's items -----------------------------------------------------------------
 
-int16_t RowItem(int16_t row, int16_t column) { return int16_t(kFirstRowItem + kColumns * row + column); }
-ListEntry& MainList() { return ListEntries(CurrentWindowEntry())[FindListEntry(kMainListId)]; }
-int16_t RowCount() {
-    int16_t rows = 0;
-    while (KitItemIndex(RowItem(rows, 0)) >= 0) ++rows;
-    return rows;
-}
-int16_t VisibleRows() {
-    int16_t rows = RowCount(), visible = MainList().visibleRows;
-    return visible > 0 && visible < rows ? visible : rows;
-}
+int16_t RowItem(int16_t row, int16_t column) { return KitRowItem(kColumns, row, column); }
+int16_t RowCount() { return KitRowCount(kColumns); }
+int16_t VisibleRows() { return KitVisibleRows(kColumns); }
 
 void SetRows() {
     bool list = !ShowsChart();
-    int16_t top = MainList().topRow;
+    int16_t top = KitTopRow();
     for (int16_t row = 0; row < RowCount(); ++row) {
         int16_t record = list ? ListRecord(HistoryOwnersList, int16_t(top + row)) : int16_t(0);
         for (int16_t column = 0; column < kColumns; ++column) {
@@ -310,7 +302,7 @@ void DrawFigure(int16_t id, Figure figure, bool computed, double value) {
 }
 
 void PaintRow(int16_t row) {
-    int16_t record = ListRecord(HistoryOwnersList, int16_t(MainList().topRow + row));
+    int16_t record = ListRecord(HistoryOwnersList, int16_t(KitTopRow() + row));
     if (record == 0 || row >= VisibleRows() || ShowsChart()) return;
     char text[256];
     if (ByItems()) {
@@ -336,15 +328,7 @@ void DrawSwatch(int16_t slice) {
     int16_t id = int16_t(kLegendSwatch + slice);
     if (KitItemIndex(id) < 0) return;
     RECT r = KitItemRect(id);
-    uint8_t pattern[8];
-    GetPieSlicePattern(slice, pattern);
-    COLORREF fore = 0, back = 0, keptFore = 0, keptBack = 0;
-    GetPieSliceColours(slice, &fore, &back);
-    GetColorPair(&keptFore, &keptBack);
-    SetColorPair(&fore, &back);
-    FillRectPattern(&r, pattern);
-    SetColorPair(&keptFore, &keptBack);
-    PortFrameRect(&r);
+    DrawPieSwatch(slice, &r);
 }
 
 void PaintChart() {
@@ -393,10 +377,7 @@ void AnalysisPaint() {
 
 void AnalysisScrollRows(int16_t n) {
     DrawingIncomeTotal = AnalysisType == 9 ? AnalysisIncomeTotal() : 0;
-    int16_t visible = VisibleRows();
-    int16_t first = n >= 0 ? 0 : int16_t(std::max(0, visible + n));
-    int16_t last = n >= 0 ? std::min(n, visible) : visible;
-    for (int16_t row = first; row < last; ++row) PaintRow(row);
+    KitScrollRows(kColumns, n, PaintRow);
 }
 
 void InvalidateListArea() {

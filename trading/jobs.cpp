@@ -42,7 +42,6 @@ constexpr int16_t kEntryKinds[] = {19, 22, 23, 26, 27, 28, 29};
 int16_t JobWord(int16_t job, int offset) { return StoredWord(kJobsTable, job, offset); }
 double JobMoney(int16_t job, int16_t field) { return StoredDouble(kJobsTable, job, JobFieldAt(field)); }
 
-void SetEnd(int offset, int16_t value, int16_t code) { SetHeaderWordAnnounced(kJobsTable, offset, value, code); }
 void PostJobsChanged() { PostDeferred(QueueListChanged, JobsList); }
 
 bool Refuse(int16_t item) {
@@ -51,25 +50,11 @@ bool Refuse(int16_t item) {
     return false;
 }
 
-void LinkJobByNumber(int16_t position, int16_t job) {
-    EnsureListBuilt(JobsList);
-    int16_t previous = position > 0 ? ListRecord(JobsList, int16_t(position - 1)) : int16_t(0);
-    int16_t next = ListRecord(JobsList, position);
-    LinkIntoChain(kJobsTable, previous, job, next, JobAt::kNumberNext, JobCode::kNumberNext);
-    if (previous == 0) SetEnd(JobsHeader::kFirst, job, JobCode::kFirst);
-    if (next == 0) SetEnd(JobsHeader::kLast, job, JobCode::kLast);
-    InsertInList(JobsList, job, position);
-    PostJobsChanged();
-}
+const NumberOrderChain kJobNumberChain = {kJobsTable,        JobsList,          JobAt::kNumberNext, JobCode::kNumberNext,
+                                           JobsHeader::kFirst, JobsHeader::kLast, JobCode::kFirst,    JobCode::kLast};
 
-void UnlinkJobByNumber(int16_t job) {
-    int16_t previous = 0, next = 0;
-    UnlinkFromChain(kJobsTable, job, JobAt::kNumberNext, JobCode::kNumberNext, &previous, &next);
-    if (previous == 0 && GetHeaderWord(kJobsTable, JobsHeader::kFirst) == job) SetEnd(JobsHeader::kFirst, next, JobCode::kFirst);
-    if (next == 0 && GetHeaderWord(kJobsTable, JobsHeader::kLast) == job) SetEnd(JobsHeader::kLast, previous, JobCode::kLast);
-    RemoveFromList(JobsList, job);
-    PostJobsChanged();
-}
+void LinkJobByNumber(int16_t position, int16_t job) { LinkInNumberOrder(kJobNumberChain, position, job); }
+void UnlinkJobByNumber(int16_t job) { UnlinkFromNumberOrder(kJobNumberChain, job); }
 
 // Every allocation out of the job's figures and chain, deleted, and its
 // journal line left without one. Bounded by the table's size, so a chain

@@ -73,6 +73,16 @@ POINT RadialPoint(POINT centre, int radius, int degrees) {
     return POINT{centre.x + int(std::cos(radians) * radius), centre.y + int(std::sin(radians) * radius)};
 }
 
+void GetPieSlicePattern(int16_t slice, uint8_t pattern[8]) {
+    GetIndPattern(pattern, 0, kSlicePatterns[slice >= 0 && slice < kPieSlices ? slice : 0]);
+}
+
+void GetPieSliceColours(int16_t slice, COLORREF* fore, COLORREF* back) {
+    if (slice < 0 || slice >= kPieSlices) slice = 0;
+    *fore = ColourTable[kFirstChartColour + 2 * slice];
+    *back = ColourTable[kFirstChartColour + 2 * slice + 1];
+}
+
 // Selects slice k's brush and colours, runs draw, and puts the port back.
 template <typename Draw>
 void WithSliceBrush(int16_t slice, Draw draw) {
@@ -155,14 +165,8 @@ void ComputePieAngles(Handle angles, Handle ids, Handle values, int16_t* count) 
     if (*count > 0) SetWord(angles, 0, int16_t(kFullTurn - sum));
 }
 
-void GetPieSlicePattern(int16_t slice, uint8_t pattern[8]) {
-    GetIndPattern(pattern, 0, kSlicePatterns[slice >= 0 && slice < kPieSlices ? slice : 0]);
-}
-
-void GetPieSliceColours(int16_t slice, COLORREF* fore, COLORREF* back) {
-    if (slice < 0 || slice >= kPieSlices) slice = 0;
-    *fore = ColourTable[kFirstChartColour + 2 * slice];
-    *back = ColourTable[kFirstChartColour + 2 * slice + 1];
+void DrawPieSwatch(int16_t slice, const RECT* rect) {
+    WithSliceBrush(slice, [&](HDC dc) { Rectangle(dc, rect->left, rect->top, rect->right, rect->bottom); });
 }
 
 void DrawPie(const RECT* rect, int16_t count, Handle angles) {

@@ -45,9 +45,9 @@ void ComputePieAngles(Handle angles, Handle ids, Handle values, int16_t* count);
 double PieValueAt(Handle values, int16_t slot);
 int16_t PieWordAt(Handle words, int16_t slot);
 
-// The pattern and colours of slice k (the legend's swatches use them too).
-void GetPieSlicePattern(int16_t slice, uint8_t pattern[8]);
-void GetPieSliceColours(int16_t slice, COLORREF* fore, COLORREF* back);
+// The legend's swatch of slice k: rect filled with the slice's pattern in
+// its colours and framed in the port's pen.
+void DrawPieSwatch(int16_t slice, const RECT* rect);
 
 // Draws the pie inside rect (less one pixel each side) on the current
 // port: the last slice first, counter-clockwise from the top.
