@@ -520,6 +520,8 @@ void ApplyPickerChoices() {
         if (toCards) AnalysisType = AnalysisYear == kBothYears ? 7 : 9;
         if (toItems) AnalysisType = AnalysisYear == kBothYears ? 3 : 1;
         AnalysisRowOwner = c.rowOwner;
+        // The list built for the old rows names records of another table.
+        DisposeList(HistoryOwnersList);
         PostDeferred(QueueListChanged, HistoryOwnersList);
     }
     if (yearChanged || rowsChanged) SetUpForType();

@@ -118,6 +118,7 @@ void PickerOpen() {
     ShowControls();
     CheckRadios();
     KitInvalidateItems();
+    KitRedrawControls();
 }
 
 void PickerPaint() {

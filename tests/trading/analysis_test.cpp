@@ -299,6 +299,7 @@ TEST_F(AnalysisTest, DraggingOverTheMonthsChoosesTheRange) {
     Pump();
     EXPECT_EQ(PickerChoices.first, 2) << "dragged back from May to February: the range stays ordered";
     EXPECT_EQ(PickerChoices.last, 5);
+    ExpectPicture(MonthRangePickerWindow, "choose-months.png");
     ClickButton(MonthRangePickerWindow, 1);
     EXPECT_EQ(AnalysisPeriods[kChosenFirst], 2);
     EXPECT_EQ(AnalysisPeriods[kFirstUsed], 2);
