@@ -44,7 +44,7 @@
 #include "trading/cards.h"
 #include "trading/historysums.h"
 #include "trading/items.h"
-#include "trading/jobs.h"
+#include "trading/jobs.h"  // the jobs windows are installed with the analysis
 #include "trading/piechart.h"
 #include "trading/store.h"
 #include "trading/trading.h"
@@ -285,13 +285,20 @@ void DrawTitle() {
     TextFace(0);
 }
 
+// A percentage with one decimal, kept even when it is 0: the column's
+// figures then line up on the per-cent sign and read alike.
+void FormatShare(double value, char* out) {
+    FormatNumber(value, 1, out);
+    ConcatString(out, "%", out);
+}
+
 void DrawFigure(int16_t id, Figure figure, bool computed, double value) {
     char text[256];
     if (!computed) {
         GetIndString(text, kAnalysisMessages, kNotComputableItem);
         KitDrawText(id, text, kAlignRight);
     } else if (figure == kChangePercent || figure == kIncomeShare) {
-        FormatPercent(value, 1, text);
+        FormatShare(value, text);
         KitDrawText(id, text, kAlignPercent);
     } else if (IsUnits(figure) || (figure == kDifference && IsUnits(CurrentType().figures[0]))) {
         FormatNumberTrimmed(value, 3, text);
@@ -336,7 +343,7 @@ void PaintChart() {
     double total = PieValueAt(PieValues, 14);
     char text[256];
     for (int16_t slice = 0; slice < PieCount; ++slice) {
-        FormatPercent(*RoundReal(1, PieValueAt(PieValues, slice) * 100 / total), 1, text);
+        FormatShare(PieValueAt(PieValues, slice) * 100 / total, text);
         KitDrawText(int16_t(kLegendShare + slice), text, kAlignPercent);
         DrawSwatch(slice);
         int16_t id = PieWordAt(PieIds, slice);

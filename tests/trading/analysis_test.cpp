@@ -324,6 +324,12 @@ TEST_F(AnalysisTest, SharesOfIncomeNeedAnIncomeTotal) {
     EXPECT_DOUBLE_EQ(AnalysisIncomeTotal(), 1000.00);
     ASSERT_TRUE(AnalysisFigure(card, 4, &share));
     EXPECT_DOUBLE_EQ(share, 25.0);
+
+    int16_t hotel = NewCardWithHistory(kCustomerCard, "Harbourside Hotel & Conference Centre");
+    SetCardSales(hotel, 1, 1, 612.40);
+    NewCardWithHistory(kCustomerCard, "Quayside Deli");
+    OpenAnalysis();
+    ExpectPicture(AnalyseSalesWindow, "analyse-sales-customers.png");
 }
 
 TEST_F(AnalysisTest, BothYearsSideBySideWithTheirChange) {
