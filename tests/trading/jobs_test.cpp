@@ -256,7 +256,7 @@ TEST_F(JobsTest, TheJobsListShowsEveryJobsFiguresAndOpensOne) {
     StoreText(kJobsTable, refit, JobAt::kName, JobAt::kNameRoom, "Mill Lane kitchen refit", JobCode::kName);
     int16_t survey = NewJob("S-204");
     StoreText(kJobsTable, survey, JobAt::kName, JobAt::kNameRoom, "Harbour Street survey", JobCode::kName);
-    NewJob("W-999");
+    int16_t warehouse = NewJob("W-999");
     ASSERT_EQ(Post("Bank Account", "Sales", 18450.00, refit, false), 2);
     ASSERT_EQ(Post("Rent", "Bank Account", 7325.60, refit, true), 2);
     ASSERT_EQ(Post("Rent", "Bank Account", 950.00, survey, true), 2);
@@ -274,6 +274,11 @@ TEST_F(JobsTest, TheJobsListShowsEveryJobsFiguresAndOpensOne) {
     EXPECT_EQ(SelectedJob, -1) << "New clears the selection";
     EXPECT_EQ(CurrentJob, 0);
     EXPECT_NE(Window(JobInformationWindow), 0);
+    // A job made meanwhile takes its row in the open list, in number order.
+    TypeField("P-300");
+    ASSERT_NE(CurrentJob, 0);
+    EXPECT_EQ(ItemOf(JobsListWindow, 1001)->recno, CurrentJob);
+    EXPECT_EQ(ItemOf(JobsListWindow, 1001 + 8 * 3)->recno, warehouse);
 }
 
 }  // namespace
