@@ -41,6 +41,9 @@ struct ModuleEntryPoints {
     // its start whenever a data file is opened, since it names records of
     // the file that was open before.
     void (*ResetItemDefaults)();
+    // The sales analysis's type and rows back to their start, for the same
+    // reason: its rows are items or cards of the file that was open.
+    void (*ResetSalesAnalysis)();
 
     // Command Centre, look-ups, purge, international settings, text.
     void (*OpenCommandCentre)();

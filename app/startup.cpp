@@ -455,6 +455,7 @@ void ResetSessionState() {
     if (Modules.ResetTypingState) Modules.ResetTypingState();
     if (Modules.ResetFiscalYear) Modules.ResetFiscalYear();
     if (Modules.ResetItemDefaults) Modules.ResetItemDefaults();
+    if (Modules.ResetSalesAnalysis) Modules.ResetSalesAnalysis();
     InitColourTable();
     if (Modules.SetDefaultDate) Modules.SetDefaultDate(Today, false);
     DataFilePath[0] = 0;

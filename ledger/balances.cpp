@@ -155,7 +155,7 @@ void PostToJobField(int16_t job, double amount, int16_t field) {
     if (amount == 0 || !LinkedLedgerRecord(kJobsTable, job)) return;
     int16_t base = field < JobAt::kExpenseBase ? JobAt::kIncomeBase : JobAt::kExpenseBase;
     int16_t total = (int16_t)(base + JobAt::kTotalOffset);
-    if (field <= base || field >= total) return;
+    if (field < base || field >= total) return;  // slot 0, the opening amount, is a field too
     Handle r = GetRecord(kJobsTable, job);
     PutDoubleLE(r + JobFieldAt(field), Round2(GetDoubleLE(r + JobFieldAt(field)) + amount));
     PutDoubleLE(r + JobFieldAt(total), Round2(GetDoubleLE(r + JobFieldAt(total)) + amount));

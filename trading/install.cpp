@@ -18,5 +18,6 @@ void InstallTradingModules() {
     InstallItemHistory();
     InstallItemsList();
     InstallBreakdownAndListEditors();
+    InstallJobsAndSalesAnalysis();
     Modules.ResetItemDefaults = ResetItemDefaults;
 }

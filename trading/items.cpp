@@ -62,7 +62,6 @@ int CompareByName(int16_t a, int16_t b) {
 
 void SetEnd(int offset, int16_t value, int16_t code) { SetHeaderWordAnnounced(kItemsTable, offset, value, code); }
 
-void PostItemsChanged() { PostDeferred(QueueListChanged, ItemsList); }
 
 void AddAccountItemUse(int16_t account, int16_t delta) {
     if (account <= 0 || !TableHoldsRecord(kAccountsTable, account)) return;
@@ -92,29 +91,14 @@ int16_t ItemNumberPosition(const char* number, bool* exact) {
     return count;
 }
 
-void LinkItemByNumber(int16_t position, int16_t item) {
-    EnsureListBuilt(ItemsList);
-    int16_t previous = position > 0 ? ListRecord(ItemsList, int16_t(position - 1)) : int16_t(0);
-    int16_t next = ListRecord(ItemsList, position);
-    LinkIntoChain(kItemsTable, previous, item, next, ItemAt::kNumberNext, ItemCode::kNumberNext);
-    if (previous == 0) SetEnd(ItemsHeader::kFirstByNumber, item, ItemCode::kFirstByNumber);
-    if (next == 0) SetEnd(ItemsHeader::kLastByNumber, item, ItemCode::kLastByNumber);
-    InsertInList(ItemsList, item, position);
-    PostItemsChanged();
-}
+const NumberOrderChain kItemNumberChain = {kItemsTable,           ItemsList,
+                                            ItemAt::kNumberNext,   ItemCode::kNumberNext,
+                                            ItemsHeader::kFirstByNumber, ItemsHeader::kLastByNumber,
+                                            ItemCode::kFirstByNumber, ItemCode::kLastByNumber};
 
-void UnlinkItemByNumber(int16_t item) {
-    int16_t previous = 0, next = 0;
-    UnlinkFromChain(kItemsTable, item, ItemAt::kNumberNext, ItemCode::kNumberNext, &previous, &next);
-    if (previous == 0 && GetHeaderWord(kItemsTable, ItemsHeader::kFirstByNumber) == item) {
-        SetEnd(ItemsHeader::kFirstByNumber, next, ItemCode::kFirstByNumber);
-    }
-    if (next == 0 && GetHeaderWord(kItemsTable, ItemsHeader::kLastByNumber) == item) {
-        SetEnd(ItemsHeader::kLastByNumber, previous, ItemCode::kLastByNumber);
-    }
-    RemoveFromList(ItemsList, item);
-    PostItemsChanged();
-}
+void LinkItemByNumber(int16_t position, int16_t item) { LinkInNumberOrder(kItemNumberChain, position, item); }
+
+void UnlinkItemByNumber(int16_t item) { UnlinkFromNumberOrder(kItemNumberChain, item); }
 
 void LinkItemByName(int16_t item) {
     int16_t previous = 0;

@@ -40,29 +40,13 @@ enum Column : int16_t { kRowArea = 0, kArrow = 1, kNumberColumn = 2, kNameColumn
 constexpr int16_t kFrameA = 101, kFrameB = 102;
 constexpr int16_t kOpenButton = 1, kNewButton = 2, kCloseButton = 3;
 
-int16_t RowItem(int16_t row, int16_t column) { return int16_t(kFirstRowItem + kColumns * row + column); }
-ListEntry& MainList() { return ListEntries(CurrentWindowEntry())[FindListEntry(kMainListId)]; }
-
-int16_t RowCount() {
-    int16_t rows = 0;
-    while (KitItemIndex(RowItem(rows, kRowArea)) >= 0) ++rows;
-    return rows;
-}
-int16_t VisibleRows() {
-    int16_t rows = RowCount(), visible = MainList().visibleRows;
-    return visible > 0 && visible < rows ? visible : rows;
-}
-
-void InvalidateItemRow(int16_t item) {
-    if (item <= 0) return;
-    int16_t row = int16_t(IndexInList(item, ItemsList) - MainList().topRow);
-    if (row < 0 || row >= VisibleRows()) return;
-    RECT r = KitItemRect(RowItem(row, kRowArea));
-    InvalidateRect(CurrentWindowEntry()->window, &r, FALSE);
-}
+int16_t RowItem(int16_t row, int16_t column) { return KitRowItem(kColumns, row, column); }
+int16_t RowCount() { return KitRowCount(kColumns); }
+int16_t VisibleRows() { return KitVisibleRows(kColumns); }
+void InvalidateItemRow(int16_t item) { KitInvalidateRecordRow(kColumns, ItemsList, item); }
 
 void ItemsListRefresh(int16_t reason) {
-    int16_t top = MainList().topRow;
+    int16_t top = KitTopRow();
     for (int16_t row = 0; row < RowCount(); ++row) {
         int16_t item = ListRecord(ItemsList, int16_t(top + row));
         for (int16_t column = 0; column < kColumns; ++column) KitSetItem(RowItem(row, column), item, item != 0, false);
@@ -73,7 +57,7 @@ void ItemsListRefresh(int16_t reason) {
 }
 
 void PaintRow(int16_t row) {
-    int16_t item = ListRecord(ItemsList, int16_t(MainList().topRow + row));
+    int16_t item = ListRecord(ItemsList, int16_t(KitTopRow() + row));
     if (item == 0 || row >= VisibleRows()) return;
     KitDrawZoomArrow(RowItem(row, kArrow));
     char text[256];
@@ -88,12 +72,7 @@ void PaintRow(int16_t row) {
     EraseOrInvertRect(&r, ColourDisplay ? kColourHighlight : kInvertHighlight);
 }
 
-void ItemsListScrollRows(int16_t n) {
-    int16_t visible = VisibleRows();
-    int16_t first = n >= 0 ? 0 : int16_t(std::max(0, visible + n));
-    int16_t last = n >= 0 ? std::min(n, visible) : visible;
-    for (int16_t row = first; row < last; ++row) PaintRow(row);
-}
+void ItemsListScrollRows(int16_t n) { KitScrollRows(kColumns, n, PaintRow); }
 
 void ItemsListPaint() {
     KitFrame(kFrameA, false);

@@ -4,7 +4,10 @@
 #include "ledger/vat.h"
 #include "platform/memory.h"
 #include "platform/reset.h"
+#include "trading/analysis.h"
 #include "trading/comments.h"
+#include "trading/jobs.h"
+#include "trading/piechart.h"
 #include "trading/trading.h"
 
 namespace {
@@ -43,12 +46,26 @@ const GlobalStartState kTradingGlobals[] = {
     KeepStartState(VatWindowEditable),
     KeepStartState(VatWindowPurchase),
     KeepStartState(VatWindowCaller),
+    // jobs.cpp
+    KeepStartState(CurrentJob),
+    KeepStartState(JobNumberDraft),
+    KeepStartState(SelectedJob),
+    // analysis.cpp, analysispicker.cpp, piechart.cpp
+    KeepStartState(AnalysisType),
+    KeepStartState(AnalysisYear),
+    KeepStartState(AnalysisFromYearStart),
+    KeepStartState(PickerChoices),
+    KeepStartState(PieAngles),
+    KeepStartState(PieValues),
+    KeepStartState(PieIds),
+    KeepStartState(PieCount),
 };
 
 }  // namespace
 
 void ResetTradingForTest() {
     DisposeAndClear(&TermsWorkCopy);
+    DisposePieData(&PieAngles, &PieValues, &PieIds);
     ResetLedgerForTest();
     RestoreStartStates(kTradingGlobals);
 }

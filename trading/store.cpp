@@ -3,10 +3,13 @@
 
 #include <cstring>
 
+#include "app/lists.h"
 #include "app/recorduse.h"
+#include "data/chains.h"
 #include "data/datafile.h"
 #include "data/records.h"
 #include "data/tables.h"
+#include "platform/deferred.h"
 #include "platform/strutil.h"
 
 int16_t StoredWord(int table, int16_t recno, int offset) {
@@ -95,4 +98,28 @@ void SetHeaderDouble(int table, int offset, double value, int16_t changeCode) {
 void SetHeaderWordAnnounced(int table, int offset, int16_t value, int16_t changeCode) {
     SetHeaderWord(table, offset, value);
     RecordChanged(changeCode, 0);
+}
+
+void LinkInNumberOrder(const NumberOrderChain& chain, int16_t position, int16_t record) {
+    EnsureListBuilt(chain.list);
+    int16_t previous = position > 0 ? ListRecord(chain.list, int16_t(position - 1)) : int16_t(0);
+    int16_t next = ListRecord(chain.list, position);
+    LinkIntoChain(chain.table, previous, record, next, chain.nextLink, chain.nextCode);
+    if (previous == 0) SetHeaderWordAnnounced(chain.table, chain.headerFirst, record, chain.firstCode);
+    if (next == 0) SetHeaderWordAnnounced(chain.table, chain.headerLast, record, chain.lastCode);
+    InsertInList(chain.list, record, position);
+    PostDeferred(QueueListChanged, chain.list);
+}
+
+void UnlinkFromNumberOrder(const NumberOrderChain& chain, int16_t record) {
+    int16_t previous = 0, next = 0;
+    UnlinkFromChain(chain.table, record, chain.nextLink, chain.nextCode, &previous, &next);
+    if (previous == 0 && GetHeaderWord(chain.table, chain.headerFirst) == record) {
+        SetHeaderWordAnnounced(chain.table, chain.headerFirst, next, chain.firstCode);
+    }
+    if (next == 0 && GetHeaderWord(chain.table, chain.headerLast) == record) {
+        SetHeaderWordAnnounced(chain.table, chain.headerLast, previous, chain.lastCode);
+    }
+    RemoveFromList(chain.list, record);
+    PostDeferred(QueueListChanged, chain.list);
 }

@@ -30,3 +30,20 @@ bool TableHoldsRecord(int table, int16_t recno);
 double HeaderDouble(int table, int offset);
 void SetHeaderDouble(int table, int offset, double value, int16_t changeCode);
 void SetHeaderWordAnnounced(int table, int offset, int16_t value, int16_t changeCode);
+
+// A chain of records in number order through their own next/previous
+// links (previous 2 bytes after next), its ends in the table's header
+// record, mirrored by a selection list whose change is posted.
+struct NumberOrderChain {
+    int table;
+    int16_t list;
+    int nextLink;
+    int16_t nextCode;
+    int headerFirst, headerLast;
+    int16_t firstCode, lastCode;
+};
+// Links `record` in at `position` of the list (between the entries before
+// it and at it) and inserts it there.
+void LinkInNumberOrder(const NumberOrderChain& chain, int16_t position, int16_t record);
+// Takes `record` out of the chain and the list.
+void UnlinkFromNumberOrder(const NumberOrderChain& chain, int16_t record);

@@ -50,6 +50,8 @@ extern int16_t SelectedItem;
 // Fills the handler table's rows of kinds 25, 34, 39, 40, 41, 44, 45 and
 // 46 and the framework's entries that these windows answer.
 void InstallTradingModules();
+// The jobs windows (kinds 12, 13) and Analyse Sales with its picker (47, 50).
+void InstallJobsAndSalesAnalysis();
 // The defaults of Item Information for a data file just opened.
 void ResetItemDefaults();
 

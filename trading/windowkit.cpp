@@ -15,6 +15,7 @@
 #include "platform/port.h"
 #include "platform/wintable.h"
 #include "app/framework.h"
+#include "app/lists.h"
 #include "app/periods.h"
 #include "platform/globals.h"
 
@@ -227,4 +228,44 @@ void KitDrawLabelText(int16_t id, const char* text, int16_t align) {
     RECT r = KitItemRect(id);
     DrawTextInCell(text, align, &r);
     if (ColourDisplay) RGBForeColor(&kept);
+}
+
+// --- the rows of the main list ---------------------------------------------------------
+
+namespace {
+
+constexpr int16_t kFirstRowItem = 1001;
+
+ListEntry& MainList() { return ListEntries(CurrentWindowEntry())[FindListEntry(kMainListId)]; }
+
+}  // namespace
+
+int16_t KitRowItem(int16_t columns, int16_t row, int16_t column) { return int16_t(kFirstRowItem + columns * row + column); }
+
+int16_t KitTopRow() { return MainList().topRow; }
+
+int16_t KitRowCount(int16_t columns) {
+    int16_t rows = 0;
+    while (KitItemIndex(KitRowItem(columns, rows, 0)) >= 0) ++rows;
+    return rows;
+}
+
+int16_t KitVisibleRows(int16_t columns) {
+    int16_t rows = KitRowCount(columns), visible = MainList().visibleRows;
+    return visible > 0 && visible < rows ? visible : rows;
+}
+
+void KitInvalidateRecordRow(int16_t columns, int16_t list, int16_t record) {
+    if (record <= 0) return;
+    int16_t row = int16_t(IndexInList(record, list) - KitTopRow());
+    if (row < 0 || row >= KitVisibleRows(columns)) return;
+    RECT r = KitItemRect(KitRowItem(columns, row, 0));
+    InvalidateRect(CurrentWindowEntry()->window, &r, FALSE);
+}
+
+void KitScrollRows(int16_t columns, int16_t n, void (*paintRow)(int16_t row)) {
+    int16_t visible = KitVisibleRows(columns);
+    int16_t first = n >= 0 ? 0 : int16_t(std::max(0, visible + n));
+    int16_t last = n >= 0 ? std::min(n, visible) : visible;
+    for (int16_t row = first; row < last; ++row) paintRow(row);
 }

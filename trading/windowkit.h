@@ -64,3 +64,17 @@ void KitLeaveAndEnterField();
 void KitDrawRuledFrame(int16_t id, int16_t step, int16_t x1, int16_t x2);
 // A text in the label font and, on a colour display, the label colour.
 void KitDrawLabelText(int16_t id, const char* text, int16_t align);
+
+// --- the rows of the window's main list (list 9) ---------------------------------
+// `columns` display items a row from id 1001, each holding the record of
+// its row.
+int16_t KitRowItem(int16_t columns, int16_t row, int16_t column);
+int16_t KitTopRow();
+// The rows of items the window has, and how many of them the list shows.
+int16_t KitRowCount(int16_t columns);
+int16_t KitVisibleRows(int16_t columns);
+// The row of `record` (an entry of selection list `list`) invalidated,
+// when it is visible.
+void KitInvalidateRecordRow(int16_t columns, int16_t list, int16_t record);
+// The ScrollRows slot: paints n rows from the top, or the last -n rows.
+void KitScrollRows(int16_t columns, int16_t n, void (*paintRow)(int16_t row));

@@ -84,8 +84,102 @@ def telephone(pressed):
     return img
 
 
+BLUE = (40, 80, 200, 255)
+RED = (200, 40, 40, 255)
+GREEN = (40, 160, 60, 255)
+YELLOW = (240, 200, 40, 255)
+
+
+def fill(img, x0, y0, x1, y1, colour, d):
+    for y in range(y0, y1):
+        for x in range(x0, x1):
+            img[y + d][x + d] = colour
+
+
+def sales_bars(pressed):
+    # Analyse Sales, amounts: three bars of a column chart on a base line.
+    img = button(32, 32, pressed)
+    d = 1 if pressed else 0
+    for x0, top, colour in ((7, 16, BLUE), (13, 9, RED), (19, 13, GREEN)):
+        fill(img, x0, top, x0 + 5, 24, colour, d)
+    fill(img, 5, 24, 27, 25, BLACK, d)
+    return img
+
+
+def percent_sign(pressed):
+    # Analyse Sales, shares and changes: a per-cent sign.
+    img = button(32, 32, pressed)
+    d = 1 if pressed else 0
+    for cx, cy in ((10.5, 10.5), (20.5, 20.5)):
+        for y in range(32 - 2):
+            for x in range(32 - 2):
+                dist = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+                if 1.6 <= dist <= 3.2:
+                    img[y + d][x + d] = BLACK
+    for i in range(16):
+        x, y = 8 + i, 23 - i
+        fill(img, x, y, x + 2, y + 1, BLACK, d)
+    return img
+
+
+def pie_chart(pressed):
+    # Analyse Sales, the chart: a pie with three slices.
+    import math
+    img = button(32, 32, pressed)
+    d = 1 if pressed else 0
+    cx, cy, r = 15.5, 15.5, 10.5
+    for y in range(29):
+        for x in range(29):
+            dx, dy = x - cx, y - cy
+            dist = (dx * dx + dy * dy) ** 0.5
+            if dist > r:
+                continue
+            angle = (math.degrees(math.atan2(dx, -dy)) + 360) % 360
+            colour = BLUE if angle < 150 else RED if angle < 260 else YELLOW
+            img[y + d][x + d] = BLACK if dist > r - 1 else colour
+    return img
+
+
+def unit_boxes(pressed):
+    # Analyse Sales, units: a stack of boxes.
+    img = button(32, 32, pressed)
+    d = 1 if pressed else 0
+    for x0, y0 in ((6, 17), (16, 17), (11, 8)):
+        fill(img, x0, y0, x0 + 10, y0 + 8, YELLOW, d)
+        for x in range(x0, x0 + 10):
+            img[y0 + d][x + d] = BLACK
+            img[y0 + 7 + d][x + d] = BLACK
+        for y in range(y0, y0 + 8):
+            img[y + d][x0 + d] = BLACK
+            img[y + d][x0 + 9 + d] = BLACK
+    return img
+
+
+def calendar(pressed):
+    # Analyse Sales' month range: a calendar leaf with a marked range.
+    img = button(32, 32, pressed)
+    d = 1 if pressed else 0
+    fill(img, 6, 6, 26, 26, WHITE, d)
+    fill(img, 6, 6, 26, 10, RED, d)
+    for x in range(6, 26):
+        img[25 + d][x + d] = BLACK
+    for y in range(6, 26):
+        img[y + d][6 + d] = BLACK
+        img[y + d][25 + d] = BLACK
+    for row in range(3):
+        for col in range(4):
+            x0, y0 = 8 + 4 * col, 12 + 4 * row
+            colour = BLUE if row == 1 and col >= 1 else DARK
+            fill(img, x0, y0, x0 + 3, y0 + 3, colour, d)
+    return img
+
+
 if __name__ == "__main__":
     write_png("pict1700.png", magnifier(False))
     write_png("pict1701.png", magnifier(True))
     write_png("pict1720.png", telephone(False))
     write_png("pict1721.png", telephone(True))
+    for number, draw in ((998, calendar), (1380, sales_bars), (1382, percent_sign), (1386, pie_chart),
+                         (1388, unit_boxes)):
+        write_png("pict%d.png" % number, draw(False))
+        write_png("pict%d.png" % (number + 1), draw(True))
