@@ -1,0 +1,3 @@
+// placeholder
+#include "ledger/lookback.h"
+void InstallHistoricalBalances() {}
