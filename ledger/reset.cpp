@@ -4,6 +4,7 @@
 #include "app/framework.h"
 #include "ledger/ledger.h"
 #include "ledger/notices.h"
+#include "ledger/reconcile.h"
 #include "ledger/recurring.h"
 #include "platform/reset.h"
 
@@ -13,6 +14,11 @@ const GlobalStartState kLedgerGlobals[] = {
     // notices.cpp
     KeepStartState(Watched),
     KeepStartState(ChequePrintAccount),
+    // reconcile.cpp
+    KeepStartState(StatementDate),
+    KeepStartState(StatementBalance),
+    KeepStartState(ReconcileDifference),
+    KeepStartState(ReconcileDifferenceShown),
     // recurring.cpp: the draft's lines are its caller's
     KeepStartState(MemorisedDraft),
 };
