@@ -3,6 +3,7 @@
 // entry sources) is wiring, like the handler table, and is not put back.
 #include "app/framework.h"
 #include "ledger/ledger.h"
+#include "ledger/historical.h"
 #include "ledger/notices.h"
 #include "ledger/reconcile.h"
 #include "ledger/recurring.h"
@@ -14,6 +15,11 @@ const GlobalStartState kLedgerGlobals[] = {
     // notices.cpp
     KeepStartState(Watched),
     KeepStartState(ChequePrintAccount),
+    // historical.cpp
+    KeepStartState(HistoricalSide),
+    KeepStartState(HistoricalPeriod),
+    KeepStartState(HistoricalAccount),
+    KeepStartState(HistoricalEnterFirst),
     // reconcile.cpp
     KeepStartState(StatementDate),
     KeepStartState(StatementBalance),
