@@ -30,6 +30,7 @@
 #include "ledger/historical.h"
 #include "ledger/layouts.h"
 #include "ledger/lookback.h"
+#include "ledger/lookbackkit.h"
 #include "ledger/recordio.h"
 #include "platform/colours.h"
 #include "platform/deferred.h"
@@ -57,35 +58,15 @@ constexpr int16_t kLastPeriodIndex = 25, kPeriod13Index = 12;
 constexpr int16_t kPeriodNames = 514, kYearEndName = 13;
 constexpr int16_t kFirstPeriodField = AccountField::kLastYearFirst;
 constexpr int16_t kIndentPerLevel = 13;
-constexpr int16_t kLabelColour = 2;
 constexpr int16_t kAmountLength = 15;
 constexpr uint16_t kPostable = 0x0002;
-const uint8_t kSolid[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 WindowEntry* Entry() { return CurrentWindowEntry(); }
-ListEntry& MainList() { return ListEntries(Entry())[FindListEntry(kMainListId)]; }
+ListEntry& MainList() { return LookBackMainList(); }
 int16_t RowItem(int16_t row, int16_t column) { return int16_t(kFirstRowItem + kColumns * row + column); }
-int16_t RowCount() {
-    int16_t rows = 0;
-    while (FindFieldItem(RowItem(rows, kNameColumn)) >= 0) ++rows;
-    return rows;
-}
-int16_t VisibleRows() {
-    int16_t rows = RowCount(), visible = MainList().visibleRows;
-    return visible > 0 && visible < rows ? visible : rows;
-}
-RECT ItemRect(int16_t id) {
-    int16_t i = FindFieldItem(id);
-    return i < 0 ? RECT{0, 0, 0, 0} : FieldItemRect(i);
-}
-void SetEdited(int16_t id) {
-    Entry()->editMode = id;
-    Entry()->fieldBeingEdited = id;
-}
-int16_t EditedItem() {
-    WindowEntry* e = Entry();
-    return e->editControl != 0 && IsWindowVisible(e->editControl) ? e->fieldBeingEdited : int16_t(0);
-}
+int16_t RowCount() { return LookBackRowCount(kFirstRowItem, kColumns); }
+int16_t VisibleRows() { return LookBackVisibleRows(kFirstRowItem, kColumns); }
+void SetEdited(int16_t id) { LookBackSetEditMode(id); }
 
 bool IsDetail(int16_t account) {
     return account != 0 && (uint16_t(ReadRecordWord(kAccountsTable, account, AccountAt::kFlags)) & kPostable) != 0;
@@ -200,7 +181,7 @@ int16_t HistoricalFieldId() {
 
 void HistoricalBalancesWindowRefresh(int16_t reason) {
     // A figure whose row scrolls away is stored before its row is reused.
-    if (EditedItem() != 0 && HistoricalAccount != 0 && RowOfAccount(HistoricalAccount) < 0) {
+    if (LookBackEditedItem() != 0 && HistoricalAccount != 0 && RowOfAccount(HistoricalAccount) < 0) {
         EditCurrentField(false);
         if (AbortFlag) return;
         HideEditField();
@@ -230,53 +211,10 @@ void HistoricalBalancesWindowRefresh(int16_t reason) {
 
 // --- painting ---------------------------------------------------------------------------
 
-void UseFont(int16_t which, int16_t style) {
-    const StandardFontRecord& font = StandardFonts[which];
-    TextFontFaceSize(font.fontId, style, font.size);
-}
-
-void FrameItem(int16_t id, bool labelColour) {
-    if (FindFieldItem(id) < 0) return;
-    RECT r = ItemRect(id);
-    COLORREF kept = 0;
-    if (labelColour && ColourDisplay) {
-        GetForeColor(&kept);
-        RGBForeColor(&ColourTable[kLabelColour]);
-    }
-    PortFrameRect(&r);
-    if (labelColour && ColourDisplay) RGBForeColor(&kept);
-}
-
-void DrawArrow(int16_t id, ArrowDirection direction) {
-    if (FindFieldItem(id) < 0) return;
-    RECT r = ItemRect(id);
-    RECT origin{0, 0, r.right - r.left, r.bottom - r.top};
-    Handle arrow = MakeArrowPolygon(&origin, direction);
-    DrawArrowButton(arrow, &r, kSolid);
-    DisposHandle(arrow);
-}
-
-bool TrackArrow(int16_t id, ArrowDirection direction) {
-    RECT r = ItemRect(id);
-    RECT origin{0, 0, r.right - r.left, r.bottom - r.top};
-    Handle arrow = MakeArrowPolygon(&origin, direction);
-    bool inside = TrackArrowButton(arrow, &r, kSolid);
-    DisposHandle(arrow);
-    return inside;
-}
-
 void PaintTitle() {
     char text[256];
     PeriodTitle(text);
-    COLORREF kept = 0;
-    if (ColourDisplay) {
-        GetForeColor(&kept);
-        RGBForeColor(&ColourTable[kLabelColour]);
-    }
-    UseFont(kLabelFont, kStyleBold);
-    RECT r = ItemRect(kTitleItem);
-    DrawTextInCell(text, kAlignCentre, &r);
-    if (ColourDisplay) RGBForeColor(&kept);
+    LookBackDrawLabelText(kTitleItem, text, kAlignCentre, kStyleBold);
 }
 
 void PaintRow(int16_t row) {
@@ -285,34 +223,29 @@ void PaintRow(int16_t row) {
     char text[kRecordTextMax + 1];
     GetAccountName(account, text);
     bool header = !IsDetail(account);
-    UseFont(kDataFont, header ? kStyleBold : 0);
-    RECT r = ItemRect(RowItem(row, kNameColumn));
+    LookBackUseFont(kDataFont, header ? kStyleBold : 0);
+    RECT r = LookBackItemRect(RowItem(row, kNameColumn));
     int16_t indent = int16_t(kIndentPerLevel * std::max(0, ReadRecordWord(kAccountsTable, account, AccountAt::kLevel) - 1));
     ScaleX(&indent);
     r.left += indent;
     DrawTextInCell(text, kAlignLeft, &r);
     if (header) return;
     int16_t figure = RowItem(row, kFigureColumn);
-    if (EditedItem() == figure) return;
-    UseFont(kDataFont, 0);
+    if (LookBackEditedItem() == figure) return;
+    LookBackUseFont(kDataFont, 0);
     FormatMoney(*HistoricalAmount(account), text);
-    r = ItemRect(figure);
+    r = LookBackItemRect(figure);
     DrawTextInCell(text, kAlignDecimal, &r);
 }
 
-void HistoricalBalancesWindowScrollRows(int16_t n) {
-    int16_t visible = VisibleRows();
-    int16_t first = n >= 0 ? 0 : int16_t(std::max(0, visible + n));
-    int16_t last = n >= 0 ? std::min(n, visible) : visible;
-    for (int16_t row = first; row < last; ++row) PaintRow(row);
-}
+void HistoricalBalancesWindowScrollRows(int16_t n) { LookBackPaintScrolledRows(n, VisibleRows(), PaintRow); }
 
 void HistoricalBalancesWindowPaint() {
-    FrameItem(kTitleFrame, true);
-    for (int16_t id = kFirstFrame; id <= kLastFrame; ++id) FrameItem(id, false);
+    LookBackFrame(kTitleFrame, true);
+    for (int16_t id = kFirstFrame; id <= kLastFrame; ++id) LookBackFrame(id, false);
     PaintTitle();
-    DrawArrow(kPreviousArrow, ArrowLeft);
-    DrawArrow(kNextArrow, ArrowRight);
+    LookBackDrawArrow(kPreviousArrow, ArrowLeft);
+    LookBackDrawArrow(kNextArrow, ArrowRight);
     for (int16_t row = 0; row < VisibleRows(); ++row) PaintRow(row);
 }
 
@@ -409,7 +342,7 @@ void HistoricalBalancesWindowClick(int16_t index) {
     int16_t id = DisplayItems(Entry())[index].id;
     if (id == kPreviousArrow || id == kNextArrow) {
         bool forward = id == kNextArrow;
-        if (TrackArrow(id, forward ? ArrowRight : ArrowLeft)) StepHistoricalPeriod(forward);
+        if (LookBackTrackArrow(id, forward ? ArrowRight : ArrowLeft)) StepHistoricalPeriod(forward);
         return;
     }
     if (id >= kFirstRowItem && (id - kFirstRowItem) % kColumns == kFigureColumn) SetEdited(id);
@@ -462,9 +395,7 @@ void OpenHistoricalBalances() {
     HistoricalAccount = 0;
     HistoricalEnterFirst = 1;
     HistoricalBalancesWindowRefresh(1);
-    for (HWND child = GetWindow(Entry()->window, GW_CHILD); child != 0; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (child != Entry()->editControl) InvalidateRect(child, nullptr, TRUE);
-    }
+    LookBackRedrawControls();
 }
 
 }  // namespace

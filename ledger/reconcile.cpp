@@ -44,6 +44,7 @@
 #include "data/tables.h"
 #include "ledger/layouts.h"
 #include "ledger/lookback.h"
+#include "ledger/lookbackkit.h"
 #include "ledger/notices.h"
 #include "ledger/recordio.h"
 #include "platform/alert.h"
@@ -91,40 +92,16 @@ constexpr int16_t kDifferenceLabel = 5;
 constexpr int16_t kReconcileButton = 1;
 constexpr int16_t kSearchByAccount = 57;
 constexpr int16_t kRuleAt = 38;
-constexpr int16_t kLabelColour = 2;
 constexpr int16_t kStatementDateChange = 1119, kStatementBalanceChange = 1120, kReconciledOnceChange = 1194;
 constexpr int kStatementDateAt = 26, kStatementBalanceAt = 30;
 constexpr uint16_t kCreditNatured = 0x0004, kReconciledOnce = 0x0080;
 constexpr uint16_t kOpenLine = 0, kMarkedLine = 1, kReconciledLine = 2;
 constexpr int16_t kAmountLength = 15;
-const uint8_t kSolid[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 
 WindowEntry* Entry() { return CurrentWindowEntry(); }
 int16_t RowItem(int16_t row, int16_t column) { return int16_t(kFirstRowItem + kColumns * row + column); }
-ListEntry& MainList() { return ListEntries(Entry())[FindListEntry(kMainListId)]; }
-
-int16_t RowCount() {
-    int16_t rows = 0;
-    while (FindFieldItem(RowItem(rows, kMarkArea)) >= 0) ++rows;
-    return rows;
-}
-int16_t VisibleRows() {
-    int16_t rows = RowCount(), visible = MainList().visibleRows;
-    return visible > 0 && visible < rows ? visible : rows;
-}
-
-void SetItem(int16_t id, int16_t recno, bool active, bool redraw) {
-    int16_t i = FindFieldItem(id);
-    if (i >= 0) SetDisplayItem(i, recno, active, redraw);
-}
-RECT ItemRect(int16_t id) {
-    int16_t i = FindFieldItem(id);
-    return i < 0 ? RECT{0, 0, 0, 0} : FieldItemRect(i);
-}
-void InvalItem(int16_t id) {
-    int16_t i = FindFieldItem(id);
-    if (i >= 0) InvalDisplayItem(i, 0);
-}
+int16_t RowCount() { return LookBackRowCount(kFirstRowItem, kColumns); }
+int16_t VisibleRows() { return LookBackVisibleRows(kFirstRowItem, kColumns); }
 void SetDifferenceLabel(bool highlighted, bool redraw) {
     WindowEntry* e = Entry();
     for (int16_t i = 0; i < e->labelCount; ++i) {
@@ -172,31 +149,26 @@ double ClearedBalance(int16_t account) {
 
 // --- rows --------------------------------------------------------------------------------
 
-int16_t LineOfRow(int16_t row) { return ListRecord(UnreconciledLinesList, int16_t(MainList().topRow + row)); }
+int16_t LineOfRow(int16_t row) { return ListRecord(UnreconciledLinesList, int16_t(LookBackMainList().topRow + row)); }
 
 void SetReconcileRowItems(int16_t reason) {
     for (int16_t row = 0; row < RowCount(); ++row) {
         int16_t line = LineOfRow(row);
         for (int16_t column = 0; column < kColumns; ++column) {
-            SetItem(RowItem(row, column), line, column == kMarkArea && line != 0, false);
+            LookBackSetItem(RowItem(row, column), line, column == kMarkArea && line != 0, false);
         }
     }
     WindowEntry* e = Entry();
     for (int16_t row = 0; row < RowCount(); ++row) {
-        RECT r = ItemRect(RowItem(row, kMarkArea));
+        RECT r = LookBackItemRect(RowItem(row, kMarkArea));
         InvalidateRect(e->window, &r, FALSE);
     }
     if (reason != 0) SyncAllScrollBars();
 }
 
 void DrawCell(int16_t id, const char* text, int16_t align) {
-    RECT r = ItemRect(id);
+    RECT r = LookBackItemRect(id);
     DrawTextInCell(text, align, &r);
-}
-
-void UseFont(int16_t which) {
-    const StandardFontRecord& font = StandardFonts[which];
-    TextFontFaceSize(font.fontId, 0, font.size);
 }
 
 // The line's second text, or its memo when that is empty, to the first
@@ -218,7 +190,7 @@ void PaintRow(int16_t row) {
     if (line == 0 || row >= VisibleRows()) return;
     uint16_t flags = LineFlags(line);
     char text[kMaxChainText + 1];
-    UseFont(kDataFont);
+    LookBackUseFont(kDataFont, 0);
     char reference[LineAt::kReferenceRoom + 1] = "";
     Handle r = GetRecord(kJournalLinesTable, line);
     CopyStringMax(reinterpret_cast<const char*>(r + LineAt::kReference), reference, LineAt::kMaxReference);
@@ -235,62 +207,32 @@ void PaintRow(int16_t row) {
     DrawCell(RowItem(row, (flags & LineAt::kCredit) != 0 ? kCreditColumn : kDebitColumn), text,
              amount == 0 && (flags & LineAt::kPrint) != 0 ? kAlignRight : kAlignDecimal);
     if ((flags & LineAt::kReconcileMask) == kMarkedLine) {
-        UseFont(kSystemFont);
+        LookBackUseFont(kSystemFont, 0);
         GetIndString(text, kReconcileMessages, kMarkText);
         DrawCell(RowItem(row, kMarkColumn), text, kAlignCentre);
-        UseFont(kDataFont);
+        LookBackUseFont(kDataFont, 0);
     }
 }
 
-void ReconcileScrollRows(int16_t n) {
-    int16_t visible = VisibleRows();
-    int16_t first = n >= 0 ? 0 : int16_t(std::max(0, visible + n));
-    int16_t last = n >= 0 ? std::min(n, visible) : visible;
-    for (int16_t row = first; row < last; ++row) PaintRow(row);
-}
+void ReconcileScrollRows(int16_t n) { LookBackPaintScrolledRows(n, VisibleRows(), PaintRow); }
 
 // --- painting ----------------------------------------------------------------------------
 
-void FrameItem(int16_t id, bool labelColour) {
-    if (FindFieldItem(id) < 0) return;
-    RECT r = ItemRect(id);
-    COLORREF kept = 0;
-    if (labelColour && ColourDisplay) {
-        GetForeColor(&kept);
-        RGBForeColor(&ColourTable[kLabelColour]);
-    }
-    PortFrameRect(&r);
-    if (labelColour && ColourDisplay) RGBForeColor(&kept);
-}
-
-int16_t EditedItem() {
-    WindowEntry* e = Entry();
-    return e->editControl != 0 && IsWindowVisible(e->editControl) ? e->fieldBeingEdited : int16_t(0);
-}
-
 void DrawValue(int16_t id, const char* text, int16_t align) {
-    if (FindFieldItem(id) < 0 || EditedItem() == id) return;
+    if (FindFieldItem(id) < 0 || LookBackEditedItem() == id) return;
     DrawCell(id, text, align);
-}
-
-void DrawZoomArrow() {
-    RECT r = ItemRect(kZoomArrow);
-    RECT origin{0, 0, r.right - r.left, r.bottom - r.top};
-    Handle arrow = MakeArrowPolygon(&origin, ArrowRight);
-    DrawArrowButton(arrow, &r, kSolid);
-    DisposHandle(arrow);
 }
 
 void PaintAccountItems() {
     char text[kRecordTextMax + 1];
-    UseFont(kDataFont);
+    LookBackUseFont(kDataFont, 0);
     GetAccountName(ReconcileAccount, text);
     DrawValue(kAccountItem, text, kAlignLeft);
     FormatDate(StatementDate, false, text);
     DrawValue(kDateItem, StatementDate != 0 ? text : "", kAlignLeft);
     FormatMoney(StatementBalance, text);
     DrawValue(kStatementItem, text, kAlignDecimal);
-    DrawZoomArrow();
+    LookBackDrawArrow(kZoomArrow, ArrowRight);
     FormatMoney(NaturalBalance(ReconcileAccount), text);
     DrawValue(kBalanceItem, text, kAlignDecimal);
     Date last = ReadRecordLong(kAccountsTable, ReconcileAccount, kStatementDateAt);
@@ -302,19 +244,19 @@ void PaintAccountItems() {
 }
 
 void ReconcilePaint() {
-    FrameItem(kStandardFrame, true);
-    FrameItem(kListFrame, false);
+    LookBackFrame(kStandardFrame, true);
+    LookBackFrame(kListFrame, false);
     if (FindFieldItem(kDoubleFrame) >= 0) {
-        RECT r = ItemRect(kDoubleFrame);
+        RECT r = LookBackItemRect(kDoubleFrame);
         FrameRectDouble(&r);
     }
     if (ReconcileAccount != 0) PaintAccountItems();
     for (int16_t row = 0; row < VisibleRows(); ++row) PaintRow(row);
     // The rule beside the mark column, over the whole list.
-    RECT list = ItemRect(kListFrame);
+    RECT list = LookBackItemRect(kListFrame);
     int16_t x = kRuleAt;
     ScaleX(&x);
-    RECT first = ItemRect(RowItem(0, kMarkArea));
+    RECT first = LookBackItemRect(RowItem(0, kMarkArea));
     PortMoveTo(int16_t(first.left + x), int16_t(list.top + 1));
     PortLineTo(int16_t(first.left + x), int16_t(list.bottom - 1));
 }
@@ -323,9 +265,9 @@ void ReconcilePaint() {
 
 void SetAccountItems(int16_t account) {
     bool chosen = account != 0;
-    for (int16_t id : {kAccountItem, kZoomArrow, kBalanceItem, kLastStatementItem}) SetItem(id, account, true, true);
-    for (int16_t id : {kDateItem, kStatementItem, kZoomArea}) SetItem(id, account, chosen, true);
-    InvalItem(kDifferenceItem);
+    for (int16_t id : {kAccountItem, kZoomArrow, kBalanceItem, kLastStatementItem}) LookBackSetItem(id, account, true, true);
+    for (int16_t id : {kDateItem, kStatementItem, kZoomArea}) LookBackSetItem(id, account, chosen, true);
+    LookBackInvalItem(kDifferenceItem);
     SetDifferenceLabel(false, true);
 }
 
@@ -359,7 +301,7 @@ void ReconcileFieldEdit(bool entering) {
             FormatNumber(StatementBalance, 2, EditBuffer);
         } else {
             StatementBalance = ParseAmount(EditBuffer, 2) ? Round2(ParsedAmount) : 0;
-            InvalItem(kStatementItem);
+            LookBackInvalItem(kStatementItem);
         }
         break;
     default: return;
@@ -384,22 +326,14 @@ void ReconcileClick(int16_t index) {
     const DisplayItem& clicked = DisplayItems(Entry())[index];
     int16_t id = clicked.id, line = clicked.recno;
     if (id == kZoomArea) {
-        RECT r = ItemRect(kZoomArrow);
-        RECT origin{0, 0, r.right - r.left, r.bottom - r.top};
-        Handle arrow = MakeArrowPolygon(&origin, ArrowRight);
-        bool inside = TrackArrowButton(arrow, &r, kSolid);
-        DisposHandle(arrow);
-        if (inside && ReconcileAccount != 0) PostDeferred(QueueShow, MAKELONG(kSearchByAccount, ReconcileAccount));
+        if (LookBackTrackArrow(kZoomArrow, ArrowRight) && ReconcileAccount != 0) PostDeferred(QueueShow, MAKELONG(kSearchByAccount, ReconcileAccount));
         return;
     }
     if (id >= kFirstRowItem) {
         if (line != 0) ToggleLine(line);
         return;
     }
-    if (id == kAccountItem || id == kDateItem || id == kStatementItem) {
-        Entry()->editMode = id;
-        Entry()->fieldBeingEdited = id;
-    }
+    if (id == kAccountItem || id == kDateItem || id == kStatementItem) LookBackSetEditMode(id);
 }
 
 void ReconcileSelectAll() {
@@ -443,7 +377,7 @@ void Reconcile() {
     bool credit = CreditNatured(ReconcileAccount);
     double cleared = Round2(*SignedAmount(credit ? 1 : 0, ClearedBalance(ReconcileAccount)));
     ReconcileDifference = Round2(cleared - StatementBalance);
-    InvalItem(kDifferenceItem);
+    LookBackInvalItem(kDifferenceItem);
     if (ReconcileDifference != 0) {
         char text[kNumberTextBytes];
         FormatMoney(std::fabs(ReconcileDifference), text);
@@ -462,8 +396,7 @@ void ReconcileButton(HWND control) {
         return;
     }
     HideEditField();
-    Entry()->editMode = 0;
-    Entry()->fieldBeingEdited = 0;
+    LookBackSetEditMode(0);
     PostDeferred(QueueClose, kKind);
 }
 
@@ -473,19 +406,19 @@ enum DialogItem : int16_t {
     kCancelItem = 2, kBalancedFrame = 5, kOuterFrame = 7, kUpperFrame = 8, kLowerFrame = 9,
 };
 
-void DrawFrameItem(HWND dialog, int16_t item) {
+RECT DialogItemRect(HWND dialog, int16_t item) {
     int16_t type = 0;
     uint32_t handle = 0;
     RECT r;
     GetDItem(dialog, item, &type, &handle, &r);
+    return r;
+}
+void DrawFrameItem(HWND dialog, int16_t item) {
+    RECT r = DialogItemRect(dialog, item);
     PortFrameRect(&r);
 }
-
 void DrawDoubleFrameItem(HWND dialog, int16_t item) {
-    int16_t type = 0;
-    uint32_t handle = 0;
-    RECT r;
-    GetDItem(dialog, item, &type, &handle, &r);
+    RECT r = DialogItemRect(dialog, item);
     FrameRectDouble(&r);
 }
 
@@ -510,15 +443,6 @@ void SplitDifferenceFrames(HWND dialog) {
 
 // --- opening and closing -----------------------------------------------------------------
 
-// The window does not clip its children: the buttons are painted again
-// over the items drawn beneath them.
-void RedrawControls() {
-    WindowEntry* e = Entry();
-    for (HWND child = GetWindow(e->window, GW_CHILD); child != 0; child = GetWindow(child, GW_HWNDNEXT)) {
-        if (child != e->editControl) InvalidateRect(child, nullptr, TRUE);
-    }
-}
-
 void OpenReconcileAccounts() {
     if (!OpenWindowKind(kKind) || AbortFlag || WindowOpenFlag) return;
     CurrentWindowIndex = FindWindowKind(kKind);
@@ -535,9 +459,8 @@ void OpenReconcileAccounts() {
     BuildList(UnreconciledLinesList);
     SetListCountFromList(kMainListId, UnreconciledLinesList);
     SetReconcileRowItems(1);
-    RedrawControls();
-    Entry()->editMode = kAccountItem;
-    Entry()->fieldBeingEdited = kAccountItem;
+    LookBackRedrawControls();
+    LookBackSetEditMode(kAccountItem);
     EditCurrentField(true);
 }
 
@@ -545,8 +468,7 @@ void ReconcileClose() {
     if (ShuttingDownFlag || ClosingUnsavedFlag) HideEditField();
     else EditCurrentField(false);
     if (AbortFlag) return;
-    Entry()->editMode = 0;
-    Entry()->fieldBeingEdited = 0;
+    LookBackSetEditMode(0);
     ReconcileAccount = 0;
     Watched.reconcileAccount = 0;
     PostDeferred(QueueListChanged, UnreconciledLinesList);

@@ -24,6 +24,7 @@
 #include "app/navigation.h"
 #include "app/numbertext.h"
 #include "ledger/lookback.h"
+#include "ledger/lookbackkit.h"
 #include "ledger/vat.h"
 #include "platform/alert.h"
 #include "platform/colours.h"
@@ -45,7 +46,6 @@ constexpr int16_t kFirstValueItem = 1, kLastValueItem = 30, kFirstFrame = 100;
 constexpr int16_t kCloseButton = 1;
 constexpr int16_t kRateDecimals = 3, kRateLength = 7, kNameLength = 20;
 constexpr double kRateLimit = 100, kHighestRate = 99.999;
-constexpr int16_t kLabelColour = 2;
 
 int16_t ColumnOf(int16_t id) { return int16_t((id - 1) / kCodes); }
 int16_t CodeOf(int16_t id) { return int16_t((id - 1) % kCodes + 1); }
@@ -74,10 +74,7 @@ void RefreshVatCodeItems(bool redraw) {
 }
 
 int16_t EditedItem() { return CurrentWindowEntry()->editMode; }
-void SetEditedItem(int16_t id) {
-    CurrentWindowEntry()->editMode = id;
-    CurrentWindowEntry()->fieldBeingEdited = id;
-}
+void SetEditedItem(int16_t id) { LookBackSetEditMode(id); }
 
 bool Refuse(int16_t message) {
     MessageAlertInd(kVatCodeMessages, message);
@@ -179,28 +176,16 @@ void VatCodesWindowFieldEdit(bool entering) {
 
 // --- the window's other slots --------------------------------------------------------------
 
-void FrameItem(int16_t index, bool labelColour) {
-    RECT r = FieldItemRect(index);
-    COLORREF kept = 0;
-    if (labelColour && ColourDisplay) {
-        GetForeColor(&kept);
-        RGBForeColor(&ColourTable[kLabelColour]);
-    }
-    PortFrameRect(&r);
-    if (labelColour && ColourDisplay) RGBForeColor(&kept);
-}
-
 const int16_t kAlignOfColumn[kColumns] = {kAlignCentre, kAlignRight, kAlignLeft};
 
 void VatCodesWindowPaint() {
     WindowEntry* e = CurrentWindowEntry();
     for (int16_t i = 0; i < e->displayItemCount; ++i) {
         int16_t id = DisplayItems(e)[i].id;
-        if (id >= kFirstFrame) FrameItem(i, id == kFirstFrame);
+        if (id >= kFirstFrame) LookBackFrame(id, id == kFirstFrame);
     }
-    const StandardFontRecord& font = StandardFonts[kDataFont];
-    TextFontFaceSize(font.fontId, 0, font.size);
-    int16_t edited = e->editControl != 0 && IsWindowVisible(e->editControl) ? e->fieldBeingEdited : int16_t(0);
+    LookBackUseFont(kDataFont, 0);
+    int16_t edited = LookBackEditedItem();
     char text[kEditBufferBytes];
     for (int16_t i = 0; i < e->displayItemCount; ++i) {
         int16_t id = DisplayItems(e)[i].id;
@@ -240,6 +225,7 @@ void OpenVatCodes() {
     CurrentWindowIndex = FindWindowKind(kKind);
     SetPort(CurrentWindowEntry()->window);
     RefreshVatCodeItems(true);
+    LookBackRedrawControls();
     SetEditedItem(kFirstValueItem);
     EditCurrentField(true);
 }

@@ -34,8 +34,10 @@
 #include "platform/resource.h"
 #include "platform/wincreate.h"
 #include "platform/wintable.h"
+#include "bench/app/benchsetup.h"
 #include "tests/data/emptyfile.h"
 #include "tests/ledger/samplebooks.h"
+#include "tests/support/testwindows.h"
 #include "win16/kernel/memory.h"
 #include "win16/screen/screen.h"
 
@@ -61,32 +63,9 @@ LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefFrameProc(hwnd, gClient, message, wParam, lParam);
 }
 
-void RegisterClasses() {
-    WNDCLASS wc{};
-    wc.lpfnWndProc = FrameProc;
-    wc.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
-    wc.lpszClassName = "ReconcileBenchFrame";
-    RegisterClass(&wc);
-    for (const char* name : {kChildClassName, kDialogClassName}) {
-        wc.lpfnWndProc = CHILDWNDPROC;
-        wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-        wc.lpszClassName = name;
-        wc.cbWndExtra = 8;
-        RegisterClass(&wc);
-    }
-}
-
 void Pump() {
     MSG m;
     while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-}
-
-void OpenBuildResources() {
-    char exe[600];
-    int n = GetModuleFileName(GetProgramInstance(), exe, sizeof exe);
-    std::string path(exe, n > 0 ? size_t(n) : 0);
-    path = path.substr(0, path.find_last_of('/'));
-    OpenResFile((path.substr(0, path.find_last_of('/')) + "/MVTXRES.RES").c_str());
 }
 
 // The sample books with a year of takings and cheques on the bank
@@ -97,11 +76,11 @@ void BuildFile() {
     built = true;
     SetMemoryBudget(512u << 20);
     OpenHeadlessScreen();
-    RegisterClasses();
+    testwindows::RegisterTestClasses("ReconcileBenchFrame", FrameProc, CHILDWNDPROC, CHILDWNDPROC);
     CreateWindow("ReconcileBenchFrame", "Bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 1000,
                  760, 0, 0, 0, nullptr);
     MdiClientWindow = gClient;
-    OpenBuildResources();
+    benchsetup::OpenBuildResources();
     gAlertDialogProcs.RunAlert = AnswerAlert;
     if (!WriteEmptyDataFile(kPath)) abort();
     std::snprintf(DataFilePath, sizeof DataFilePath, "%s", kPath);
