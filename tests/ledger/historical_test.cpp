@@ -155,6 +155,30 @@ TEST_F(HistoricalTest, ABalanceMovesBetweenPeriodsAndTheBalanceStays) {
     EXPECT_EQ(FindEarningsTransfer(), 0) << "a balance-sheet figure makes no transfer";
 }
 
+TEST_F(HistoricalTest, ChoosingTheOtherSideListsItsTreeAndEntersItsFirstFigure) {
+    OpenAt(0, 3);
+    EXPECT_EQ(EditedField(kKind), FigureOf("Bank Account"));
+    ClickButton(kKind, 2);  // Profit and Loss
+    EXPECT_EQ(HistoricalSide, 1);
+    EXPECT_EQ(FigureOf("Bank Account"), 0) << "the balance sheet has left the list";
+    ASSERT_NE(FigureOf("Sales"), 0);
+    EXPECT_EQ(EditedField(kKind), FigureOf("Sales"));
+    EXPECT_EQ(HistoricalPeriod, 3) << "the period stays";
+}
+
+TEST_F(HistoricalTest, TabStopsAtTheLastDetailAccount) {
+    OpenAt(1, 0);
+    TypeField("");  // Sales unchanged: on to Rent
+    EXPECT_EQ(EditedField(kKind), FigureOf("Rent"));
+    Key(VK_TAB);
+    EXPECT_EQ(EditedField(kKind), FigureOf("Rent")) << "the cursor stays at the last one";
+    PushScreenKeyDown(VK_SHIFT);
+    PushScreenKey(VK_TAB);
+    PushScreenKeyUp(VK_SHIFT);
+    Pump();
+    EXPECT_EQ(EditedField(kKind), FigureOf("Sales")) << "headers are passed over";
+}
+
 TEST_F(HistoricalTest, TheOffsetAccountsFigureCannotBeTyped) {
     OpenAt(0, 0);
     TypeFigure("Historical Balancing", "75");
