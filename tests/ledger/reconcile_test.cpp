@@ -2,7 +2,9 @@
 // difference worked out at each tick, and what reconciling stores.
 #include "data/records.h"
 #include "ledger/recordio.h"
+#include "platform/dialog.h"
 #include "platform/items.h"
+#include "win16/user/window.h"
 #include "ledger/layouts.h"
 #include "ledger/reconcile.h"
 #include "tests/ledger/books.h"
@@ -129,6 +131,57 @@ TEST_F(ReconcileTest, AStatementIsReconciledTickByTick) {
     EXPECT_EQ(GetInt16LE(account + AccountAt::kFlags) & 0x0080, 0x0080);
     ReleaseRecord(kAccountsTable, bank_);
     ExpectBooksSound();
+}
+
+// What the dialogs of Reconcile said: the hint of an out-of-balance one
+// (item 6), or the first text of the balanced one (item 3).
+std::vector<std::string>& DialogTexts() {
+    static std::vector<std::string> texts;
+    return texts;
+}
+void AnswerDialog(void*) {
+    DialogRecord* last = DialogList;
+    while (last != nullptr && last->next != nullptr) last = last->next;
+    if (last == nullptr) return;
+    char text[256];
+    GetDItemText(last->window, last->itemCount >= 9 ? 6 : 3, text);
+    DialogTexts().push_back(text);
+    PushScreenKey(VK_RETURN);
+}
+
+struct VariantCase {
+    const char* account;
+    const char* statement;
+    const char* hint;
+    const char* why;
+};
+const VariantCase kVariants[] = {
+    {"Bank Account", "100", "a payment not yet marked", "a bank account clearing more than its statement"},
+    {"Bank Account", "900", "a deposit not yet marked", "a bank account clearing less than its statement"},
+    {"VAT Control", "100", "a deposit not yet marked", "a credit account clearing more than its statement"},
+    {"VAT Control", "900", "a payment not yet marked", "a credit account clearing less than its statement"},
+};
+
+TEST_F(ReconcileTest, TheOutOfBalanceDialogFollowsTheSignOfTheDifference) {
+    int16_t vat = R("VAT Control");
+    int16_t takings = Deposit("DEP 1", 500);
+    int16_t owed = Post(listfixture::DateOf(2024, 2, 3), "VAT 1", "Output VAT", bank_, vat, 500, vat);
+    SetHeadlessIdleHook(AnswerDialog, nullptr);
+    for (const VariantCase& c : kVariants) {
+        SCOPED_TRACE(c.why);
+        ASSERT_NE(Open(kKind), 0);
+        ChooseAccount(c.account);
+        TypeStatementBalance(c.statement);
+        int16_t line = std::string(c.account) == "Bank Account" ? takings : owed;
+        if (Status(line) == 0) Tick(line);  // marks stay from one opening to the next
+        ASSERT_EQ(Status(line), 1u);
+        DialogTexts().clear();
+        ClickButton(kKind, kReconcileButton);
+        ASSERT_EQ(DialogTexts().size(), 1u);
+        EXPECT_NE(DialogTexts()[0].find(c.hint), std::string::npos) << DialogTexts()[0];
+        ClickButton(kKind, kCloseButton);
+    }
+    SetHeadlessIdleHook(nullptr, nullptr);
 }
 
 TEST_F(ReconcileTest, CancelInTheBalancedDialogChangesNothing) {
