@@ -292,7 +292,9 @@ void HistoricalBalancesWindowToggle(HWND control) {
 // --- typing a figure ---------------------------------------------------------------------
 
 // After a keyboard exit: the next (or previous) detail account whose
-// figure can be typed, scrolling a row at a time; the last stays.
+// figure can be typed, the list scrolled a row at a time (with no field
+// entered meanwhile) until its row shows; at the last one the cursor
+// stays.
 void MoveToNextFigure() {
     if (AbortFlag || KeyAction < kKeyDown || KeyAction >= kKeyRefused) return;
     int16_t step = KeyAction == kKeyUp || KeyAction == kKeyShiftTab ? -1 : 1;
@@ -300,16 +302,15 @@ void MoveToNextFigure() {
     for (int16_t i = int16_t(index + step); i >= 0 && i < ListCount(); i = int16_t(i + step)) {
         int16_t account = ListRecord(RootAccountsList, i);
         if (!IsDetail(account)) continue;
-        while (i < MainList().topRow) --MainList().topRow;
-        while (i >= MainList().topRow + VisibleRows()) ++MainList().topRow;
+        for (int16_t n = ListCount(); n > 0 && i < MainList().topRow; --n) ScrollMainListQuiet(SB_LINEUP);
+        for (int16_t n = ListCount(); n > 0 && i >= MainList().topRow + VisibleRows(); --n)
+            ScrollMainListQuiet(SB_LINEDOWN);
+        int16_t row = RowOfAccount(account);
+        if (row < 0) return;
         HistoricalAccount = account;
-        SetRowItems();
-        SyncListScrollBar(GetControlHwnd(kMainListId), FindListEntry(kMainListId));
-        InvalidateRect(Entry()->window, nullptr, FALSE);
-        SetEdited(RowItem(RowOfAccount(account), kFigureColumn));
+        SetEdited(RowItem(row, kFigureColumn));
         return;
     }
-    SetEdited(Entry()->fieldBeingEdited);  // the cursor stays
 }
 
 void HistoricalBalancesWindowFieldEdit(bool entering) {

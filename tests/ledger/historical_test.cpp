@@ -2,9 +2,11 @@
 // first day move amounts between periods and never change a balance; last
 // year's profit and loss keeps the year-start earnings transfer, and only
 // that transfer, up to date.
+#include <cstdio>
 #include <tuple>
 
 #include "app/periods.h"
+#include "app/framework.h"
 #include "data/fieldtypes.h"
 #include "ledger/balances.h"
 #include "ledger/historical.h"
@@ -12,6 +14,7 @@
 #include "ledger/posting.h"
 #include "ledger/recordio.h"
 #include "ledger/transactions.h"
+#include "platform/hooks.h"
 #include "tests/ledger/books.h"
 #include "tests/ledger/ledgertest.h"
 
@@ -177,6 +180,42 @@ TEST_F(HistoricalTest, TabStopsAtTheLastDetailAccount) {
     PushScreenKeyUp(VK_SHIFT);
     Pump();
     EXPECT_EQ(EditedField(kKind), FigureOf("Sales")) << "headers are passed over";
+}
+
+// A chart longer than the window: the balance sheet's detail accounts run
+// past the last row.
+class LongChartTest : public HistoricalTest {
+protected:
+    void SetUp() override {
+        HistoricalTest::SetUp();
+        std::vector<listfixture::AccountSpec> specs = {{"Balance Sheet", 0, 0, listfixture::kHeader},
+                                                       {"Assets", 1, 0, listfixture::kHeader}};
+        static char names[24][16];
+        for (int i = 0; i < 24; ++i) {
+            std::snprintf(names[i], sizeof names[i], "Fixed Asset %02d", i + 1);
+            specs.push_back({names[i], 2, 0, listfixture::kPostable});
+        }
+        specs.push_back({"Profit and Loss", 0, 3, listfixture::kHeader});
+        MakeChart(specs);
+        // The main list counts and scrolls through the framework, as
+        // start-up wires it.
+        gPlatformHooks.ScrollList = ScrollTrackedList;
+        gPlatformHooks.SelectionListCount = [](int16_t list) {
+            return ListIsBuilt(list) ? ListRecordCount(list) : int16_t(0);
+        };
+    }
+};
+
+TEST_F(LongChartTest, TabScrollsTheListARowAtATime) {
+    OpenAt(0, 0);
+    ASSERT_EQ(EditedField(kKind), FigureOf("Fixed Asset 01"));
+    for (int i = 0; i < 19; ++i) Key(VK_TAB);
+    EXPECT_EQ(HistoricalAccount, R("Fixed Asset 20"));
+    EXPECT_EQ(EditedField(kKind), FigureOf("Fixed Asset 20")) << "the account's row is in view";
+    EXPECT_EQ(FigureOf("Fixed Asset 01"), 0) << "the list has scrolled";
+    TypeField("12.50");
+    EXPECT_DOUBLE_EQ(FieldOf("Fixed Asset 20", 1125), 12.50);
+    EXPECT_EQ(EditedField(kKind), FigureOf("Fixed Asset 21"));
 }
 
 TEST_F(HistoricalTest, TheOffsetAccountsFigureCannotBeTyped) {
