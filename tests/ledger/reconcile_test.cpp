@@ -2,8 +2,11 @@
 // difference worked out at each tick, and what reconciling stores.
 #include "data/records.h"
 #include "ledger/recordio.h"
+#include "app/framework.h"
 #include "platform/dialog.h"
+#include "platform/hooks.h"
 #include "platform/items.h"
+#include "platform/port.h"
 #include "win16/user/window.h"
 #include "ledger/layouts.h"
 #include "ledger/reconcile.h"
@@ -294,6 +297,26 @@ TEST_F(ReconcileTest, TheListFollowsLinesPostedWhileItIsOpen) {
     Pump();
     EXPECT_EQ(Listed(), (std::vector<int16_t>{takings, rent}));
     EXPECT_NE(ItemOf(kKind, kFirstRow + kRowCells)->recno, 0) << "the new line has a row";
+}
+
+TEST_F(ReconcileTest, ScrolledRowsShowAndTickTheirOwnLines) {
+    std::vector<int16_t> lines;
+    for (int i = 0; i < 20; ++i) lines.push_back(Deposit("DEP", 10 + i, 1 + i));
+    gPlatformHooks.ScrollList = ScrollTrackedList;
+    gPlatformHooks.SelectionListCount = [](int16_t list) {
+        return ListIsBuilt(list) ? ListRecordCount(list) : int16_t(0);
+    };
+    ASSERT_NE(Open(kKind), 0);
+    ChooseAccount("Bank Account");
+    CurrentWindowIndex = FindWindowKind(kKind);
+    SetPort(Window(kKind));
+    for (int i = 0; i < 3; ++i) ScrollMainList(SB_LINEDOWN);
+    Pump();
+    EXPECT_EQ(ItemOf(kKind, kFirstRow)->recno, lines[3]) << "the first row shows the fourth line";
+    Tick(lines[3]);
+    EXPECT_EQ(Status(lines[3]), 1u);
+    EXPECT_EQ(Status(lines[0]), 0u);
+    EXPECT_EQ(ItemOf(kKind, int16_t(kFirstRow + kRowCells * 13))->recno, lines[16]);
 }
 
 TEST_F(ReconcileTest, TheWindowWithAStatementHalfTicked) {
