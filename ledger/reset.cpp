@@ -3,7 +3,9 @@
 // entry sources) is wiring, like the handler table, and is not put back.
 #include "app/framework.h"
 #include "ledger/ledger.h"
+#include "ledger/historical.h"
 #include "ledger/notices.h"
+#include "ledger/reconcile.h"
 #include "ledger/recurring.h"
 #include "platform/reset.h"
 
@@ -13,6 +15,16 @@ const GlobalStartState kLedgerGlobals[] = {
     // notices.cpp
     KeepStartState(Watched),
     KeepStartState(ChequePrintAccount),
+    // historical.cpp
+    KeepStartState(HistoricalSide),
+    KeepStartState(HistoricalPeriod),
+    KeepStartState(HistoricalAccount),
+    KeepStartState(HistoricalEnterFirst),
+    // reconcile.cpp
+    KeepStartState(StatementDate),
+    KeepStartState(StatementBalance),
+    KeepStartState(ReconcileDifference),
+    KeepStartState(ReconcileDifferenceShown),
     // recurring.cpp: the draft's lines are its caller's
     KeepStartState(MemorisedDraft),
 };
