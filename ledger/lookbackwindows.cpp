@@ -1,4 +1,7 @@
 // lookbackwindows.cpp -- the window kinds of looking back over what was posted.
+#include "ledger/journals.h"
 #include "ledger/windows.h"
 
-void InstallLookBackWindows() {}
+void InstallLookBackWindows() {
+    InstallJournalsWindow();
+}

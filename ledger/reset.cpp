@@ -2,6 +2,7 @@
 // for tests. What start-up installs (the invoice status lists, the VAT
 // entry sources) is wiring, like the handler table, and is not put back.
 #include "app/framework.h"
+#include "ledger/journals.h"
 #include "ledger/ledger.h"
 #include "ledger/notices.h"
 #include "ledger/recurring.h"
@@ -15,6 +16,9 @@ const GlobalStartState kLedgerGlobals[] = {
     KeepStartState(ChequePrintAccount),
     // recurring.cpp: the draft's lines are its caller's
     KeepStartState(MemorisedDraft),
+    // journals.cpp
+    KeepStartState(JournalsShown),
+    KeepStartState(JournalsWindowRange),
 };
 
 }  // namespace
