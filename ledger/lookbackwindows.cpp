@@ -1,7 +1,9 @@
 // lookbackwindows.cpp -- the window kinds of looking back over what was posted.
 #include "ledger/journals.h"
+#include "ledger/search.h"
 #include "ledger/windows.h"
 
 void InstallLookBackWindows() {
     InstallJournalsWindow();
+    InstallSearchWindows();
 }
