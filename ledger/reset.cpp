@@ -6,6 +6,8 @@
 #include "ledger/ledger.h"
 #include "ledger/notices.h"
 #include "ledger/recurring.h"
+#include "ledger/recurringwindows.h"
+#include "ledger/search.h"
 #include "platform/reset.h"
 
 namespace {
@@ -19,6 +21,12 @@ const GlobalStartState kLedgerGlobals[] = {
     // journals.cpp
     KeepStartState(JournalsShown),
     KeepStartState(JournalsWindowRange),
+    // search.cpp
+    KeepStartState(Searches),
+    // recurringwindows.cpp
+    KeepStartState(RecurringList),
+    KeepStartState(ScheduleShown),
+    KeepStartState(TemplateRescheduled),
 };
 
 }  // namespace

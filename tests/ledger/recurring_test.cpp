@@ -1,0 +1,215 @@
+// Recurring transactions: the dates a schedule gives, memorising a
+// transaction under a name and a schedule, and recalling, deleting and
+// rescheduling templates from their list.
+#include "ledger/recurringwindows.h"
+
+#include <cstring>
+
+#include "app/datetext.h"
+#include "data/chains.h"
+#include "ledger/layouts.h"
+#include "ledger/recurring.h"
+#include "tests/ledger/journalsbooks.h"
+
+namespace journalsbooks {
+namespace {
+
+// --- the dates of a schedule ----------------------------------------------------------------
+
+struct ScheduleCase {
+    ScheduleChoice schedule;
+    Date today, transaction;
+    Date start, next;
+    const char* why;
+};
+
+TEST(ScheduleDates, StartAndNextDates) {
+    const Date none = EarliestDate();
+    const ScheduleCase kCases[] = {
+        {{3, 1, 0, 10, 0, 3}, Day(2024, 3, 20), Day(2024, 3, 15), Day(2024, 3, 10), Day(2024, 4, 10),
+         "monthly on the 10th after a transaction of 15 March"},
+        {{4, 1, 0, 31, 0, 2}, Day(2024, 3, 20), Day(2024, 3, 15), Day(2024, 5, 31), Day(2024, 5, 31),
+         "quarterly on the 31st in February moves to May, the first month of its rhythm with 31 days"},
+        {{4, 1, 0, 31, 0, 11}, Day(2024, 3, 20), Day(2024, 3, 15), Day(2024, 8, 31), Day(2024, 5, 31),
+         "quarterly from November steps back to August, then to the first date after the transaction"},
+        {{5, 1, 0, 31, 0, 9}, Day(2024, 3, 20), Day(2024, 3, 15), Day(2024, 3, 31), Day(2024, 3, 31),
+         "half-yearly on the 31st in September moves to March"},
+        {{6, 1, 0, 29, 0, 2}, Day(2023, 3, 20), Day(2023, 1, 15), Day(2023, 2, 28), Day(2023, 2, 28),
+         "yearly on 29 February of a year without one is the 28th"},
+        {{3, 1, 0, 15, 1, 4}, Day(2024, 3, 20), Day(2024, 4, 3), Day(2024, 3, 31), Day(2024, 4, 30),
+         "monthly at the month's end"},
+        {{1, 2, 0, 1, 0, 1}, Day(2024, 6, 20), Day(2024, 6, 20), Day(2024, 6, 17), Day(2024, 6, 24),
+         "weekly on Monday: this week's Monday, then the one after the transaction"},
+        {{2, 2, 1, 1, 0, 1}, Day(2024, 6, 20), Day(2024, 6, 20), Day(2024, 6, 24), Day(2024, 6, 24),
+         "fortnightly in the second week starts a week later"},
+        {{0, 1, 0, 10, 0, 3}, Day(2024, 6, 20), Day(2024, 6, 20), none, none, "never: the earliest date, both"},
+        {{3, 1, 0, 10, 0, 12}, Day(2035, 12, 20), Day(2036, 1, 20), Day(2035, 12, 10), Day(2035, 12, 10),
+         "a monthly schedule stops at the last month a date can hold"},
+        {{1, 2, 0, 1, 0, 1}, Day(2036, 1, 30), Day(2036, 2, 5), Day(2036, 1, 28), Day(2036, 2, 4),
+         "a weekly schedule stops before the last date, never earlier than its last step"},
+    };
+    for (const ScheduleCase& c : kCases) {
+        SCOPED_TRACE(c.why);
+        Date start = ScheduleStartDate(c.schedule, c.today);
+        EXPECT_EQ(start, c.start);
+        EXPECT_EQ(ScheduleNextDate(c.schedule, start, c.transaction), c.next);
+    }
+}
+
+// --- the windows -----------------------------------------------------------------------------
+
+class RecurringTest : public PostedBooksTest {
+protected:
+    // The transaction being entered, memorised into table 8.
+    static void Draft(Date date, const char* memo, int16_t kind = 19) {
+        MemorisedDraft = RecurringDraft{};
+        MemorisedDraft.sourceKind = kind;
+        MemorisedDraft.journalCode = kCashJournal;
+        MemorisedDraft.date = date;
+        MemorisedDraft.table = 8;
+        CopyString(memo, MemorisedDraft.memo);
+        MemorisedDraft.lines = LinesHandle({Dr(kRent, 100), Cr(kBank, 100)});
+    }
+    // Memorises the draft under `name` with its default schedule.
+    void Memorise(Date date, const char* name, int16_t kind = 19) {
+        Draft(date, "Rent for the month", kind);
+        Open(RecurringScheduleWindow);
+        ASSERT_NE(Window(RecurringScheduleWindow), HWND(0));
+        TypeField(name);
+        ClickButton(RecurringScheduleWindow, 1);
+    }
+    // The templates of a type chain (3: all), by their first lines.
+    static std::vector<int16_t> Templates(int16_t type = 3) {
+        int offset = type == 3 ? TemplateHeaderAt::kAllFirst : TemplateHeaderAt::kTypeFirst + 2 * type;
+        int link = type == 3 ? TemplateAt::kAllNext : TemplateAt::kTypeNext;
+        std::vector<int16_t> firsts;
+        for (int16_t rec = GetHeaderWord(kRecurringJournalTable, offset); rec != 0;
+             rec = Word(kRecurringJournalTable, rec, link)) {
+            if (Word(kRecurringJournalTable, rec, TemplateAt::kTemplateNext + 2) == 0) firsts.push_back(rec);
+        }
+        return firsts;
+    }
+    static TemplateFacts Facts(int16_t first) {
+        TemplateFacts facts;
+        EXPECT_TRUE(ReadTemplateFacts(8, first, &facts));
+        return facts;
+    }
+    void OpenList(int16_t kind = 19) {
+        MemorisedDraft = RecurringDraft{};
+        MemorisedDraft.sourceKind = kind;
+        MemorisedDraft.table = 8;
+        Open(RecurringListWindow);
+        ASSERT_NE(Window(RecurringListWindow), HWND(0));
+    }
+};
+
+TEST_F(RecurringTest, AMemorisedEntryIsStoredWithItsScheduleAndTheDraftFreed) {
+    Memorise(Day(2024, 6, 15), "Monthly rent");
+    EXPECT_EQ(Window(RecurringScheduleWindow), HWND(0)) << "storing closes the window";
+    EXPECT_EQ(MemorisedDraft.lines, nullptr) << "the draft's lines are freed";
+    std::vector<int16_t> templates = Templates();
+    ASSERT_EQ(templates.size(), 1u);
+    TemplateFacts f = Facts(templates[0]);
+    EXPECT_STREQ(f.name, "Monthly rent");
+    EXPECT_EQ(f.frequency, 3) << "monthly unless chosen";
+    EXPECT_EQ(f.startDate, Day(2024, 6, 15));
+    EXPECT_EQ(f.nextDate, Day(2024, 7, 15));
+    EXPECT_EQ(Templates(0), templates) << "in the general journal's chain";
+    ExpectBooksSound();
+}
+
+TEST_F(RecurringTest, TheNameDefaultsToTheMemosFirstLineAndMayNotBeEmpty) {
+    Draft(Day(2024, 6, 15), "Insurance premium for the whole of the year\rsecond line");
+    Open(RecurringScheduleWindow);
+    EXPECT_STREQ(MemorisedDraft.name, "Insurance premium for the whol");
+    TypeField("");
+    ClickButton(RecurringScheduleWindow, 1);
+    EXPECT_TRUE(SawMessage(20025, 1));
+    EXPECT_NE(Window(RecurringScheduleWindow), HWND(0)) << "the window stays for a name";
+    EXPECT_TRUE(Templates().empty());
+    ClickButton(RecurringScheduleWindow, 2);
+    EXPECT_EQ(Window(RecurringScheduleWindow), HWND(0));
+    EXPECT_TRUE(Templates().empty()) << "Cancel stores nothing";
+    EXPECT_EQ(MemorisedDraft.lines, nullptr);
+}
+
+TEST_F(RecurringTest, TemplatesRunInNameOrderAndTheSameNameGoesAfterTheOlder) {
+    Memorise(Day(2024, 6, 15), "Rent");
+    Memorise(Day(2024, 6, 16), "Electricity");
+    Memorise(Day(2024, 6, 17), "Rent");
+    Memorise(Day(2024, 6, 18), "Wages", 22);
+    std::vector<int16_t> all = Templates();
+    ASSERT_EQ(all.size(), 4u);
+    std::vector<std::string> names;
+    for (int16_t t : all) names.push_back(Facts(t).name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Electricity", "Rent", "Rent", "Wages"}));
+    EXPECT_EQ(Facts(all[1]).date, Day(2024, 6, 15)) << "the older Rent first";
+    EXPECT_EQ(Facts(all[2]).date, Day(2024, 6, 17));
+    EXPECT_EQ(Templates(0).size(), 3u);
+    EXPECT_EQ(Templates(1).size(), 1u) << "Spend Money's chain";
+    OpenList(19);
+    EXPECT_EQ(ListOf(RecurringTemplatesList), Templates(0)) << "the list shows the opening window's type";
+}
+
+TEST_F(RecurringTest, RecallingQueuesTheEntryWindowWithTheTemplate) {
+    Memorise(Day(2024, 6, 15), "Rent");
+    Memorise(Day(2024, 6, 16), "Electricity");
+    OpenList();
+    EXPECT_EQ(RecurringList.selected, Templates()[0]) << "the first is selected";
+    ClickItem(RecurringListWindow, 1001 + 1);  // the band of the second row
+    EXPECT_EQ(RecurringList.selected, Templates()[1]);
+    ClickButton(RecurringListWindow, 1);
+    ASSERT_EQ(QueuedShows().size(), 1u);
+    EXPECT_EQ(QueuedShows()[0].kind, 19);
+    EXPECT_EQ(QueuedShows()[0].value, int16_t(-Templates()[1])) << "the negated template";
+    EXPECT_EQ(Window(RecurringListWindow), HWND(0));
+}
+
+TEST_F(RecurringTest, TheFirstLettersOfAUniqueNameAndTabRecallAtOnce) {
+    Memorise(Day(2024, 6, 15), "Rent");
+    Memorise(Day(2024, 6, 16), "Electricity");
+    Memorise(Day(2024, 6, 17), "Rates");
+    OpenList();
+    TypeField("el");
+    ASSERT_EQ(QueuedShows().size(), 1u);
+    EXPECT_EQ(QueuedShows()[0].value, int16_t(-Templates()[0]));
+    OpenList();
+    TypeField("r");
+    EXPECT_TRUE(QueuedShows().size() == 1u) << "two names begin with R: only selected";
+    EXPECT_EQ(RecurringList.selected, Templates()[1]);
+}
+
+TEST_F(RecurringTest, DeletingTakesTheTemplateAway) {
+    Memorise(Day(2024, 6, 15), "Rent");
+    Memorise(Day(2024, 6, 16), "Electricity");
+    OpenList();
+    int16_t electricity = Templates()[0];
+    ClickButton(RecurringListWindow, 3);
+    EXPECT_EQ(Templates().size(), 1u);
+    EXPECT_EQ(ListOf(RecurringTemplatesList), Templates());
+    EXPECT_EQ(RecurringList.selected, 0);
+    EXPECT_FALSE(IsInList(electricity, RecurringTemplatesList));
+    ExpectBooksSound();
+}
+
+TEST_F(RecurringTest, ReschedulingRenamesAndMovesTheTemplate) {
+    Memorise(Day(2024, 6, 15), "Rent");
+    Memorise(Day(2024, 6, 16), "Electricity");
+    OpenList();
+    int16_t electricity = RecurringList.selected;
+    ClickButton(RecurringListWindow, 4);
+    ASSERT_NE(Window(RecurringScheduleWindow), HWND(0));
+    EXPECT_STREQ(MemorisedDraft.name, "Electricity");
+    TypeField("Water");
+    ClickButton(RecurringScheduleWindow, 1);
+    EXPECT_EQ(Window(RecurringScheduleWindow), HWND(0));
+    std::vector<int16_t> all = Templates();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[1], electricity) << "moved after Rent";
+    EXPECT_STREQ(Facts(electricity).name, "Water");
+    EXPECT_EQ(ListOf(RecurringTemplatesList), all) << "the list is shown again, rebuilt";
+    ExpectBooksSound();
+}
+
+}  // namespace
+}  // namespace journalsbooks
