@@ -113,23 +113,7 @@ void JournalsRefresh(int16_t reason) {
         else if (entry > 0) BindLineRow(row, entry);
         else SetRowItem(RowItem(row, kSeparatorColumn), 1, true);
     }
-    WindowEntry* e = CurrentWindowEntry();
-    RECT r;
-    GetClientRect(e->window, &r);
-    int16_t list = FindListEntry(kMainListId);
-    if (list >= 0) {
-        const ItemRect& frame = ListEntries(e)[list].rect;
-        r = RECT{frame.left, frame.top, frame.right, frame.bottom};
-    }
-    InvalidateRect(e->window, &r, FALSE);
-    if (reason != 0) SyncAllScrollBars();
-}
-
-int16_t ItemRecord(int16_t id) {
-    int16_t i = RowItemIndex(id);
-    if (i < 0) return 0;
-    const DisplayItem& item = DisplayItems(CurrentWindowEntry())[i];
-    return (item.flags & kItemActive) != 0 ? item.recno : int16_t(0);
+    InvalidateMainList(reason);
 }
 
 void DrawSeparator(int16_t id) {
@@ -144,12 +128,12 @@ void DrawSeparator(int16_t id) {
 }
 
 void PaintHeading(int16_t row) {
-    int16_t first = ItemRecord(RowItem(row, kDateColumn));
+    int16_t first = ActiveItemRecord(RowItem(row, kDateColumn));
     if (first == 0) return;
     LineCells cells;
     ReadLineCells(first, &cells);
-    if (ItemRecord(RowItem(row, kArrowColumn)) != 0) DrawLineZoomArrow(RowItem(row, kArrowColumn), first);
-    if (ItemRecord(RowItem(row, kJournalColumn)) != 0) DrawLineJournal(RowItem(row, kJournalColumn), cells);
+    if (ActiveItemRecord(RowItem(row, kArrowColumn)) != 0) DrawLineZoomArrow(RowItem(row, kArrowColumn), first);
+    if (ActiveItemRecord(RowItem(row, kJournalColumn)) != 0) DrawLineJournal(RowItem(row, kJournalColumn), cells);
     DrawLineDate(RowItem(row, kDateColumn), cells);
     char text[256];
     GetEntryMemoLine(first, text);
@@ -157,7 +141,7 @@ void PaintHeading(int16_t row) {
 }
 
 void PaintLine(int16_t row) {
-    int16_t line = ItemRecord(RowItem(row, kReferenceColumn));
+    int16_t line = ActiveItemRecord(RowItem(row, kReferenceColumn));
     if (line == 0) return;
     LineCells cells;
     ReadLineCells(line, &cells);
@@ -176,16 +160,10 @@ void PaintLine(int16_t row) {
 void PaintRow(int16_t row) {
     PaintHeading(row);
     PaintLine(row);
-    if (ItemRecord(RowItem(row, kSeparatorColumn)) != 0) DrawSeparator(RowItem(row, kSeparatorColumn));
+    if (ActiveItemRecord(RowItem(row, kSeparatorColumn)) != 0) DrawSeparator(RowItem(row, kSeparatorColumn));
 }
 
-// A negative count draws that many rows at the bottom.
-void JournalsScrollRows(int16_t n) {
-    int16_t visible = VisibleListRows(RowCount());
-    int16_t first = n >= 0 ? 0 : int16_t(std::max(0, visible + n));
-    int16_t last = n >= 0 ? std::min(n, visible) : visible;
-    for (int16_t row = first; row < last; ++row) PaintRow(row);
-}
+void JournalsScrollRows(int16_t n) { PaintScrolledRows(n, VisibleListRows(RowCount()), PaintRow); }
 
 void JournalsPaint() {
     if (ShownEditField() != kJournalPopUp && JournalType >= 0) DrawPopUpItem(kJournalPopUp, kJournalChoices, JournalType);

@@ -132,6 +132,13 @@ void SetRowItem(int16_t id, int16_t recno, bool active) {
     if (i >= 0) SetDisplayItem(i, recno, active, false);
 }
 
+int16_t ActiveItemRecord(int16_t id) {
+    int16_t i = RowItemIndex(id);
+    if (i < 0) return 0;
+    const DisplayItem& item = DisplayItems(CurrentWindowEntry())[i];
+    return (item.flags & kItemActive) != 0 ? item.recno : int16_t(0);
+}
+
 int16_t ShownEditField() {
     WindowEntry* e = CurrentWindowEntry();
     return e->editControl != 0 && IsWindowVisible(e->editControl) ? e->fieldBeingEdited : int16_t(0);
@@ -180,6 +187,23 @@ int16_t VisibleListRows(int16_t rows) {
 int16_t ListTopRow() {
     int16_t i = FindListEntry(kMainListId);
     return i < 0 ? int16_t(0) : ListEntries(CurrentWindowEntry())[i].topRow;
+}
+
+void InvalidateMainList(int16_t reason) {
+    WindowEntry* e = CurrentWindowEntry();
+    int16_t i = FindListEntry(kMainListId);
+    if (i >= 0) {
+        const ItemRect& frame = ListEntries(e)[i].rect;
+        RECT r{frame.left, frame.top, frame.right, frame.bottom};
+        InvalidateRect(e->window, &r, FALSE);
+    }
+    if (reason != 0) SyncAllScrollBars();
+}
+
+void PaintScrolledRows(int16_t n, int16_t visible, void (*paintRow)(int16_t row)) {
+    int16_t first = n >= 0 ? 0 : int16_t(std::max(0, visible + n));
+    int16_t last = n >= 0 ? std::min(n, visible) : visible;
+    for (int16_t row = first; row < last; ++row) paintRow(row);
 }
 
 bool MakeKindCurrent(int16_t kind) {

@@ -42,6 +42,8 @@ bool EditRangeField(bool entering, JournalRange* range, RangeEnd end);
 int16_t RowItemIndex(int16_t id);
 RECT RowItemRect(int16_t id);
 void SetRowItem(int16_t id, int16_t recno, bool active);
+// The record of item `id` while it is active, else 0.
+int16_t ActiveItemRecord(int16_t id);
 // The id of the field being edited while the edit control shows, else 0.
 int16_t ShownEditField();
 void SetFieldToEdit(int16_t id);
@@ -52,6 +54,12 @@ void FrameItem(int16_t id);
 // The main list's rows that fit in its frame, at most `rows`.
 int16_t VisibleListRows(int16_t rows);
 int16_t ListTopRow();
+// The main list's frame invalidated; with a reason (data changed or the
+// window resized) the scroll bars follow the list's count.
+void InvalidateMainList(int16_t reason);
+// The rows a scroll of n rows uncovered: the first n, or with a negative
+// n that many at the bottom of the `visible` rows.
+void PaintScrolledRows(int16_t n, int16_t visible, void (*paintRow)(int16_t row));
 // Makes the open window of kind current with its port; false when none.
 bool MakeKindCurrent(int16_t kind);
 

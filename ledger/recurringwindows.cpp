@@ -385,19 +385,25 @@ void ShowRecurringSchedule(int16_t record) {
     EditCurrentField(true);
 }
 
-void ScheduleFieldEdit(bool entering) {
-    if (CurrentWindowEntry()->editMode != kNameItem) return;
+// A text field of at most `length` characters over `text`, which takes
+// the typed text, blanks trimmed, on leaving; true on leaving.
+bool EditTrimmedText(bool entering, char* text, int length) {
     if (entering) {
         SetTextEntry();
-        CurrentWindowEntry()->maximumLength = kNameLength;
-        CopyString(MemorisedDraft.name, EditBuffer);
-        return;
+        CurrentWindowEntry()->maximumLength = int16_t(length);
+        CopyString(text, EditBuffer);
+        return false;
     }
-    char text[256];
-    CopyStringMax(EditBuffer, text, kNameLength);
-    TrimSpaces(text);
-    CopyString(text, MemorisedDraft.name);
-    InvalDisplayItemById(kNameItem, 1);
+    char typed[256];
+    CopyStringMax(EditBuffer, typed, length);
+    TrimSpaces(typed);
+    CopyString(typed, text);
+    return true;
+}
+
+void ScheduleFieldEdit(bool entering) {
+    if (CurrentWindowEntry()->editMode != kNameItem) return;
+    if (EditTrimmedText(entering, MemorisedDraft.name, kNameLength)) InvalDisplayItemById(kNameItem, 1);
 }
 
 void SchedulePaint() {
@@ -531,13 +537,7 @@ void ListRefresh(int16_t reason) {
         int16_t record = TemplateAtRow(row);
         for (int16_t column = 0; column < kRowColumns; ++column) SetRowItem(ListItem(row, column), record, record != 0);
     }
-    int16_t i = FindListEntry(kMainListId);
-    if (i >= 0) {
-        const ItemRect& frame = ListEntries(CurrentWindowEntry())[i].rect;
-        RECT r{frame.left, frame.top, frame.right, frame.bottom};
-        InvalidateRect(CurrentWindowEntry()->window, &r, FALSE);
-    }
-    if (reason != 0) SyncAllScrollBars();
+    InvalidateMainList(reason);
 }
 
 bool IsDue(const TemplateFacts& facts) {
@@ -568,12 +568,7 @@ void PaintListRow(int16_t row) {
     }
 }
 
-void ListScrollRows(int16_t n) {
-    int16_t visible = VisibleListRows(kVisibleRows);
-    int16_t first = n >= 0 ? 0 : int16_t(std::max(0, visible + n));
-    int16_t last = n >= 0 ? std::min(n, visible) : visible;
-    for (int16_t row = first; row < last; ++row) PaintListRow(row);
-}
+void ListScrollRows(int16_t n) { PaintScrolledRows(n, VisibleListRows(kVisibleRows), PaintListRow); }
 
 void ListPaint() {
     if (RowItemIndex(kInvertedFrame) >= 0) {
@@ -693,18 +688,9 @@ void FindTyped() {
 }
 
 void ListFieldEdit(bool entering) {
-    if (CurrentWindowEntry()->editMode != kSearchItem) return;
-    if (entering) {
-        SetTextEntry();
-        CurrentWindowEntry()->maximumLength = kSearchLength;
-        CopyString(RecurringList.search, EditBuffer);
+    if (CurrentWindowEntry()->editMode != kSearchItem || !EditTrimmedText(entering, RecurringList.search, kSearchLength) ||
+        AbortFlag)
         return;
-    }
-    char text[256];
-    CopyStringMax(EditBuffer, text, kSearchLength);
-    TrimSpaces(text);
-    CopyString(text, RecurringList.search);
-    if (AbortFlag) return;
     if (KeyAction == kKeyUp) MoveSelection(-1);
     else if (KeyAction == kKeyDown) MoveSelection(1);
     else if (KeyAction == kKeyTab) FindTyped();

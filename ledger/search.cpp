@@ -399,40 +399,27 @@ void SearchRefresh(int16_t reason) {
             SetRowItem(RowItem(row, column), shown[column] ? line : int16_t(0), shown[column]);
         }
     }
-    WindowEntry* e = CurrentWindowEntry();
-    int16_t i = FindListEntry(kMainListId);
-    if (i >= 0) {
-        const ItemRect& frame = ListEntries(e)[i].rect;
-        RECT r{frame.left, frame.top, frame.right, frame.bottom};
-        InvalidateRect(e->window, &r, FALSE);
-    }
-    if (reason != 0) SyncAllScrollBars();
-}
-
-int16_t ActiveRecord(int16_t id) {
-    int16_t i = RowItemIndex(id);
-    if (i < 0) return 0;
-    const DisplayItem& item = DisplayItems(CurrentWindowEntry())[i];
-    return (item.flags & kItemActive) != 0 ? item.recno : int16_t(0);
+    InvalidateMainList(reason);
 }
 
 void DrawRowAmount(int16_t t, int16_t id, int16_t line, const LineCells& cells) {
-    if (ActiveRecord(id) == 0) return;
+    if (ActiveItemRecord(id) == 0) return;
     bool income = false;
     double amount = t == kJobSearch ? AllocationAmount(line, &income) : cells.amount;
     DrawLineAmount(id, cells, amount, kSearchMessages, kAwaitsPrintingItem);
 }
 
-void PaintRow(int16_t t, int16_t row) {
-    int16_t line = ActiveRecord(RowItem(row, kDateColumn));
+void PaintRow(int16_t row) {
+    int16_t t = CurrentSearch();
+    int16_t line = ActiveItemRecord(RowItem(row, kDateColumn));
     LineCells cells;
     if (line == 0 || !ReadLineCells(line, &cells)) return;
-    if (ActiveRecord(RowItem(row, kArrowColumn)) != 0) DrawLineZoomArrow(RowItem(row, kArrowColumn), line);
+    if (ActiveItemRecord(RowItem(row, kArrowColumn)) != 0) DrawLineZoomArrow(RowItem(row, kArrowColumn), line);
     DrawItemText(RowItem(row, kReferenceColumn), cells.reference, kAlignLeft);
-    if (ActiveRecord(RowItem(row, kJournalColumn)) != 0) DrawLineJournal(RowItem(row, kJournalColumn), cells);
+    if (ActiveItemRecord(RowItem(row, kJournalColumn)) != 0) DrawLineJournal(RowItem(row, kJournalColumn), cells);
     DrawLineDate(RowItem(row, kDateColumn), cells);
     char text[256];
-    if (ActiveRecord(RowItem(row, kAccountColumn)) != 0) {
+    if (ActiveItemRecord(RowItem(row, kAccountColumn)) != 0) {
         GetAccountName(cells.account, text);
         DrawItemText(RowItem(row, kAccountColumn), text, kAlignLeft);
     }
@@ -440,19 +427,13 @@ void PaintRow(int16_t t, int16_t row) {
     DrawItemText(RowItem(row, kMemoColumn), text, kAlignLeft);
     DrawRowAmount(t, RowItem(row, kFirstAmountColumn), line, cells);
     DrawRowAmount(t, RowItem(row, kSecondAmountColumn), line, cells);
-    if (ActiveRecord(RowItem(row, kJobColumn)) != 0) {
+    if (ActiveItemRecord(RowItem(row, kJobColumn)) != 0) {
         GetJobNumber(cells.job, text);
         DrawItemText(RowItem(row, kJobColumn), text, kAlignLeft);
     }
 }
 
-void SearchScrollRows(int16_t n) {
-    int16_t t = CurrentSearch();
-    int16_t visible = VisibleListRows(RowCount());
-    int16_t first = n >= 0 ? 0 : int16_t(std::max(0, visible + n));
-    int16_t last = n >= 0 ? std::min(n, visible) : visible;
-    for (int16_t row = first; row < last; ++row) PaintRow(t, row);
-}
+void SearchScrollRows(int16_t n) { PaintScrolledRows(n, VisibleListRows(RowCount()), PaintRow); }
 
 // --- painting --------------------------------------------------------------------------------
 
@@ -512,7 +493,7 @@ void SearchPaint() {
         DrawItemText(ItemId(t, kJobNameItem), text, kAlignLeft);
     }
     for (int16_t id = kFirstFrameItem; id <= kLastFrameItem; ++id) FrameItem(id);
-    for (int16_t row = 0; row < VisibleListRows(RowCount()); ++row) PaintRow(t, row);
+    for (int16_t row = 0; row < VisibleListRows(RowCount()); ++row) PaintRow(row);
 }
 
 // --- opening -----------------------------------------------------------------------------------
