@@ -206,6 +206,13 @@ void PaintScrolledRows(int16_t n, int16_t visible, void (*paintRow)(int16_t row)
     for (int16_t row = first; row < last; ++row) paintRow(row);
 }
 
+void RedrawControls() {
+    WindowEntry* e = CurrentWindowEntry();
+    for (HWND child = GetWindow(e->window, GW_CHILD); child != 0; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (child != e->editControl) InvalidateRect(child, nullptr, TRUE);
+    }
+}
+
 bool MakeKindCurrent(int16_t kind) {
     int16_t i = FindWindowKind(kind);
     if (i < 0) return false;

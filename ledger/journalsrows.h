@@ -60,6 +60,9 @@ void InvalidateMainList(int16_t reason);
 // The rows a scroll of n rows uncovered: the first n, or with a negative
 // n that many at the bottom of the `visible` rows.
 void PaintScrolledRows(int16_t n, int16_t visible, void (*paintRow)(int16_t row));
+// Every control of the current window repainted: the window does not clip
+// its children, so its first paint covers them.
+void RedrawControls();
 // Makes the open window of kind current with its port; false when none.
 bool MakeKindCurrent(int16_t kind);
 

@@ -165,6 +165,10 @@ bool ReadTemplateFacts(int16_t table, int16_t record, TemplateFacts* facts) {
     return true;
 }
 
+bool TemplateIsDue(const TemplateFacts& facts) {
+    return facts.frequency != kNoFrequency && BackToBusinessDay(facts.nextDate) <= Today;
+}
+
 namespace {
 
 // One chain of templates in name order.
@@ -350,6 +354,7 @@ void OpenRecurringSchedule() {
     ChooseScheduleOf(MemorisedDraft.date);
     TemplateRescheduled = 0;
     BindScheduleItems(false);
+    RedrawControls();
     SetFieldToEdit(kNameItem);
     EditCurrentField(true);
 }
@@ -381,6 +386,7 @@ void ShowRecurringSchedule(int16_t record) {
     RECT r;
     GetClientRect(CurrentWindowEntry()->window, &r);
     InvalidateRect(CurrentWindowEntry()->window, &r, FALSE);
+    RedrawControls();
     SetFieldToEdit(kNameItem);
     EditCurrentField(true);
 }
@@ -540,10 +546,6 @@ void ListRefresh(int16_t reason) {
     InvalidateMainList(reason);
 }
 
-bool IsDue(const TemplateFacts& facts) {
-    return facts.frequency != kNoFrequency && BackToBusinessDay(facts.nextDate) <= Today;
-}
-
 void PaintListRow(int16_t row) {
     int16_t record = TemplateAtRow(row);
     TemplateFacts facts;
@@ -558,7 +560,7 @@ void PaintListRow(int16_t row) {
         FormatDate(facts.nextDate, false, text);
         DrawItemText(ListItem(row, kNextColumn), text, kAlignRight);
     }
-    if (IsDue(facts)) {
+    if (TemplateIsDue(facts)) {
         GetIndString(text, kRecurringMessages, kDueItem);
         DrawItemText(ListItem(row, kDueColumn), text, kAlignCentre);
     }
@@ -624,6 +626,7 @@ void OpenRecurringList() {
     SetRowItem(kSearchItem, 0, true);
     RebuildTemplates();
     RecurringList.selected = ListRecord(RecurringTemplatesList, 0);
+    RedrawControls();
     SetFieldToEdit(kSearchItem);
     EditCurrentField(true);
 }

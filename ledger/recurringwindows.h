@@ -70,5 +70,9 @@ extern ScheduleChoice ScheduleShown;
 extern int16_t TemplateRescheduled;
 
 bool ReadTemplateFacts(int16_t table, int16_t record, TemplateFacts* facts);
+// A template is due once its next date, moved back over the days the
+// business calendar marks closed, is not after today; one that never
+// recurs is never due.
+bool TemplateIsDue(const TemplateFacts& facts);
 
 void InstallRecurringWindows();

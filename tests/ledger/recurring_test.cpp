@@ -5,7 +5,10 @@
 
 #include <cstring>
 
+#include "app/datesteps.h"
 #include "app/datetext.h"
+#include "data/fieldtypes.h"
+#include "data/records.h"
 #include "data/chains.h"
 #include "ledger/layouts.h"
 #include "ledger/recurring.h"
@@ -209,6 +212,93 @@ TEST_F(RecurringTest, ReschedulingRenamesAndMovesTheTemplate) {
     EXPECT_STREQ(Facts(electricity).name, "Water");
     EXPECT_EQ(ListOf(RecurringTemplatesList), all) << "the list is shown again, rebuilt";
     ExpectBooksSound();
+}
+
+// The business calendar's three years, 2023 to 2025, with the days given
+// closed.
+void CloseDays(std::initializer_list<Date> days) {
+    int16_t years[3];
+    for (int i = 0; i < 3; ++i) {
+        NewRecord(kCalendarTable, kKindCalendarYear, &years[i]);
+        SetWord(kCalendarTable, years[i], 8, int16_t(2023 + i));
+        SetHeaderWord(kCalendarTable, 4 + 2 * i, years[i]);
+    }
+    for (Date date : days) {
+        DateTimeRec rec;
+        Secs2Date(date, &rec);
+        int16_t day = DayOfYear(rec.month, rec.day, rec.year);
+        Handle r = GetRecord(kCalendarTable, years[rec.year - 2023]);
+        r[34 + day / 8] |= uint8_t(1 << (day % 8));
+        RecordChanged(kCalendarTable * kFieldsPerTable, years[rec.year - 2023]);
+        ReleaseRecord(kCalendarTable, years[rec.year - 2023]);
+    }
+}
+
+TEST_F(RecurringTest, ATemplateIsDueFromTheLastOpenDayBeforeItsNextDate) {
+    CloseDays({Day(2024, 6, 22), Day(2024, 6, 23)});
+    Today = Day(2024, 6, 21);
+    struct Case {
+        int16_t frequency;
+        Date next;
+        bool due;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {3, Day(2024, 6, 21), true, "due today"},
+        {3, Day(2024, 6, 23), true, "a weekend closed: due from the Friday before"},
+        {3, Day(2024, 6, 24), false, "the Monday is open"},
+        {0, EarliestDate(), false, "a template that never recurs is never due"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        TemplateFacts facts{};
+        facts.frequency = c.frequency;
+        facts.nextDate = c.next;
+        EXPECT_EQ(TemplateIsDue(facts), c.due);
+    }
+}
+
+TEST_F(RecurringTest, TheFrequencyChosenDecidesTheItemsAndTheStoredSchedule) {
+    Draft(Day(2024, 6, 20), "Window cleaning");
+    Open(RecurringScheduleWindow);
+    EXPECT_TRUE(ItemActive(RecurringScheduleWindow, 4)) << "monthly: the day of the month";
+    EXPECT_FALSE(ItemActive(RecurringScheduleWindow, 2));
+    // The frequency pop-up: Down twice from no choice is Weekly.
+    DisplayItem* item = ItemOf(RecurringScheduleWindow, 1);
+    ASSERT_NE(item, nullptr);
+    RECT r = ToRECT(item->rect);
+    POINT p = OnScreen(Window(RecurringScheduleWindow), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    PushScreenClick(p.x, p.y);
+    PushScreenKey(VK_DOWN);
+    PushScreenKey(VK_DOWN);
+    PushScreenKey(VK_RETURN);
+    Pump();
+    EXPECT_EQ(ScheduleShown.frequency, 1);
+    EXPECT_TRUE(ItemActive(RecurringScheduleWindow, 2)) << "weekly: the weekday";
+    EXPECT_FALSE(ItemActive(RecurringScheduleWindow, 4));
+    ClickButton(RecurringScheduleWindow, 1);
+    std::vector<int16_t> all = Templates();
+    ASSERT_EQ(all.size(), 1u);
+    TemplateFacts f = Facts(all[0]);
+    EXPECT_EQ(f.frequency, 1);
+    EXPECT_EQ(f.startDate, Day(2024, 6, 20)) << "this week's Thursday, the transaction's weekday";
+    EXPECT_EQ(f.nextDate, Day(2024, 6, 27));
+}
+
+TEST_F(RecurringTest, PictureOfAMonthlySchedule) {
+    Draft(Day(2024, 6, 20), "Window cleaning, front and back");
+    Open(RecurringScheduleWindow);
+    HideEditField();
+    ExpectPicture(RecurringScheduleWindow, "memorise-transaction.png");
+}
+
+TEST_F(RecurringTest, PictureOfTheListOfTemplates) {
+    Memorise(Day(2024, 6, 1), "Office rent");
+    Memorise(Day(2024, 5, 14), "Electricity, quarterly estimate");
+    Memorise(Day(2024, 6, 19), "Window cleaning");
+    OpenList();
+    HideEditField();
+    ExpectPicture(RecurringListWindow, "recurring-transactions.png");
 }
 
 }  // namespace
