@@ -2,7 +2,11 @@
 // between two dates, and reopens each in the window that recorded it.
 #include "ledger/journals.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "app/modules.h"
+#include "app/periods.h"
 #include "ledger/layouts.h"
 #include "tests/ledger/journalsbooks.h"
 
@@ -11,6 +15,13 @@ namespace {
 
 constexpr int16_t kFirstRowItem = 1001, kColumns = 11;
 int16_t RowItem(int16_t row, int16_t column) { return int16_t(kFirstRowItem + kColumns * row + column); }
+
+// A date as a person types it, with all four digits of the year.
+void DateText(Date date, char* text) {
+    DateTimeRec rec;
+    Secs2Date(date, &rec);
+    std::snprintf(text, 40, "%d/%d/%d", rec.day, rec.month, rec.year);
+}
 
 class JournalsTest : public PostedBooksTest {
 protected:
@@ -144,6 +155,65 @@ TEST_F(JournalsTest, TheJournalPopUpChangesTheJournalShown) {
     ChoosePopUp(201, 1);
     EXPECT_EQ(JournalType, kSalesJournal);
     EXPECT_EQ(ListOf(JournalsList), (std::vector<int16_t>{int16_t(-sale), sale, int16_t(sale + 1), 0}));
+}
+
+// A year of books in all three journals, some of it entered late: each
+// period of each journal lists exactly its transactions, in date order,
+// and each reopens in the window that recorded it.
+TEST_F(JournalsTest, EachPeriodOfEachJournalListsExactlyItsTransactions) {
+    struct Posted {
+        int16_t first, journal, source;
+        Date date;
+    };
+    std::vector<Posted> posted;
+    const int16_t kSources[3] = {28, 29, 22};
+    for (int i = 0; i < 36; ++i) {
+        int16_t journal = int16_t(i % 3);
+        int month = 4 + i / 3, year = month > 12 ? 2025 : 2024;
+        // Every fourth entry is entered after the next one but dated before it.
+        int day = i % 4 == 3 ? 2 : 10 + i % 15;
+        Date date = Day(year, month > 12 ? month - 12 : month, day);
+        char reference[9];
+        std::snprintf(reference, sizeof reference, "R%03d", i);
+        int16_t first = Post(Header(date, journal, reference, "Entry"), {Dr(kRent, 10 + i), Cr(kBank, 10 + i)},
+                             kSources[journal]);
+        ASSERT_NE(first, 0);
+        posted.push_back({first, journal, kSources[journal], date});
+    }
+    for (int16_t journal = 0; journal < 3; ++journal) {
+        OpenJournal(journal);
+        for (int16_t period = 1; period <= 12; ++period) {
+            SCOPED_TRACE(testing::Message() << "journal " << journal << ", period " << period);
+            Date from = 0, to = 0;
+            bool p13 = false;
+            PeriodToDate(period, true, &from, &p13);
+            PeriodToDate(period, false, &to, &p13);
+            char fromText[40], toText[40];
+            DateText(from, fromText);
+            DateText(to, toText);
+            if (EditedField(JournalsWindow) != 202) ClickItem(JournalsWindow, 202);
+            TypeRange(fromText, toText);
+            std::vector<const Posted*> expected;
+            for (const Posted& p : posted) {
+                if (p.journal == journal && p.date >= from && p.date <= to) expected.push_back(&p);
+            }
+            std::stable_sort(expected.begin(), expected.end(),
+                             [](const Posted* a, const Posted* b) { return a->date < b->date; });
+            std::vector<int16_t> headings;
+            for (int16_t e : ListOf(JournalsList)) {
+                if (e < 0) headings.push_back(int16_t(-e));
+            }
+            ASSERT_EQ(headings.size(), expected.size());
+            for (size_t k = 0; k < expected.size(); ++k) {
+                EXPECT_EQ(headings[k], expected[k]->first);
+                QueuedShows().clear();
+                ClickItem(JournalsWindow, RowItem(int16_t(4 * k), 1));
+                ASSERT_EQ(QueuedShows().size(), 1u);
+                EXPECT_EQ(QueuedShows()[0].kind, expected[k]->source);
+            }
+        }
+    }
+    ExpectBooksSound();
 }
 
 TEST_F(JournalsTest, PictureOfAMonthOfTheCashJournal) {

@@ -49,6 +49,8 @@ protected:
         HandlerTable[kShow][23] = KindHandler(RecordShow<23>);
         HandlerTable[kShow][27] = KindHandler(RecordShow<27>);
         HandlerTable[kShow][26] = KindHandler(RecordShow<26>);
+        HandlerTable[kShow][28] = KindHandler(RecordShow<28>);
+        HandlerTable[kShow][29] = KindHandler(RecordShow<29>);
         HandlerTable[kShow][16] = KindHandler(RecordShow<16>);
         HandlerTable[kShow][13] = KindHandler(RecordShow<13>);
         HandlerTable[kShow][40] = KindHandler(RecordShow<40>);

@@ -4,6 +4,7 @@
 #include "ledger/search.h"
 
 #include "app/lists.h"
+#include "data/settings.h"
 #include "data/tables.h"
 #include "ledger/layouts.h"
 #include "tests/ledger/journalsbooks.h"
@@ -92,6 +93,7 @@ TEST_F(SearchTest, EverySearchListsItsRecordsLinesWithTotals) {
 struct BalancesCase {
     int16_t journal;
     const char* from;
+    Date purgedUpTo;
     bool shown;
     double first;
     const char* why;
@@ -101,12 +103,14 @@ TEST_F(SearchTest, BalancesShowOnlyForAllJournalsFromTheBooksStart) {
     PayRent(Day(2024, 6, 3), 100, "CHQ1");
     Post(Header(Day(2024, 6, 4), kPurchasesJournal, "PUR1", "Rent on account"), {Dr(kRent, 40), Cr(kCreditors, 40)});
     const BalancesCase kCases[] = {
-        {kAllJournalCodes, "1/6/2024", true, 140, "every journal from inside the books"},
-        {kPurchasesJournal, "1/6/2024", false, 40, "one journal: totals of its lines, no balances"},
-        {kAllJournalCodes, "1/3/2024", false, 140, "a start before the books' start"},
+        {kAllJournalCodes, "1/6/2024", 0, true, 140, "every journal from inside the books"},
+        {kPurchasesJournal, "1/6/2024", 0, false, 40, "one journal: totals of its lines, no balances"},
+        {kAllJournalCodes, "1/3/2024", 0, false, 140, "a start before the books' start"},
+        {kAllJournalCodes, "1/6/2024", Day(2024, 6, 2), false, 140, "a start before the lines purged"},
     };
     for (const BalancesCase& c : kCases) {
         SCOPED_TRACE(c.why);
+        PurgedUpToDate = c.purgedUpTo;
         Search(SearchByAccountWindow, kRent, c.from, "20/6/2024");
         Searches[kAccountT].journal = c.journal;
         SearchChoices[kAccountT].journal = c.journal;
@@ -117,6 +121,26 @@ TEST_F(SearchTest, BalancesShowOnlyForAllJournalsFromTheBooksStart) {
         PostDeferred(QueueClose, SearchByAccountWindow);
         Pump();
     }
+    PurgedUpToDate = 0;
+}
+
+// The record chosen in Select from List comes back as a notice: it is
+// searched, and its name put into the field, which is left for the dates.
+TEST_F(SearchTest, TheRecordChosenFromTheListIsSearched) {
+    int16_t first = PayRent(Day(2024, 6, 8), 45, "CHQ8");
+    Show(SearchByAccountWindow, 0);
+    EXPECT_EQ(EditedField(SearchByAccountWindow), 201) << "without a record the record field is entered";
+    PostDeferred(QueueNotify, MAKELONG(SearchByAccountWindow, kRent));
+    Pump();
+    EXPECT_EQ(Searches[kAccountT].record, kRent);
+    EXPECT_EQ(Watched.searchAccount, kRent);
+    EXPECT_EQ(EditedField(SearchByAccountWindow), 202);
+    EXPECT_EQ(ListOf(AccountSearchList), (std::vector<int16_t>{first}));
+    ClickItem(SearchByAccountWindow, 201);
+    PostDeferred(QueueNotify, MAKELONG(SearchByAccountWindow, kBank));
+    Pump();
+    EXPECT_EQ(Searches[kAccountT].record, kBank);
+    EXPECT_EQ(ListOf(AccountSearchList), (std::vector<int16_t>{int16_t(first + 1)}));
 }
 
 TEST_F(SearchTest, ACreditNaturedAccountsCreditsAreItsSecondTotal) {
