@@ -31,8 +31,10 @@
 #include "app/modules.h"
 #include "app/navigation.h"
 #include "app/numbertext.h"
+#include "app/recordfilter.h"
 #include "app/recorduse.h"
 #include "data/datafile.h"
+#include "data/records.h"
 #include "data/settings.h"
 #include "data/tables.h"
 #include "ledger/layouts.h"
@@ -142,19 +144,22 @@ struct DatedLine {
     Date date;
     bool period13;
     int16_t yearIndex, period;
+    int16_t next;  // in the account's chain
     double signedAmount;
 };
+// Lines are read by copy: the walks over every line of an account or a
+// job check nothing out.
 bool ReadDatedLine(int16_t line, DatedLine* out) {
-    RecordUse use;
-    if (!BeginRecordUse(kJournalLinesTable, line, &use)) return false;
-    uint16_t flags = uint16_t(RecordWord(use, LineAt::kFlags));
-    out->date = Date(RecordLong(use, LineAt::kDate));
+    uint8_t bytes[kMaxRecordBytes];
+    if (!CopyRecordBytes(kJournalLinesTable, line, bytes)) return false;
+    uint16_t flags = uint16_t(GetInt16LE(bytes + LineAt::kFlags));
+    out->date = Date(GetInt32LE(bytes + LineAt::kDate));
     out->period13 = (flags & LineAt::kPeriod13) != 0;
-    out->yearIndex = RecordWord(use, LineAt::kYearIndex);
-    out->period = RecordWord(use, LineAt::kPeriod);
-    double amount = RecordDouble(use, LineAt::kAmount);
+    out->yearIndex = GetInt16LE(bytes + LineAt::kYearIndex);
+    out->period = GetInt16LE(bytes + LineAt::kPeriod);
+    out->next = GetInt16LE(bytes + LineAt::kAccountNext);
+    double amount = GetDoubleLE(bytes + LineAt::kAmount);
     out->signedAmount = (flags & LineAt::kCredit) != 0 ? -amount : amount;
-    EndRecordUse(&use);
     return true;
 }
 bool BeforeRange(const DatedLine& line, const JournalRange& range) {
@@ -178,7 +183,7 @@ double AccountOpening(int16_t account, const JournalRange& range) {
     DatedLine facts;
     while (line != 0 && limit-- > 0 && ReadDatedLine(line, &facts) && BeforeRange(facts, range)) {
         if (LeftOutOfFields(y, p, facts.yearIndex, facts.period)) sum = Round2(sum + facts.signedAmount);
-        line = ReadRecordWord(kJournalLinesTable, line, LineAt::kAccountNext);
+        line = facts.next;
     }
     return sum;
 }
@@ -276,12 +281,12 @@ bool BalancesApply(int16_t t) {
 // income.
 double AllocationAmount(int16_t line, bool* income) {
     *income = false;
-    int16_t allocation = ReadRecordWord(kJournalLinesTable, line, LineAt::kJobAllocation);
-    RecordUse use;
-    if (allocation == 0 || !BeginRecordUse(kJobAllocationsTable, allocation, &use)) return 0;
-    uint16_t flags = uint16_t(RecordWord(use, AllocationAt::kFlags));
-    double amount = RecordDouble(use, AllocationAt::kAmount);
-    EndRecordUse(&use);
+    uint8_t bytes[kMaxRecordBytes];
+    if (!CopyRecordBytes(kJournalLinesTable, line, bytes)) return 0;
+    int16_t allocation = GetInt16LE(bytes + LineAt::kJobAllocation);
+    if (allocation == 0 || !CopyRecordBytes(kJobAllocationsTable, allocation, bytes)) return 0;
+    uint16_t flags = uint16_t(GetInt16LE(bytes + AllocationAt::kFlags));
+    double amount = GetDoubleLE(bytes + AllocationAt::kAmount);
     bool credit = (flags & AllocationAt::kCredit) != 0;
     *income = (flags & AllocationAt::kJobIncome) != 0;
     return credit != *income ? -amount : amount;
@@ -295,11 +300,10 @@ void AddLineToTotals(int16_t t, int16_t line, SearchFigures* f) {
         *total = Round2(*total + amount);
         return;
     }
-    RecordUse use;
-    if (!BeginRecordUse(kJournalLinesTable, line, &use)) return;
-    bool credit = (uint16_t(RecordWord(use, LineAt::kFlags)) & LineAt::kCredit) != 0;
-    double amount = RecordDouble(use, LineAt::kAmount);
-    EndRecordUse(&use);
+    uint8_t bytes[kMaxRecordBytes];
+    if (!CopyRecordBytes(kJournalLinesTable, line, bytes)) return;
+    bool credit = (uint16_t(GetInt16LE(bytes + LineAt::kFlags)) & LineAt::kCredit) != 0;
+    double amount = GetDoubleLE(bytes + LineAt::kAmount);
     double* total = credit ? &f->secondTotal : &f->firstTotal;
     *total = Round2(*total + amount);
 }
