@@ -285,6 +285,82 @@ TEST_F(RecurringTest, TheFrequencyChosenDecidesTheItemsAndTheStoredSchedule) {
     EXPECT_EQ(f.nextDate, Day(2024, 6, 27));
 }
 
+// Sale and purchase templates (table 21) are the sales side's: the windows
+// list them from their ledger's chain and store, recall and delete them
+// through its store.
+struct SaleStoreCalls {
+    std::vector<std::pair<int16_t, int16_t>> saved;  // neighbours
+    std::vector<int16_t> deleted;
+    int freed = 0;
+};
+SaleStoreCalls& SaleCalls() {
+    static SaleStoreCalls calls;
+    return calls;
+}
+
+class RecurringSalesTest : public RecurringTest {
+protected:
+    void SetUp() override {
+        RecurringTest::SetUp();
+        saved_ = RecurringSales;
+        SaleCalls() = SaleStoreCalls{};
+        RecurringSales.Save = [](int16_t previous, int16_t next) {
+            SaleCalls().saved.push_back({previous, next});
+            return true;
+        };
+        RecurringSales.Delete = [](int16_t t) { SaleCalls().deleted.push_back(t); };
+        RecurringSales.FreeDraftBuffers = [] { ++SaleCalls().freed; };
+        RecurringSales.ReadFacts = [](int16_t t, TemplateFacts* facts) {
+            ReadChainText2(Word(kRecurringInvoicesTable, t, 42), facts->name);
+            facts->frequency = 3;
+            return true;
+        };
+    }
+    void TearDown() override {
+        RecurringSales = saved_;
+        RecurringTest::TearDown();
+    }
+    // A sale template of the sales ledger's chain (header +4), after the
+    // ones made before it.
+    int16_t NewSaleTemplate(const char* name) {
+        int16_t t = 0;
+        EXPECT_TRUE(NewRecord(kRecurringInvoicesTable, kKindRecurringInvoice, &t));
+        SetWord(kRecurringInvoicesTable, t, 42, WriteChainText2(kRecurringInvoicesTable, t, 0, name));
+        if (last_ != 0) SetWord(kRecurringInvoicesTable, last_, 4, t);
+        else SetHeaderWord(kRecurringInvoicesTable, 4, t);
+        last_ = t;
+        return t;
+    }
+    RecurringSaleStore saved_{};
+    int16_t last_ = 0;
+};
+
+TEST_F(RecurringSalesTest, SaleTemplatesAreListedRecalledAndStoredThroughTheSalesStore) {
+    int16_t cleaning = NewSaleTemplate("Cleaning contract");
+    int16_t hire = NewSaleTemplate("Van hire");
+    MemorisedDraft = RecurringDraft{};
+    MemorisedDraft.sourceKind = 28;
+    MemorisedDraft.table = 21;
+    Open(RecurringListWindow);
+    EXPECT_EQ(ListOf(RecurringTemplatesList), (std::vector<int16_t>{cleaning, hire}));
+    ClickButton(RecurringListWindow, 3);
+    EXPECT_EQ(SaleCalls().deleted, (std::vector<int16_t>{cleaning}));
+    PostDeferred(QueueClose, RecurringListWindow);
+    Pump();
+    // A new sale template goes between the names around it.
+    MemorisedDraft = RecurringDraft{};
+    MemorisedDraft.sourceKind = 28;
+    MemorisedDraft.table = 21;
+    MemorisedDraft.date = Day(2024, 6, 20);
+    Open(RecurringScheduleWindow);
+    TypeField("Plant watering");
+    ClickButton(RecurringScheduleWindow, 1);
+    ASSERT_EQ(SaleCalls().saved.size(), 1u);
+    EXPECT_EQ(SaleCalls().saved[0], std::make_pair(cleaning, hire));
+    EXPECT_EQ(SaleCalls().freed, 1) << "the sale's buffers are freed as the window closes";
+    EXPECT_TRUE(Templates().empty()) << "nothing reaches table 8";
+}
+
 TEST_F(RecurringTest, PictureOfAMonthlySchedule) {
     Draft(Day(2024, 6, 20), "Window cleaning, front and back");
     Open(RecurringScheduleWindow);
