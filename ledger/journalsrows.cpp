@@ -34,6 +34,7 @@ namespace {
 constexpr int16_t kJournalNames = 522;
 constexpr int16_t kFirstSaleKind = 26, kLastSaleKind = 29;
 constexpr int kArrowSide = 9;
+constexpr int16_t kRightMargin = 3;
 const uint8_t kSolid[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 const uint8_t kGrey[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
 
@@ -160,6 +161,11 @@ void ShowRowLabel(int16_t id, bool highlighted, bool redraw) {
 void DrawItemText(int16_t id, const char* text, int16_t align) {
     if (!Drawable(id)) return;
     RECT r = RowItemRect(id);
+    // Right-aligned texts keep clear of the cell that follows, whose text
+    // starts at its left edge.
+    int16_t margin = kRightMargin;
+    ScaleX(&margin);
+    if (align == kAlignRight) r.right -= margin;
     UseDataFont();
     DrawTextInCell(text, align, &r);
 }
