@@ -174,3 +174,86 @@ void DeleteRecurringTransaction(int16_t firstLine) {
     NoticeMemorisedTransactions();
     ReleaseLedgerTables();
 }
+
+namespace {
+
+// The lines of a template in their order, bounded by the table's size.
+template <class Step>
+void ForEachTemplateLine(int16_t firstLine, Step step) {
+    int32_t steps = Tables[kRecurringJournalTable].usedCount;
+    for (int16_t rec = firstLine; rec != 0 && steps-- > 0;) {
+        if (!LinkedLedgerRecord(kRecurringJournalTable, rec)) return;
+        int16_t next = ReadRecordWord(kRecurringJournalTable, rec, TemplateAt::kTemplateNext);
+        step(rec);
+        rec = next;
+    }
+}
+
+void WriteTemplateLong(int16_t rec, int offset, uint32_t value, int16_t change) {
+    Handle r = GetRecord(kRecurringJournalTable, rec);
+    bool changed = (uint32_t)GetInt32LE(r + offset) != value;
+    if (changed) PutInt32LE(r + offset, (int32_t)value);
+    if (changed) RecordChanged(change, rec);
+    ReleaseRecord(kRecurringJournalTable, rec);
+}
+
+// Change codes of the schedule fields of a memorised line; the start date
+// and the flags word have none of their own.
+constexpr int16_t kNameChange = 2110, kFrequencyChange = 2111, kNextDateChange = 2114,
+                  kStartDateChange = TemplateAt::kRecordChange, kFlagsChange = TemplateAt::kRecordChange;
+
+}  // namespace
+
+void UpdateRecurringSchedule(int16_t firstLine) {
+    const RecurringDraft& d = MemorisedDraft;
+    if (firstLine == 0 || !LinkedLedgerRecord(kRecurringJournalTable, firstLine)) return;
+    HoldLedgerTables();
+    int16_t oldName = ReadRecordWord(kRecurringJournalTable, firstLine, TemplateAt::kName);
+    char stored[kMaxChainText + 1];
+    ReadChainText2(oldName, stored);
+    int16_t name = oldName;
+    if (std::strcmp(stored, d.name) != 0) name = WriteChainText2(kRecurringJournalTable, firstLine, oldName, d.name);
+    bool nextChanged = false;
+    ForEachTemplateLine(firstLine, [&](int16_t rec) {
+        if (ReadRecordWord(kRecurringJournalTable, rec, TemplateAt::kName) != name)
+            WriteRecordWord(kRecurringJournalTable, rec, TemplateAt::kName, name, kNameChange);
+        if (ReadRecordLong(kRecurringJournalTable, rec, TemplateAt::kNextDate) != d.nextDate) nextChanged = true;
+        WriteTemplateLong(rec, TemplateAt::kNextDate, d.nextDate, kNextDateChange);
+        WriteTemplateLong(rec, TemplateAt::kStartDate, d.startDate, kStartDateChange);
+        if (ReadRecordWord(kRecurringJournalTable, rec, TemplateAt::kFrequency) != d.frequency)
+            WriteRecordWord(kRecurringJournalTable, rec, TemplateAt::kFrequency, d.frequency, kFrequencyChange);
+        uint16_t flags = (uint16_t)ReadRecordWord(kRecurringJournalTable, rec, TemplateAt::kFlags);
+        uint16_t wanted = d.monthEnd ? (uint16_t)(flags | TemplateAt::kMonthEnd) : (uint16_t)(flags & ~TemplateAt::kMonthEnd);
+        if (wanted != flags) WriteRecordWord(kRecurringJournalTable, rec, TemplateAt::kFlags, (int16_t)wanted, kFlagsChange);
+    });
+    if (nextChanged) NoticeMemorisedTransactions();
+    ReleaseLedgerTables();
+}
+
+void MoveRecurringTransaction(int16_t firstLine, int16_t previousAll, int16_t nextAll, int16_t previousType,
+                              int16_t nextType) {
+    if (firstLine == 0 || !LinkedLedgerRecord(kRecurringJournalTable, firstLine)) return;
+    int16_t type = TypeOfKind(ReadRecordWord(kRecurringJournalTable, firstLine, TemplateAt::kSource));
+    if (type < 0) return;
+    HoldLedgerTables();
+    ForEachTemplateLine(firstLine, [&](int16_t rec) { TakeFromTemplateChains(rec, type); });
+    bool first = true;
+    int16_t last = 0;
+    ForEachTemplateLine(firstLine, [&](int16_t rec) {
+        if (first && previousType == 0)
+            WriteHeaderWord(kRecurringJournalTable, TemplateHeaderAt::kTypeFirst + 2 * type, rec,
+                            (int16_t)(TemplateHeaderAt::kTypeFirstChange + type));
+        if (first && previousAll == 0)
+            WriteHeaderWord(kRecurringJournalTable, TemplateHeaderAt::kAllFirst, rec, TemplateHeaderAt::kAllFirstChange);
+        LinkIntoChain(kRecurringJournalTable, previousType, rec, nextType, TemplateAt::kTypeNext, TemplateAt::kTypeChainChange);
+        LinkIntoChain(kRecurringJournalTable, previousAll, rec, nextAll, TemplateAt::kAllNext, TemplateAt::kAllChainChange);
+        previousAll = previousType = last = rec;
+        first = false;
+    });
+    if (last != 0 && nextType == 0)
+        WriteHeaderWord(kRecurringJournalTable, TemplateHeaderAt::kTypeLast + 2 * type, last,
+                        (int16_t)(TemplateHeaderAt::kTypeLastChange + type));
+    if (last != 0 && nextAll == 0)
+        WriteHeaderWord(kRecurringJournalTable, TemplateHeaderAt::kAllLast, last, TemplateHeaderAt::kAllLastChange);
+    ReleaseLedgerTables();
+}

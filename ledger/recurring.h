@@ -47,3 +47,14 @@ int16_t SaveRecurringTransaction(int16_t previousAll, int16_t nextAll, int16_t p
 // Deletes the template whose first line this is, with its texts, its
 // template uses and its places in both chains.
 void DeleteRecurringTransaction(int16_t firstLine);
+
+// Gives every line of the template whose first line this is the name,
+// frequency, month-end flag, start date and next date of MemorisedDraft,
+// each field announced with its change code; the name text is rewritten
+// only when it changed. Notice 40 when the next date changed.
+void UpdateRecurringSchedule(int16_t firstLine);
+// Takes the template's lines out of the all-templates chain and its type
+// chain and links them in again, in their order, between the neighbours
+// given (0: the chain's end), as SaveRecurringTransaction places a new one.
+void MoveRecurringTransaction(int16_t firstLine, int16_t previousAll, int16_t nextAll, int16_t previousType,
+                              int16_t nextType);

@@ -2,11 +2,14 @@
 // for tests. What start-up installs (the invoice status lists, the VAT
 // entry sources) is wiring, like the handler table, and is not put back.
 #include "app/framework.h"
+#include "ledger/journals.h"
 #include "ledger/ledger.h"
 #include "ledger/historical.h"
 #include "ledger/notices.h"
 #include "ledger/reconcile.h"
 #include "ledger/recurring.h"
+#include "ledger/recurringwindows.h"
+#include "ledger/search.h"
 #include "platform/reset.h"
 
 namespace {
@@ -27,6 +30,15 @@ const GlobalStartState kLedgerGlobals[] = {
     KeepStartState(ReconcileDifferenceShown),
     // recurring.cpp: the draft's lines are its caller's
     KeepStartState(MemorisedDraft),
+    // journals.cpp
+    KeepStartState(JournalsShown),
+    KeepStartState(JournalsWindowRange),
+    // search.cpp
+    KeepStartState(Searches),
+    // recurringwindows.cpp
+    KeepStartState(RecurringList),
+    KeepStartState(ScheduleShown),
+    KeepStartState(TemplateRescheduled),
 };
 
 }  // namespace
