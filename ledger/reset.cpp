@@ -4,7 +4,10 @@
 #include "app/framework.h"
 #include "ledger/ledger.h"
 #include "ledger/notices.h"
+#include "ledger/recap.h"
 #include "ledger/recurring.h"
+#include "ledger/spendmoney.h"
+#include "ledger/transfermoney.h"
 #include "platform/reset.h"
 
 namespace {
@@ -15,6 +18,10 @@ const GlobalStartState kLedgerGlobals[] = {
     KeepStartState(ChequePrintAccount),
     // recurring.cpp: the draft's lines are its caller's
     KeepStartState(MemorisedDraft),
+    // the chequebook windows: their entries are freed when they close
+    KeepStartState(RecapBuffer),
+    KeepStartState(CashWindows),
+    KeepStartState(JournalEntryState),
 };
 
 }  // namespace
