@@ -107,7 +107,7 @@ void DrawSeparator(const RECT& cell) {
     int16_t y = int16_t(cell.top + 5);
     for (int16_t x = int16_t(cell.left + 1); x < cell.right - 1; x += 2) {
         PortMoveTo(x, y);
-        PortLineTo(x, y);
+        PortLineTo(int16_t(x + 1), y);
     }
 }
 
@@ -210,6 +210,7 @@ void OpenRecapTransaction() {
     if (RecapLineCount() > 0) {
         SetListCount(kMainListId, RecapLineCount());
         RecapRefresh(1);
+        KitRedrawControls();
     } else {
         MessageAlertInd(kMessages, kNothingToRecap);
         PostDeferred(QueueClose, kKind);
