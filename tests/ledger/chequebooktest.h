@@ -23,6 +23,7 @@
 #include "ledger/recap.h"
 #include "ledger/spendmoney.h"
 #include "ledger/transfermoney.h"
+#include "ledger/windows.h"
 #include "tests/ledger/ledgertest.h"
 
 namespace chequebooktest {
