@@ -11,15 +11,18 @@
 #include <cstring>
 
 #include "app/celldraw.h"
+#include "app/datetext.h"
 #include "app/datesteps.h"
 #include "app/entrykinds.h"
 #include "app/fieldedit.h"
 #include "app/framework.h"
 #include "app/handlers.h"
+#include "app/modules.h"
 #include "app/lookups.h"
 #include "app/navigation.h"
 #include "app/numbering.h"
 #include "app/numbertext.h"
+#include "app/pages.h"
 #include "app/windowkit.h"
 #include "data/chains.h"
 #include "data/datafile.h"
@@ -34,10 +37,13 @@
 #include "ledger/transactions.h"
 #include "platform/alert.h"
 #include "platform/deferred.h"
+#include "platform/dialog.h"
 #include "platform/globals.h"
 #include "platform/itemdraw.h"
 #include "platform/items.h"
+#include "platform/resource.h"
 #include "platform/strutil.h"
+#include "platform/wincreate.h"
 #include "platform/wintable.h"
 
 namespace {
@@ -49,6 +55,8 @@ enum CellColumn : int16_t { kAccountColumn = 0, kAmountColumn = 1, kJobColumn = 
 constexpr int16_t kStandardVatCode = 1;
 constexpr int16_t kVatLinkedMessage = 19, kOutOfBalanceQuestion = 20;
 constexpr int16_t kProfitClass = 3;  // income: its jobs' shares are income
+constexpr int16_t kWorkingDialog = 324;
+constexpr int32_t kWorkingDialogMs = 120;
 
 ListEntry& MainList() { return ListEntries(CurrentWindowEntry())[FindListEntry(kMainListId)]; }
 
@@ -210,6 +218,63 @@ void GiveBackDocumentNumber(TakenNumber* taken, const char* reference) {
     ForgetDocumentNumber(taken);
 }
 
+// --- what the three entry windows share ------------------------------------------------
+
+void AppendPostingLine(Handle* lines, const PostingLine& line) {
+    if (*lines == nullptr) *lines = NewHandle(0);
+    int32_t size = GetHandleSize(*lines);
+    SetHandleSize(lines, size + int32_t(sizeof line));
+    std::memcpy(*lines + size, &line, sizeof line);
+}
+
+void UseRecurringEntry(int16_t kind) {
+    EditCurrentField(false);
+    if (AbortFlag) return;
+    if (CurrentWindowEntry()->windowFlags & kWindowUnrecorded) {
+        RefuseWhileChanged();
+    } else {
+        MemorisedDraft.journalCode = kCashJournal;
+        MemorisedDraft.sourceKind = kind;
+        MemorisedDraft.table = kRecurringJournalTable;
+        JournalType = kCashJournal;
+        PostDeferred(QueueOpen, RecurringListWindow);
+    }
+    EditCurrentField(true);
+}
+
+void ReversalMemo(int16_t list, int16_t of, int16_t dated, const char* reference, Date date, uint8_t period13,
+                  char* memo) {
+    char ofText[256], datedText[256], dateText[256];
+    GetIndString(ofText, list, of);
+    GetIndString(datedText, list, dated);
+    FormatDate(date, period13 != 0, dateText);
+    ConcatString(ofText, reference, memo);
+    ConcatString(memo, datedText, memo);
+    ConcatString(memo, dateText, memo);
+}
+
+WorkingDialog ShowWorkingDialog(int16_t list, int16_t item) {
+    WorkingDialog shown{GetNewDialog(kWorkingDialog, nullptr, HWND(0)), 0};
+    if (shown.dialog != 0) {
+        char text[256];
+        GetIndString(text, list, item);
+        SetDItemText(shown.dialog, 1, text);
+        ShowWindow(shown.dialog, SW_SHOW);
+        UpdateWindow(shown.dialog);
+    }
+    shown.shownAt = GetTickCount();
+    return shown;
+}
+
+void HideWorkingDialog(const WorkingDialog& shown) {
+    DWORD now = GetTickCount();
+    if (now - shown.shownAt < DWORD(kWorkingDialogMs)) {
+        DWORD done = 0;
+        Delay(int32_t(kWorkingDialogMs - (now - shown.shownAt)), &done);
+    }
+    if (shown.dialog != 0) DisposDialog(shown.dialog);
+}
+
 // --- recurring templates --------------------------------------------------------------
 
 Handle ReadTemplateLines(int16_t first, char* memo, char* secondText, uint8_t* period13) {
@@ -241,9 +306,7 @@ Handle ReadTemplateLines(int16_t first, char* memo, char* secondText, uint8_t* p
             if (memoText != 0) ReadChainText(kTextTable, memoText, memo);
             if (second != 0) ReadChainText(kTextTable, second, secondText);
         }
-        int32_t size = GetHandleSize(lines);
-        SetHandleSize(&lines, size + int32_t(sizeof p));
-        std::memcpy(lines + size, &p, sizeof p);
+        AppendPostingLine(&lines, p);
         rec = next;
     }
     return lines;
@@ -687,17 +750,10 @@ void RecapEntry(CashWindow& w) {
     Handle lines = NewHandle(0);
     for (int16_t i = 0; i < w.count; ++i) {
         const PostingLine& p = EntryLines(w)[i];
-        if (p.debit == 0 && p.credit == 0) continue;
-        int32_t size = GetHandleSize(lines);
-        SetHandleSize(&lines, size + int32_t(sizeof p));
-        std::memcpy(lines + size, &p, sizeof p);
+        if (p.debit != 0 || p.credit != 0) AppendPostingLine(&lines, p);
     }
     PostingLine vat;
-    if (MakeVatLine(w, &vat)) {
-        int32_t size = GetHandleSize(lines);
-        SetHandleSize(&lines, size + int32_t(sizeof vat));
-        std::memcpy(lines + size, &vat, sizeof vat);
-    }
+    if (MakeVatLine(w, &vat)) AppendPostingLine(&lines, vat);
     AddRecapLines(&h, lines);
     FreeHeaderTexts(&h);
     DisposHandle(lines);

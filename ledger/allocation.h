@@ -25,6 +25,7 @@
 #include "ledger/vat.h"
 #include "platform/dates.h"
 #include "platform/memory.h"
+#include "win16/win16.h"
 
 // --- document numbers -----------------------------------------------------------------
 
@@ -42,6 +43,27 @@ void TakeDocumentNumber(TakenNumber* taken, char* reference);
 void GiveBackDocumentNumber(TakenNumber* taken, const char* reference);
 // The number was used (recorded), or replaced: nothing is given back.
 inline void ForgetDocumentNumber(TakenNumber* taken) { taken->text[0] = 0; }
+
+// --- what the three entry windows share ------------------------------------------------
+
+// Appends one line to a Handle of PostingLines.
+void AppendPostingLine(Handle* lines, const PostingLine& line);
+// Use Recurring of the current entry window of `kind`: the field left,
+// refused while the entry has unrecorded changes, else the recurring list
+// opened on the window's templates (its choice comes back through Show).
+void UseRecurringEntry(int16_t kind);
+// The memo of a reversal: item `of` of list, the reversed reference, item
+// `dated`, the reversed date (memo: 256 bytes).
+void ReversalMemo(int16_t list, int16_t of, int16_t dated, const char* reference, Date date, uint8_t period13,
+                  char* memo);
+// Dialog 324 with item `item` of list, shown while a reversal is
+// prepared, and taken down once it has been up 120 milliseconds.
+struct WorkingDialog {
+    HWND dialog;
+    DWORD shownAt;
+};
+WorkingDialog ShowWorkingDialog(int16_t list, int16_t item);
+void HideWorkingDialog(const WorkingDialog& shown);
 
 // --- recurring templates of the chequebook (table 8) --------------------------------------
 

@@ -80,8 +80,6 @@ constexpr int16_t kLookUpPicture = 1700, kJournalPicture = 1130;
 constexpr int16_t kCashJournalCommandItem = 9;  // of the Chequebook menu
 constexpr int16_t kSearchByAccount = SearchByAccountWindow, kCardEntry = CardFileEntryWindow;
 constexpr int16_t kCardRowStyle = 9;
-constexpr int16_t kReversalDialog = 324;
-constexpr int32_t kReversalShowMs = 120;
 constexpr int16_t kShared = 20071, kChangedNote = 15;
 constexpr int16_t kZeroPaymentQuestion = 1, kNoBankAccount = 10, kNoBankAccountReceive = 7,
                   kZeroDeposit = 9, kEraseTexts = 11, kReversalText = 16, kReversalDated = 17,
@@ -678,22 +676,6 @@ void MemoriseCash(CashWindow& w) {
     EditCurrentField(true);
 }
 
-void UseRecurring(CashWindow& w) {
-    EditCurrentField(false);
-    if (AbortFlag) return;
-    if (Unrecorded()) {
-        RefuseWhileChanged();
-        EditCurrentField(true);
-        return;
-    }
-    MemorisedDraft.journalCode = kCashJournal;
-    MemorisedDraft.sourceKind = w.side->kind;
-    MemorisedDraft.table = kRecurringJournalTable;
-    JournalType = kCashJournal;
-    PostDeferred(QueueOpen, RecurringListWindow);
-    EditCurrentField(true);
-}
-
 void GiveBackUnrecordedNumber(CashWindow& w) {
     if (w.editState == kNewEntry || w.editState == kRecalledEntry || w.editState == kReversalEntry) {
         GiveBackDocumentNumber(&w.taken, w.reference);
@@ -722,7 +704,7 @@ void CashButton(HWND control) {
     switch (GetDlgCtrlID(control) % 10) {
     case kRecordAction: RecordCash(w); break;
     case kMemoriseAction: MemoriseCash(w); break;
-    case kRecurringAction: UseRecurring(w); break;
+    case kRecurringAction: UseRecurringEntry(w.side->kind); break;
     case kCancelAction: CancelCash(w); break;
     default: break;
     }
@@ -863,40 +845,9 @@ void ShowKind(int16_t value) {
     EnterDate(w);
 }
 
-void ShowReversalDialog(CashWindow& w, DWORD* shownAt, HWND* dialog) {
-    *dialog = GetNewDialog(kReversalDialog, nullptr, HWND(-1));
-    if (*dialog != 0) {
-        char text[256];
-        GetIndString(text, MessagesOf(w), kReversalText);
-        SetDItemText(*dialog, 1, text);
-        ShowWindow(*dialog, SW_SHOW);
-        UpdateWindow(*dialog);
-    }
-    *shownAt = GetTickCount();
-}
-
-void HideReversalDialog(DWORD shownAt, HWND dialog) {
-    DWORD now = GetTickCount();
-    if (now - shownAt < DWORD(kReversalShowMs)) {
-        DWORD done = 0;
-        Delay(int32_t(kReversalShowMs - (now - shownAt)), &done);
-    }
-    if (dialog != 0) DisposDialog(dialog);
-}
-
 void PrepareReversal(CashWindow& w) {
-    DWORD shownAt = 0;
-    HWND dialog = 0;
-    ShowReversalDialog(w, &shownAt, &dialog);
-    char date[256], of[256], dated[256];
-    FormatDate(w.date, w.period13 != 0, date);
-    GetIndString(of, MessagesOf(w), kReversalOf);
-    GetIndString(dated, MessagesOf(w), kReversalDated);
-    char memo[256];
-    ConcatString(of, w.reference, memo);
-    ConcatString(memo, dated, memo);
-    ConcatString(memo, date, memo);
-    CopyStringMax(memo, w.memo, 255);
+    WorkingDialog shown = ShowWorkingDialog(MessagesOf(w), kReversalText);
+    ReversalMemo(MessagesOf(w), kReversalOf, kReversalDated, w.reference, w.date, w.period13, w.memo);
     if (!Receiving(w)) {
         // A reversal is a new payment with a document number of its own;
         // a reversed deposit keeps its reference.
@@ -917,7 +868,7 @@ void PrepareReversal(CashWindow& w) {
     UpdatePageButtons(kNewEntry);
     UpdateEraseItem(w);
     EnterDate(w);
-    HideReversalDialog(shownAt, dialog);
+    HideWorkingDialog(shown);
 }
 
 void CashErase(bool menuTextOnly) {

@@ -83,8 +83,6 @@ constexpr int kStrictBalanceByte = 1;                 // preference bit 15
 constexpr uint8_t kStrictBalanceBit = 0x80;
 constexpr uint16_t kCreditNatured = 0x0004;           // AccountFlags bit 2
 constexpr int16_t kIncomeClass = 3;
-constexpr int16_t kReversalDialog = 324;
-constexpr int32_t kReversalShowMs = 120;
 constexpr int16_t kRecordAction = 0, kMemoriseAction = 1, kRecallAction = 2, kCancelAction = 3;
 
 
@@ -655,22 +653,6 @@ void MemoriseButton(JournalEntry& j) {
     EditCurrentField(true);
 }
 
-void RecallButton(JournalEntry&) {
-    EditCurrentField(false);
-    if (AbortFlag) return;
-    if (Unrecorded()) {
-        RefuseWhileChanged();
-        EditCurrentField(true);
-        return;
-    }
-    MemorisedDraft.journalCode = kCashJournal;
-    MemorisedDraft.sourceKind = kKind;
-    MemorisedDraft.table = kRecurringJournalTable;
-    JournalType = kCashJournal;
-    PostDeferred(QueueOpen, RecurringListWindow);
-    EditCurrentField(true);
-}
-
 void CancelButton(JournalEntry& j) {
     HideEditField();
     GiveBackUnrecordedNumber(j);
@@ -686,7 +668,7 @@ void TransferMoneyButton(HWND control) {
     switch (GetDlgCtrlID(control) % 10) {
     case kRecordAction: RecordButton(j); break;
     case kMemoriseAction: MemoriseButton(j); break;
-    case kRecallAction: RecallButton(j); break;
+    case kRecallAction: UseRecurringEntry(kKind); break;
     case kCancelAction: CancelButton(j); break;
     default: break;
     }
@@ -854,23 +836,8 @@ void TransferMoneyShow(int16_t value) {
 }
 
 void PrepareReversal(JournalEntry& j) {
-    HWND dialog = GetNewDialog(kReversalDialog, nullptr, HWND(0));
-    char text[256];
-    if (dialog != 0) {
-        GetIndString(text, kMessages, kReversalText);
-        SetDItemText(dialog, 1, text);
-        ShowWindow(dialog, SW_SHOW);
-        UpdateWindow(dialog);
-    }
-    DWORD shownAt = GetTickCount();
-    char of[256], dated[256], date[256], memo[256];
-    GetIndString(of, kMessages, kReversalOf);
-    GetIndString(dated, kMessages, kReversalDated);
-    FormatDate(j.date, j.period13 != 0, date);
-    ConcatString(of, j.reference, memo);
-    ConcatString(memo, dated, memo);
-    ConcatString(memo, date, memo);
-    CopyStringMax(memo, j.memo, 255);
+    WorkingDialog shown = ShowWorkingDialog(kMessages, kReversalText);
+    ReversalMemo(kMessages, kReversalOf, kReversalDated, j.reference, j.date, j.period13, j.memo);
     TakeDocumentNumber(&j.taken, j.reference);
     for (int16_t i = 0; i < j.count; ++i) {
         PostingLine& p = Lines(j)[i];
@@ -891,12 +858,7 @@ void PrepareReversal(JournalEntry& j) {
     KitInvalidateItems();
     GoToHeader(j, kDateItem);
     EnterField(j);
-    DWORD now = GetTickCount();
-    if (now - shownAt < DWORD(kReversalShowMs)) {
-        DWORD done = 0;
-        Delay(int32_t(kReversalShowMs - (now - shownAt)), &done);
-    }
-    if (dialog != 0) DisposDialog(dialog);
+    HideWorkingDialog(shown);
 }
 
 void TransferMoneyErase(bool menuTextOnly) {
@@ -921,13 +883,10 @@ void TransferMoneyRecap() {
     Handle posting = nullptr;
     if (j.lines == nullptr || !BuildJournalPosting(j, false, &posting)) {
         // Without the linked account the entry is shown as it stands.
-        NewClearedHandle(&posting, 0);
+        posting = NewHandle(0);
         for (int16_t i = 0; j.lines != nullptr && i < j.count; ++i) {
             const PostingLine& p = Lines(j)[i];
-            if (p.debit == 0 && p.credit == 0) continue;
-            int32_t size = GetHandleSize(posting);
-            SetHandleSize(&posting, size + int32_t(sizeof p));
-            std::memcpy(posting + size, &p, sizeof p);
+            if (p.debit != 0 || p.credit != 0) AppendPostingLine(&posting, p);
         }
     }
     TransactionHeader h;
