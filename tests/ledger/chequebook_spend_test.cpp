@@ -191,6 +191,34 @@ TEST_F(SpendMoneyTest, ANegativeTotalBecomesMoneyInThatIsNotACheque) {
     ExpectBooksSound();
 }
 
+TEST_F(SpendMoneyTest, AChequeForNothingIsRecordedOnlyWhenTheUserSaysSo) {
+    struct Case {
+        int16_t answer;
+        size_t transactions;
+        const char* why;
+    };
+    const Case cases[] = {
+        {2, 0, "Cancel keeps the cheque in the window"},
+        {1, 1, "OK records the cheque as one bank line of nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_NE(Open(kSpend), 0);
+        Answers().push_back(c.answer);
+        PressAction(kSpend, 0, 0);
+        EXPECT_TRUE(SawMessage(20029, 1) || !SeenAlerts().empty());
+        std::vector<int16_t> posted = Transactions();
+        ASSERT_EQ(posted.size(), c.transactions);
+        if (c.transactions > 0) {
+            std::vector<Posted> expected = {{bank, 0}};
+            EXPECT_EQ(TransactionLines(posted[0]), expected);
+        }
+        PostDeferred(QueueClose, kSpend);
+        Pump();
+    }
+    ExpectBooksSound();
+}
+
 TEST_F(SpendMoneyTest, AChequeThatCanNoLongerChangeIsReversedByANewEntry) {
     int16_t first = RecordCheque();
     ASSERT_TRUE(SaveDataFile());

@@ -102,6 +102,26 @@ TEST_F(TransferMoneyTest, AnUnbalancedEntryIsBalancedOnTheLinkedAccountOrRefused
     ExpectBooksSound();
 }
 
+TEST_F(TransferMoneyTest, LinesWithoutAnAccountOrAnAmountAreNotPosted) {
+    OpenEntry("Float");
+    TypeLine("Cash", "250", "");
+    TypeTab("Rent");   // an account and no amount
+    Key(VK_TAB);
+    Key(VK_TAB);
+    Key(VK_TAB);
+    TypeLine("Bank", "", "250");
+    PressAction(kTransfer, 0, 0);
+    ASSERT_EQ(Transactions().size(), 1u);
+    std::vector<Posted> expected = {{cash, 250}, {bank, -250}};
+    EXPECT_EQ(TransactionLines(Transactions()[0]), expected);
+
+    OpenEntry("Nothing");
+    TypeTab("Rent");
+    PressAction(kTransfer, 0, 0);
+    EXPECT_EQ(Transactions().size(), 1u) << "an entry of such lines posts nothing";
+    ExpectBooksSound();
+}
+
 TEST_F(TransferMoneyTest, ARefusedChangeLeavesTheRecordedEntryAsItWas) {
     OpenEntry("Float");
     TypeLine("Cash", "250", "");
