@@ -105,10 +105,9 @@ TEST_F(TransferMoneyTest, AnUnbalancedEntryIsBalancedOnTheLinkedAccountOrRefused
 TEST_F(TransferMoneyTest, LinesWithoutAnAccountOrAnAmountAreNotPosted) {
     OpenEntry("Float");
     TypeLine("Cash", "250", "");
-    TypeTab("Rent");   // an account and no amount
+    TypeTab("Rent");   // an account and no amount: Tab stays on its amounts, Enter moves on
     Key(VK_TAB);
-    Key(VK_TAB);
-    Key(VK_TAB);
+    Key(VK_RETURN);
     TypeLine("Bank", "", "250");
     PressAction(kTransfer, 0, 0);
     ASSERT_EQ(Transactions().size(), 1u);
