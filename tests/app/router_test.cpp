@@ -313,7 +313,7 @@ TEST_F(RouterTest, PurgeClosesTheOtherWindowsAndOpensThePurgeOfItsCentre) {
         OpenedKinds().clear();
         ASSERT_TRUE(OpenWindow(CommandCentreWindow));
         ASSERT_TRUE(OpenWindow(15));
-        ASSERT_TRUE(OpenWindow(22));
+        ASSERT_TRUE(OpenWindow(47));
         CurrentCentre = c.centre;
         Route(20112);
         PumpUntilIdle();
