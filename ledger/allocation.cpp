@@ -367,6 +367,12 @@ void ShowEntryLine(int16_t line, int16_t count, int16_t offset) {
     }
 }
 
+void EntryRowsToDraw(int16_t rows, int16_t* first, int16_t* last) {
+    int16_t shown = EntryListRows();
+    *first = rows >= 0 ? int16_t(0) : int16_t(shown + rows < 0 ? 0 : shown + rows);
+    *last = rows >= 0 ? (rows < shown ? rows : shown) : shown;
+}
+
 void KeepEntryLineShown(int16_t line, int16_t offset) {
     ListEntry& list = MainList();
     int16_t rows = EntryListRows();
@@ -480,9 +486,8 @@ void SetAllocationRowItems(CashWindow& w, bool redraw) {
 void DrawAllocationRows(CashWindow& w, int16_t rows) {
     DrawColumnLines(w.side->columnLinesInts);
     if (w.lines == nullptr) return;
-    int16_t shown = CellRows();
-    int16_t first = rows >= 0 ? int16_t(0) : int16_t(shown + rows < 0 ? 0 : shown + rows);
-    int16_t last = rows >= 0 ? (rows < shown ? rows : shown) : shown;
+    int16_t first = 0, last = 0;
+    EntryRowsToDraw(rows, &first, &last);
     int16_t edited = KitEditedField();
     KitUseDataFont();
     for (int16_t row = first; row < last; ++row) {

@@ -91,6 +91,9 @@ int16_t EntryLineCellId(int16_t line, int16_t column, int16_t offset);
 // Scrolls one row at a time until the line is shown (count: lines there
 // are, offset as above).
 void ShowEntryLine(int16_t line, int16_t count, int16_t offset);
+// The shown rows that ScrollRows(rows) draws, first to last - 1: the
+// first `rows` when positive, the last -rows when negative (a scroll).
+void EntryRowsToDraw(int16_t rows, int16_t* first, int16_t* last);
 // ScrollToField: the list's top moved so that line is shown.
 void KeepEntryLineShown(int16_t line, int16_t offset);
 

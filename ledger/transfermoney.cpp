@@ -462,9 +462,8 @@ void TransferMoneyScrollRows(int16_t rows) {
     JournalEntry& j = JournalEntryState;
     DrawColumnLines(kColumnLinesInts);
     if (j.lines == nullptr) return;
-    int16_t shown = EntryListRows();
-    int16_t first = rows >= 0 ? int16_t(0) : int16_t(shown + rows < 0 ? 0 : shown + rows);
-    int16_t last = rows >= 0 ? (rows < shown ? rows : shown) : shown;
+    int16_t first = 0, last = 0;
+    EntryRowsToDraw(rows, &first, &last);
     int16_t edited = KitEditedField();
     KitUseDataFont();
     for (int16_t row = first; row < last; ++row) DrawRow(j, row, edited);
