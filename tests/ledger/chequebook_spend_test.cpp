@@ -66,6 +66,17 @@ TEST_F(SpendMoneyTest, AChequeWithThreeLinesAtTwoVatCodesIsPostedBalanced) {
     ExpectBooksSound();
 }
 
+TEST_F(SpendMoneyTest, ASupplierWithOpenPurchasesIsNotedAndStillTakenAsPayee) {
+    ChangeRecord(kCardsTable, supplier, [](uint8_t* r) { PutInt16LE(r + 268, 7); });  // a purchase chain
+    ASSERT_NE(Open(kSpend), 0);
+    Key(VK_TAB);
+    Key(VK_TAB);
+    TypeTab("Timber");
+    EXPECT_EQ(SeenAlertIds(), std::vector<int16_t>{1400});
+    EXPECT_EQ(Spend().card, supplier);
+    EXPECT_EQ(std::string(Spend().address).rfind("Timber Supplies", 0), 0u) << "the address is the payee's";
+}
+
 TEST_F(SpendMoneyTest, ChangingARecordedChequeReplacesItAndKeepsItsNumber) {
     int16_t first = RecordCheque();
     ASSERT_NE(first, 0);

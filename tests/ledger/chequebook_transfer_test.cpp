@@ -1,6 +1,7 @@
 // Transfer Money: general journal entries typed line by line, balanced
 // on the linked accounts when they must be, and refused whole when those
 // accounts are missing.
+#include "data/save.h"
 #include "ledger/recurring.h"
 #include "tests/ledger/chequebooktest.h"
 
@@ -141,6 +142,35 @@ TEST_F(TransferMoneyTest, ARefusedChangeLeavesTheRecordedEntryAsItWas) {
     EXPECT_EQ(Transactions()[0], first) << "the recorded entry was not deleted";
     std::vector<Posted> expected = {{cash, 250}, {bank, -250}};
     EXPECT_EQ(TransactionLines(first), expected);
+    ExpectBooksSound();
+}
+
+TEST_F(TransferMoneyTest, AnEntryThatCanNoLongerChangeIsReversedByANewOne) {
+    OpenEntry("Float");
+    TypeLine("Cash", "250", "");
+    TypeLine("Bank", "", "250");
+    PressAction(kTransfer, 0, 0);
+    ASSERT_EQ(Transactions().size(), 1u);
+    int16_t first = Transactions()[0];
+    std::string reference = LineReference(first);
+    PostDeferred(QueueClose, kTransfer);
+    Pump();
+    ASSERT_TRUE(SaveDataFile());
+    SetFiscalYear(12, 2025, 12);
+    Show(kTransfer, first);
+    ASSERT_EQ(Journal().mode, 3);
+    EXPECT_FALSE(ItemActive(kTransfer, 1001)) << "nothing can be edited";
+    EraseCommand();
+    ASSERT_EQ(Journal().mode, 4);
+    EXPECT_NE(std::string(Journal().reference), reference) << "a new reference";
+    char date[256];
+    FormatDate(listfixture::DateOf(2024, 3, 1), false, date);
+    EXPECT_EQ(std::string(Journal().memo), Message(20019, 10) + reference + Message(20019, 9) + date);
+    SetFiscalYear(12, 2024, 12);
+    PressAction(kTransfer, 4, 0);
+    ASSERT_EQ(Transactions().size(), 2u) << "the recorded entry stays";
+    std::vector<Posted> expected = {{cash, -250}, {bank, 250}};
+    EXPECT_EQ(TransactionLines(Transactions()[1]), expected);
     ExpectBooksSound();
 }
 
