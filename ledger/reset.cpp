@@ -2,14 +2,17 @@
 // for tests. What start-up installs (the invoice status lists, the VAT
 // entry sources) is wiring, like the handler table, and is not put back.
 #include "app/framework.h"
+#include "ledger/historical.h"
 #include "ledger/journals.h"
 #include "ledger/ledger.h"
-#include "ledger/historical.h"
 #include "ledger/notices.h"
+#include "ledger/recap.h"
 #include "ledger/reconcile.h"
 #include "ledger/recurring.h"
 #include "ledger/recurringwindows.h"
 #include "ledger/search.h"
+#include "ledger/spendmoney.h"
+#include "ledger/transfermoney.h"
 #include "platform/reset.h"
 
 namespace {
@@ -39,6 +42,10 @@ const GlobalStartState kLedgerGlobals[] = {
     KeepStartState(RecurringList),
     KeepStartState(ScheduleShown),
     KeepStartState(TemplateRescheduled),
+    // the chequebook windows: their entries are freed when they close
+    KeepStartState(RecapBuffer),
+    KeepStartState(CashWindows),
+    KeepStartState(JournalEntryState),
 };
 
 }  // namespace

@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
-# makepictures.py -- draws the card file's picture buttons as PNG files
+# makepictures.py -- draws the program's picture buttons as PNG files
 # (RGBA): the look-up button beside a card's name (PICT1700, pressed
-# PICT1701), a magnifying glass, and the dial button (PICT1720, pressed
-# PICT1721), a telephone handset. Redraw them with: python3 makepictures.py
+# PICT1701), a magnifying glass; the dial button (PICT1720, pressed
+# PICT1721), a telephone handset; the cash journal button of the
+# chequebook windows (PICT1130, pressed PICT1131), an open ledger book;
+# and the buttons of Analyse Sales (PICT998 and PICT1380-1389, each with
+# its pressed picture one number on). Redraw them with:
+# python3 makepictures.py
 import struct
 import zlib
 
@@ -174,6 +178,27 @@ def calendar(pressed):
     return img
 
 
+def journal(pressed):
+    # The cash journal button: an open ledger book with ruled pages.
+    img = button(20, 16, pressed)
+    d = 1 if pressed else 0
+    for y in range(3, 13):
+        for x in range(3, 17):
+            img[y + d][x + d] = WHITE
+    for y in range(3, 13):
+        img[y + d][3 + d] = BLACK
+        img[y + d][16 + d] = BLACK
+        img[y + d][9 + d] = BLACK
+        img[y + d][10 + d] = BLACK
+    for x in range(3, 17):
+        img[3 + d][x + d] = BLACK
+        img[12 + d][x + d] = BLACK
+    for y in (5, 7, 9):
+        for x in list(range(5, 9)) + list(range(11, 15)):
+            img[y + d][x + d] = DARK
+    return img
+
+
 if __name__ == "__main__":
     write_png("pict1700.png", magnifier(False))
     write_png("pict1701.png", magnifier(True))
@@ -183,3 +208,5 @@ if __name__ == "__main__":
                          (1388, unit_boxes)):
         write_png("pict%d.png" % number, draw(False))
         write_png("pict%d.png" % (number + 1), draw(True))
+    write_png("pict1130.png", journal(False))
+    write_png("pict1131.png", journal(True))

@@ -1,23 +1,23 @@
-// windowkit.cpp -- display items of the card and item windows.
-#include "trading/windowkit.h"
+// windowkit.cpp -- display items of the entry windows.
+#include "app/windowkit.h"
 
 #include <algorithm>
 
 #include "app/celldraw.h"
 #include "app/fieldedit.h"
+#include "app/framework.h"
+#include "app/lists.h"
 #include "app/numbertext.h"
+#include "app/periods.h"
 #include "platform/colours.h"
 #include "platform/draw.h"
 #include "platform/fonts.h"
+#include "platform/globals.h"
 #include "platform/itemdraw.h"
 #include "platform/items.h"
 #include "platform/numbers.h"
 #include "platform/port.h"
 #include "platform/wintable.h"
-#include "app/framework.h"
-#include "app/lists.h"
-#include "app/periods.h"
-#include "platform/globals.h"
 
 namespace {
 
