@@ -1,5 +1,5 @@
-// windowkit.cpp -- display items of the card and item windows.
-#include "trading/windowkit.h"
+// windowkit.cpp -- display items of the windows built on the framework.
+#include "app/windowkit.h"
 
 #include <algorithm>
 
