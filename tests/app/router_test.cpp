@@ -312,7 +312,7 @@ TEST_F(RouterTest, PurgeClosesTheOtherWindowsAndOpensThePurgeOfItsCentre) {
         ResetState();
         OpenedKinds().clear();
         ASSERT_TRUE(OpenWindow(CommandCentreWindow));
-        ASSERT_TRUE(OpenWindow(15));
+        ASSERT_TRUE(OpenWindow(kPlainKind));
         ASSERT_TRUE(OpenWindow(22));
         CurrentCentre = c.centre;
         Route(20112);
@@ -329,9 +329,9 @@ TEST_F(RouterTest, CloseWindowQueuesTheFrontWindowButNeverTheCommandCentre) {
     ASSERT_TRUE(OpenWindow(CommandCentreWindow));
     Route(20104);
     EXPECT_EQ(QueuedValue(QueueClose), -1);
-    ASSERT_TRUE(OpenWindow(15));
+    ASSERT_TRUE(OpenWindow(kPlainKind));
     Route(20104);
-    EXPECT_EQ(QueuedValue(QueueClose), 15);
+    EXPECT_EQ(QueuedValue(QueueClose), kPlainKind);
 }
 
 // --- printing ---------------------------------------------------------------------------
@@ -368,7 +368,7 @@ TEST_F(RouterTest, PrintFormsResetsTheRunOnlyWhenTheModeChanges) {
 
 TEST_F(RouterTest, PrintOutsideAReportPreviewOpensTheIndexToReports) {
     FakeEveryOpen();
-    ASSERT_TRUE(OpenWindow(15));
+    ASSERT_TRUE(OpenWindow(kPlainKind));
     Route(20110);
     EXPECT_EQ(OpenedKinds(), std::vector<int16_t>{ReportIndexWindow});
     EXPECT_EQ(QueuedValue(QueueShow), -1);
@@ -482,7 +482,7 @@ TEST_F(RouterTest, AReportPopupStopsAtItem99) {
 // interview for a new file opens.
 TEST_F(RouterTest, NewClosesTheFileAndOpensTheInterview) {
     FakeEveryOpen();
-    ASSERT_TRUE(OpenWindow(15));
+    ASSERT_TRUE(OpenWindow(kPlainKind));
     DataFileNamed = 1;
     InterviewMode = 0;
     Route(20101);
@@ -547,9 +547,9 @@ class RouterEditTest : public RouterTest {
 protected:
     void SetUp() override {
         RouterTest::SetUp();
-        window_ = OpenWindow(15);
+        window_ = OpenWindow(kPlainKind);
         ASSERT_TRUE(window_);
-        entry_ = EntryOf(15);
+        entry_ = EntryOf(kPlainKind);
         edit_ = CreateWindow("EDIT", "", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL, 10, 10, 200, 20, window_,
                              (HMENU)kEditControlId, 0, nullptr);
         ASSERT_TRUE(edit_);
@@ -685,7 +685,7 @@ TEST_F(RouterEditTest, SelectFromListFiltersByTheFirstLineBeingEdited) {
     entry_->rowStyle = 3;
     SetWindowText(edit_, "Smi\r\nth");
     Route(20210);
-    EXPECT_EQ(kind, 15);
+    EXPECT_EQ(kind, kPlainKind);
     EXPECT_EQ(rowStyle, 3);
     EXPECT_EQ(filter, "Smi");
 }

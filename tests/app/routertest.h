@@ -194,6 +194,11 @@ protected:
         ASSERT_GE(OpenResFile("MVTXRES.RES"), 0);
     }
 
+    // A program window kind that holds no tables: opened here on the
+    // test's own window, without the tables a kind's open would take, it
+    // closes without giving any back.
+    static constexpr int16_t kPlainKind = PurgeSpareWindow;
+
     // Fake Open handlers for every kind.
     static void FakeEveryOpen() {
         for (int k = 0; k < kKindCount; ++k) HandlerTable[kOpen][k] = KindHandler(kFakeOpens[size_t(k)]);
