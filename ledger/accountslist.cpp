@@ -44,6 +44,7 @@
 #include "platform/items.h"
 #include "platform/port.h"
 #include "platform/resource.h"
+#include "platform/wincreate.h"
 #include "platform/wintable.h"
 
 int16_t AccountsListSelection = 0;
@@ -386,6 +387,22 @@ void LevelsShow(int16_t cls) {
 
 void LevelsButton(HWND) { PostDeferred(QueueClose, AccountLevelsWindow); }
 
+// While a drag holds the pointer above or below the list, the list
+// scrolls one row towards it (down only while rows remain).
+void ScrollWhileDragging() {
+    POINT p{};
+    GetMouse(&p);
+    ListEntry& list = MainList();
+    int16_t top = list.topRow;
+    if (p.y < list.rect.top && top > 0) --top;
+    else if (p.y >= list.rect.bottom && top + VisibleRows(kLevels) < ListRecordCount(ChartClassAccountsList)) ++top;
+    if (top == list.topRow) return;
+    list.topRow = top;
+    SyncListScrollBar(GetControlHwnd(kMainListId), FindListEntry(kMainListId));
+    RefreshRows(kLevels, 0);
+    UpdateWindow(CurrentWindowEntry()->window);
+}
+
 int32_t RoundHalfAway(double x) { return int32_t(x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5)); }
 
 // The outline of the dragged account and the rows below it that are
@@ -423,7 +440,7 @@ void LevelsClick(int16_t index) {
     ScaleX(&grow);
     RECT slop{listRect.left - grow, listRect.top - grow, listRect.right + grow, listRect.bottom + grow};
     HRGN outline = DragOutline(row, column, clicked);
-    DWORD moved = DragGrayRgn(outline, start, &limit, &slop, 0, nullptr);
+    DWORD moved = DragGrayRgn(outline, start, &limit, &slop, 0, ScrollWhileDragging);
     DeleteObject(outline);
     if (moved == kDragAborted || pitch <= 0) return;
     int16_t dh = int16_t(LOWORD(moved)), dv = int16_t(HIWORD(moved));

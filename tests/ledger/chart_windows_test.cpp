@@ -53,6 +53,12 @@ protected:
 
 // --- the Accounts list ----------------------------------------------------------------
 
+TEST_F(ChartWindowsTest, ListsAccountsOpensTheAccountsList) {
+    PostDeferred(QueueMenuCommand, MAKELONG(2, 209));
+    Pump();
+    EXPECT_NE(Window(kListKind), 0);
+}
+
 TEST_F(ChartWindowsTest, TheAccountsListShowsAClassInTreeOrderBehindItsTab) {
     ASSERT_NE(Open(kListKind), 0);
     EXPECT_EQ(ListedNames(kListKind, 19), (std::vector<std::string>{"Assets", "Current Assets", "Business Bank Account",
