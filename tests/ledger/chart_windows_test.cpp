@@ -103,6 +103,7 @@ TEST_F(ChartWindowsTest, TheAccountsListLooksRight) {
     PostAgainstBank("Office Equipment", 2499.99, AccountField::kThisYearFirst + 1);
     PostField("Business Bank Account", 20000, AccountField::kThisYearFirst);
     PostField("Owner's Capital", -20000, AccountField::kThisYearFirst);
+    SetRole(kSpendBankRole, "Business Bank Account");
     Open(kListKind);
     ClickItem(kListKind, SelectionZone("Trade Debtors"));
     ExpectPicture(kListKind, "accounts-list.png");
@@ -153,6 +154,25 @@ TEST_F(ChartWindowsTest, AnOpeningBalanceIsTypedOnceAndOffset) {
     Key(VK_TAB);
     TypeField("250.00");
     EXPECT_EQ(Money(Named("Trade Creditors"), AccountField::kOpeningBalance), -250);
+    ExpectChartSound();
+}
+
+TEST_F(ChartWindowsTest, ANewHeaderIsPreparedWithItsRadioAndMadeByItsName) {
+    Show(kInfoKind, -1);
+    ASSERT_EQ(ShownAccount, 0);
+    EXPECT_EQ(AccountSpec.accountClass, 1);
+    ClickButton(kInfoKind, 11);
+    EXPECT_EQ(AccountSpec.header, 1);
+    ClickItem(kInfoKind, 2);
+    TypeField("Long Term Liabilities");
+    int16_t made = ShownAccount;
+    ASSERT_NE(made, 0);
+    EXPECT_NE(Field(made, ChartAt::kFlags) & kChartHeader, 0);
+    EXPECT_EQ(Field(made, ChartAt::kLevel), 2);
+    EXPECT_EQ(Name(Field(made, ChartAt::kPreviousSibling)), "Trade Creditors");
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(Window(kInfoKind), 1))) << "a header has no budgets";
+    ClickButton(kInfoKind, 0);
+    EXPECT_EQ(Window(kInfoKind), 0) << "opened for one account, it closes when done";
     ExpectChartSound();
 }
 
