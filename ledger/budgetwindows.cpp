@@ -85,7 +85,8 @@ void SetRowItems(int16_t account, bool wasOpen) {
     WindowEntry* e = CurrentWindowEntry();
     for (int16_t p = 1; p <= kRows; ++p) {
         int16_t month = p <= 12 ? MonthOfPeriod(p) : int16_t(PeriodsInYear == 13 ? 13 : 0);
-        KitSetItem(int16_t(kFirstPeriodItem + p - 1), month, false, true);
+        // Shown items are active so that they lie white in the item region.
+        KitSetItem(int16_t(kFirstPeriodItem + p - 1), month, month != 0, true);
         int16_t record = RowShown(p) ? account : int16_t(0);
         const int16_t columns[] = {kFirstLastYearItem, kFirstThisYearItem};
         for (int16_t year = 0; year < 2; ++year) {
@@ -100,7 +101,7 @@ void SetRowItems(int16_t account, bool wasOpen) {
                 WatchItemField(index, old, watched);
                 DisplayItems(e)[index].changeCode = watched;
             }
-            KitSetItem(id, record, false, true);
+            KitSetItem(id, record, record != 0, true);
         }
         int16_t budgetId = int16_t(kFirstBudgetItem + p - 1);
         int16_t index = KitItemIndex(budgetId);
@@ -111,7 +112,7 @@ void SetRowItems(int16_t account, bool wasOpen) {
         }
         KitSetItem(budgetId, record, record != 0, true);
     }
-    KitSetItem(kNameItem, account, false, true);
+    KitSetItem(kNameItem, account, true, true);
     KitShowLabel(kBalanceSheetHeading, !profitAndLoss, true);
     KitShowLabel(kProfitAndLossHeading, profitAndLoss, true);
 }
@@ -140,6 +141,7 @@ void BudgetsShow(int16_t account) {
     BudgetsAccount = account;
     SetRowItems(account, wasOpen);
     KitInvalidateItems();
+    if (!wasOpen) KitRedrawControls();
     KitSetEditMode(kFirstBudgetItem);
     EditCurrentField(true);
 }
@@ -269,6 +271,7 @@ void CalculatorOpen() {
     if (CalcAmount != 0) CalcPeriodType = 3;
     for (int16_t id = kPeriodPopUp; id <= kPercentItem; ++id) KitSetItem(id, 0, true, false);
     SetCalcIncreaseMode(kIncreaseByAmount);
+    KitRedrawControls();
     KitSetEditMode(kAmountItem);
     EditCurrentField(true);
 }

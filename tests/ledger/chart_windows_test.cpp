@@ -263,6 +263,18 @@ TEST_F(ChartWindowsTest, TheCalculatorFillsTheTwelveMonths) {
     ExpectChartSound();
 }
 
+TEST_F(ChartWindowsTest, TheBudgetsAndTheCalculatorLookRight) {
+    for (int16_t p = 0; p < 12; ++p) {
+        PostAgainstBank("Wages", 2150 + 35.5 * p, int16_t(AccountField::kLastYearFirst + p));
+        if (p < 2) PostAgainstBank("Wages", 2400 + 12.25 * p, int16_t(AccountField::kThisYearFirst + p));
+    }
+    SpreadBudgets(Named("Wages"), 3, kIncreaseByPercent, 2450, 0, 1.5);
+    Show(kBudgetsKind, Named("Wages"));
+    ExpectPicture(kBudgetsKind, "account-budgets.png");
+    ClickButton(kBudgetsKind, 1);
+    ExpectPicture(kCalcKind, "budget-calculator.png");
+}
+
 TEST_F(ChartWindowsTest, TheCalculatorRefusesAmountsOutOfRange) {
     Show(kBudgetsKind, Named("Wages"));
     ClickButton(kBudgetsKind, 1);
