@@ -53,6 +53,10 @@ namespace {
 
 constexpr int16_t kTabPicture = 1, kInactiveZone = 9, kFirstTabZone = 10, kFirstTabLabel = 20;
 constexpr int16_t kColourFrame = 201, kLastFrame = 202;
+// Account Levels' rows overlap (each spans from its level's column), so
+// the list lies white in the item region as one ground of its own, after
+// the rows so that a click finds a row first.
+constexpr int16_t kListGround = 203;
 constexpr int16_t kFirstRowItem = 1001;
 constexpr int16_t kTabPictures = 1100;
 constexpr int16_t kColumnRules = 2230;
@@ -277,8 +281,9 @@ bool ClickTab(const ChartListKind& k, int16_t id) {
 bool OpenChartList(const ChartListKind& k) {
     if (!OpenWindowKind(k.kind) || WindowOpenFlag || !KitMakeKindCurrent(k.kind)) return false;
     EnsureListBuilt(k.list);
-    for (int16_t id = kTabPicture; id <= kLastFrame; ++id) {
-        if (id < kFirstRowItem) KitSetItem(id, 0, id >= kFirstTabZone && id < kFirstTabZone + kAccountClasses, false);
+    for (int16_t id = kTabPicture; id <= kListGround; ++id) {
+        bool tab = id >= kFirstTabZone && id < kFirstTabZone + kAccountClasses;
+        KitSetItem(id, 0, tab || id == kListGround, false);
     }
     SetListCountFromList(kMainListId, k.list);
     RefreshRows(k, 0);

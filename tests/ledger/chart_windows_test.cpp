@@ -320,6 +320,7 @@ TEST_F(ChartWindowsTest, DraggingAnAccountRightPutsItUnderTheHeaderAbove) {
     EXPECT_EQ(Field(Named("Travel"), ChartAt::kLevel), 3);
     EXPECT_EQ(ListedNames(kLevelsKind, 4), (std::vector<std::string>{"Expenses", "Overheads", "Rent", "Wages", "Travel"}));
     ExpectChartSound();
+    ExpectPicture(kLevelsKind, "account-levels.png");
 }
 
 }  // namespace
