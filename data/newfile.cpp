@@ -291,9 +291,9 @@ void AccountName(int16_t account, char* name) {
     ReleaseRecord(kAccountsTable, account);
 }
 
-// FIXME: the chart of accounts' own threading by name, until the ledger's
-// LinkAccountByName serves through NewFileServices: after every account
-// whose name is not greater (lstrcmp), so equal names keep their order.
+// The engine's own threading by name, for a file made without the
+// ledger's LinkAccountByName: after every account whose name is not
+// greater (lstrcmp), so equal names keep their order.
 void ThreadAccountByName(int16_t account) {
     char name[kChartNameBytes];
     AccountName(account, name);

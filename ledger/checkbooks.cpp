@@ -537,8 +537,10 @@ void AddOwnShares(Checker& c, Chart* chart) {
         for (int16_t f = kFirstAccountField; f <= AccountField::kLastBudget; ++f) {
             if (!IsDerivedField(f)) continue;
             int s = FieldSlot(f);
+            // The roll-up enters the chart at the roll-up account; its
+            // ancestors have it through their children.
             int64_t share = chart->stored[i].field[s] - chart->childSums[i].field[s] -
-                            (chart->onRollUpPath[i] ? chart->storedRollUp[s] : 0);
+                            (c.accounts.numbers[i] == c.rollUpAccount ? chart->storedRollUp[s] : 0);
             if (chart->header[i] && share != 0)
                 Problem(c, "%s: field %d holds %s more than its children and roll-up, but it is a header",
                         AccountLabel(c, c.accounts.numbers[i]).c_str(), f, PenceText(share).c_str());

@@ -2,6 +2,9 @@
 // for tests. What start-up installs (the invoice status lists, the VAT
 // entry sources) is wiring, like the handler table, and is not put back.
 #include "app/framework.h"
+#include "ledger/accounts.h"
+#include "ledger/budgetwindows.h"
+#include "ledger/chartwindows.h"
 #include "ledger/historical.h"
 #include "ledger/journals.h"
 #include "ledger/ledger.h"
@@ -46,6 +49,17 @@ const GlobalStartState kLedgerGlobals[] = {
     KeepStartState(RecapBuffer),
     KeepStartState(CashWindows),
     KeepStartState(JournalEntryState),
+    // the chart of accounts' windows
+    KeepStartState(AccountSpec),
+    KeepStartState(ShownAccount),
+    KeepStartState(PendingAccountName),
+    KeepStartState(AccountsListSelection),
+    KeepStartState(BudgetsAccount),
+    KeepStartState(CalcPeriodType),
+    KeepStartState(CalcIncreaseMode),
+    KeepStartState(CalcAmount),
+    KeepStartState(CalcIncrease),
+    KeepStartState(CalcPercent),
 };
 
 }  // namespace

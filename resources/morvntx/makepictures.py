@@ -4,9 +4,10 @@
 # PICT1701), a magnifying glass; the dial button (PICT1720, pressed
 # PICT1721), a telephone handset; the cash journal button of the
 # chequebook windows (PICT1130, pressed PICT1131), an open ledger book;
-# and the buttons of Analyse Sales (PICT998 and PICT1380-1389, each with
-# its pressed picture one number on). Redraw them with:
-# python3 makepictures.py
+# the buttons of Analyse Sales (PICT998 and PICT1380-1389, each with its
+# pressed picture one number on); and the chart of accounts' class tabs
+# (PICT1100 to PICT1105, one per class in front, with colour versions
+# PICT1100a to PICT1105a). Redraw them with: python3 makepictures.py
 import struct
 import zlib
 
@@ -199,7 +200,43 @@ def journal(pressed):
     return img
 
 
+TAB_FILL = (212, 212, 212, 255)
+TAB_EDGE = (96, 96, 96, 255)
+
+
+def class_tabs(current, colour):
+    # Six tabs side by side over the list's frame; the tab of the current
+    # class stands in front, open to the list below it. The picture is
+    # drawn masked (AND) over the tab labels, so white leaves them be.
+    w, h, n = 540, 25, 6
+    pitch = w // n
+    img = [[WHITE] * w for _ in range(h)]
+    edge = TAB_EDGE if colour else BLACK
+    for t in range(n):
+        left, right = t * pitch, (t + 1) * pitch - 1
+        front = t == current
+        top = 0 if front else 3
+        slant = 3
+        for y in range(top, h):
+            inset = max(0, slant - (y - top))
+            for x in range(left + inset, right - inset + 1):
+                if colour and not front:
+                    img[y][x] = TAB_FILL
+            img[y][left + inset] = edge
+            img[y][right - inset] = edge
+        for x in range(left + slant, right - slant + 1):
+            img[top][x] = edge
+        if not front:
+            for x in range(left, right + 1):
+                img[h - 1][x] = BLACK
+    # The baseline runs on beside the front tab only.
+    return img
+
+
 if __name__ == "__main__":
+    for c in range(6):
+        write_png("pict%d.png" % (1100 + c), class_tabs(c, False))
+        write_png("pict%da.png" % (1100 + c), class_tabs(c, True))
     write_png("pict1700.png", magnifier(False))
     write_png("pict1701.png", magnifier(True))
     write_png("pict1720.png", telephone(False))
