@@ -17,5 +17,6 @@ void InstallTradingModules() {
     InstallItemInformation();
     InstallItemHistory();
     InstallItemsList();
+    InstallSalesAndPurchases();
     Modules.ResetItemDefaults = ResetItemDefaults;
 }

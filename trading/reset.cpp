@@ -3,6 +3,8 @@
 #include "ledger/ledger.h"
 #include "platform/memory.h"
 #include "platform/reset.h"
+#include "trading/recurringsale.h"
+#include "trading/salerecord.h"
 #include "trading/trading.h"
 
 namespace {
@@ -31,12 +33,18 @@ const GlobalStartState kTradingGlobals[] = {
     // itemhistory.cpp, itemslist.cpp
     KeepStartState(HistoryItem),
     KeepStartState(SelectedItem),
+    // recurringsale.cpp, salerecord.cpp
+    KeepStartState(RecurringSaleHeader),
+    KeepStartState(RecurringSaleLines),
+    KeepStartState(RecurringSaleRecalled),
+    KeepStartState(DocumentFormToPrint),
 };
 
 }  // namespace
 
 void ResetTradingForTest() {
     DisposeAndClear(&TermsWorkCopy);
+    ReleaseRecurringSale();
     ResetLedgerForTest();
     RestoreStartStates(kTradingGlobals);
 }

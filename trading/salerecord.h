@@ -75,9 +75,8 @@ enum SaleMessage : int16_t {
     kWordSales = 32,
     kWordPurchases = 33,
     kJobOnBalanceSheet = 35,       // ^0 the item number, ^1 sales / purchases
-    kNoReceivableAccount = 36,     // ^0 receivable / payable
-    kNoBankAccount = 37,           // ^0 customer receipts / supplier payments
-    kOrderWithPayments = 38,       // ^0 sale / purchase
+    kOrderWithPayments = 36,       // ^0 sale / purchase
+    kLineWithoutAccount = 37,
 };
 // 'STR#' 20006 item 1: the memo of the transfer of an order's deposits.
 constexpr int16_t kDepositTransferMemo = 1;
@@ -121,8 +120,12 @@ void BuildInvoicePosting(Handle header, Handle lines, bool post, int16_t invoice
 // created otherwise. Answers the invoice recorded (0 when refused). The
 // buffer stays the window's; the window clears it after recording.
 int16_t RecordSaleEntry(int16_t ledger, SaleEntry* entry);
-// Prints the one document just recorded when the company asks for it.
+// Prints the one document just recorded when the company asks for it:
+// the form layout to print (6 x ledger + 1 + the line layout) becomes
+// DocumentFormToPrint, the document the print selection, and the print
+// run is opened.
 void PrintAfterRecording(int16_t ledger, int16_t invoice);
+extern int16_t DocumentFormToPrint;
 
 // The recap buffer: posting without post hands the transactions here
 // (Recap Transaction shows them). Null: recap collects nothing.

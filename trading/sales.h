@@ -218,6 +218,15 @@ bool HasNonBlankLine(Handle lines);
 // ship-to text and its lines' texts are taken over (freed, set to null);
 // its memo is handed to posting.
 int16_t CreateInvoice(Handle header, Handle lines);
+// The fields an invoice record takes from the header, when created and
+// when re-recorded alike: salesperson, dates with year index and period,
+// delivery method, comment, number, customer reference and the flag bits
+// of period 13, layout, printed mark and freight VAT code.
+void PutSaleHeaderFields(uint8_t* record, const SaleHeader& h);
+// Whether every table has room for what recording the buffer may make
+// (the invoice when new, its lines, texts, VAT records and journal
+// lines); otherwise an alert says which lacks it and AbortFlag is set.
+bool RoomToRecordSale(Handle header, Handle lines, bool newInvoice);
 // Writes the lines as line records of the invoice, counts their uses and
 // posts the document's transaction.
 void WriteInvoiceLines(Handle header, Handle lines, int16_t invoice);
@@ -299,7 +308,3 @@ void AdjustItemOrderQuantity(int16_t ledger, bool enable, double quantity, int16
 void AddRecordUse(int table, int16_t record, int offset, int16_t changeCode, int16_t delta);
 // delta on a VAT code's use, for codes 1 to 10 only.
 void AddSaleVatCodeUse(int16_t code, int16_t delta);
-
-// Fills the ledger's invoice lists and the framework's entries that the
-// store answers; called once at start-up.
-void InstallSaleStore();

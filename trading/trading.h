@@ -67,3 +67,4 @@ void InstallCardHistory();
 void InstallItemInformation();
 void InstallItemHistory();
 void InstallItemsList();
+void InstallSalesAndPurchases();
