@@ -11,7 +11,6 @@
 #include "app/modules.h"
 #include "app/numbering.h"
 #include "app/numbertext.h"
-#include "app/periods.h"
 #include "data/chains.h"
 #include "data/datafile.h"
 #include "data/fieldtypes.h"
@@ -20,6 +19,7 @@
 #include "data/tables.h"
 #include "data/vatbreakdown.h"
 #include "ledger/balances.h"
+#include "ledger/periods.h"
 #include "ledger/recordio.h"
 #include "platform/alert.h"
 #include "platform/deferred.h"
@@ -408,8 +408,8 @@ void BuildPaidToday(SaleHeader* h, bool post, int16_t invoice) {
 void BuildInvoicePosting(Handle header, Handle lines, bool post, int16_t invoice) {
     if (header == nullptr) return;
     SaleHeader* h = SaleHeaderOf(header);
-    int16_t yearIndex = 0, period = 0;
-    DateToPeriod(h->SaleDate, h->IsPeriod13 != 0, &yearIndex, &period);
+    int16_t yearIndex = 0;
+    int16_t period = LedgerDateToPeriod(h->SaleDate, h->IsPeriod13 != 0, &yearIndex);
     if (!h->NotPosted) BuildOwnTransaction(h, lines, post, invoice, yearIndex, period);
     if (h->PaidToday != 0) BuildPaidToday(h, post, invoice);
 }

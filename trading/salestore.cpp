@@ -10,7 +10,6 @@
 #include "app/modules.h"
 #include "app/numbertext.h"
 #include "app/pages.h"
-#include "app/periods.h"
 #include "app/recorduse.h"
 #include "data/chains.h"
 #include "data/datafile.h"
@@ -19,6 +18,7 @@
 #include "data/vatbreakdown.h"
 #include "ledger/balances.h"
 #include "ledger/posting.h"
+#include "ledger/periods.h"
 #include "ledger/recordio.h"
 #include "ledger/transactions.h"
 #include "ledger/vat.h"
@@ -209,8 +209,9 @@ void PutSaleHeaderFields(uint8_t* r, const SaleHeader& h) {
     std::memset(r + InvoiceAt::kCustomerReference, 0, InvoiceAt::kCustomerReferenceRoom);
     CopyStringMax(h.CustomerReference, reinterpret_cast<char*>(r + InvoiceAt::kCustomerReference),
                   InvoiceAt::kCustomerReferenceRoom - 1);
-    int16_t yearIndex = 0, period = 0;
-    DateToPeriod(h.SaleDate, h.IsPeriod13 != 0, &yearIndex, &period);
+    // The periods of the document are those of its journal lines.
+    int16_t yearIndex = 0;
+    int16_t period = LedgerDateToPeriod(h.SaleDate, h.IsPeriod13 != 0, &yearIndex);
     PutInt16LE(r + InvoiceAt::kYearIndex, yearIndex);
     PutInt16LE(r + InvoiceAt::kPeriod, period);
     uint16_t flags = uint16_t(GetInt16LE(r + InvoiceAt::kFlags));
