@@ -733,10 +733,12 @@ void CheckInvoiceTotals(Checker& c) {
                         s == InvoiceAt::kBalanceDueSlot ? "the balance due, slot" : "amount slot", s, PenceText(stored).c_str(),
                         PenceText(expected).c_str());
         }
-        // Its lines subtotal is what its own lines come to, posted or not.
+        // A document with lines has for its lines subtotal what they come
+        // to, posted or not. (One without lines is a document of the
+        // ledger alone, its amounts posted to it directly.)
         int64_t linesTotal = InvoiceLinesTotal(c, inv, &seenLines);
         int64_t subtotal = MoneyOf(c, c.invoices.Money(inv, InvoiceAt::kSlots), what);
-        if (linesTotal != subtotal + ShadowOf(c.shadow->invoiceAmounts, inv, 0))
+        if (c.invoices.Word(inv, SaleAt::kFirstSaleLine) != 0 && linesTotal != subtotal)
             Problem(c, "%s: its lines come to %s, but its lines subtotal (slot 0) holds %s", what.c_str(),
                     PenceText(linesTotal).c_str(), PenceText(subtotal).c_str());
         int64_t due = MoneyOf(c, c.invoices.Money(inv, InvoiceAt::kBalanceDue), what);

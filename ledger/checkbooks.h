@@ -20,8 +20,8 @@
 //     fields equal what their chains hold; an order holds its lines
 //     subtotal, VAT and freight without journal lines of its own;
 //   - every sale and purchase: its balance due is the sum of its amount
-//     slots 0 to 6, its lines subtotal (slot 0) what its own lines come to,
-//     and its lines form its line chain;
+//     slots 0 to 6, its lines form its line chain, and when it has lines
+//     its lines subtotal (slot 0) is what they come to;
 //   - every VAT record lies in its owner's chain and the global chain, and
 //     each code's usage count equals its records, the memorised sales and
 //     purchases (freight and line codes) and items (sales code) that name
