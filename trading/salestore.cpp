@@ -10,6 +10,7 @@
 #include "app/modules.h"
 #include "app/numbertext.h"
 #include "app/pages.h"
+#include "app/recordfilter.h"
 #include "app/recorduse.h"
 #include "data/chains.h"
 #include "data/datafile.h"
@@ -38,7 +39,13 @@ namespace {
 
 double Round3(double x) { return *RoundReal(3, x); }
 
-int16_t Word(int table, int16_t recno, int offset) { return StoredWord(table, recno, offset); }
+// One word of a record, read from a copy of its bytes (nothing is checked
+// out, so this also serves records the caller holds): 0 for a record that
+// is not there.
+int16_t Word(int table, int16_t recno, int offset) {
+    uint8_t bytes[kMaxRecordBytes];
+    return CopyRecordBytes(table, recno, bytes) ? GetInt16LE(bytes + offset) : int16_t(0);
+}
 
 bool IsPurchaseFlags(uint16_t flags) { return (flags & InvoiceAt::kPurchase) != 0; }
 uint16_t InvoiceFlags(int16_t invoice) { return uint16_t(Word(kInvoicesTable, invoice, InvoiceAt::kFlags)); }
@@ -81,16 +88,13 @@ struct InvoiceKey {
     char number[InvoiceAt::kNumberRoom];
 };
 
-InvoiceKey KeyOf(int16_t invoice) {
+InvoiceKey KeyFrom(const uint8_t* r) {
     InvoiceKey k{};
-    RecordUse use;
-    if (!BeginRecordUse(kInvoicesTable, invoice, &use)) return k;
-    k.yearIndex = RecordWord(use, InvoiceAt::kYearIndex);
-    k.period = RecordWord(use, InvoiceAt::kPeriod);
-    k.date = uint32_t(RecordLong(use, InvoiceAt::kDate));
-    std::memcpy(k.number, use.bytes + InvoiceAt::kNumber, sizeof k.number);
+    k.yearIndex = GetInt16LE(r + InvoiceAt::kYearIndex);
+    k.period = GetInt16LE(r + InvoiceAt::kPeriod);
+    k.date = uint32_t(GetInt32LE(r + InvoiceAt::kDate));
+    std::memcpy(k.number, r + InvoiceAt::kNumber, sizeof k.number);
     k.number[sizeof k.number - 1] = 0;
-    EndRecordUse(&use);
     return k;
 }
 
@@ -121,11 +125,19 @@ const ChainForm kNumberChain = {InvoiceAt::kNumberNext, InvoiceAt::kNumberChainC
 // Links the invoice after the last record, searching back from the tail,
 // that does not sort after it; equal keys keep their order of recording.
 void InsertInvoice(const ChainForm& form, const ChainEnds& ends, int16_t invoice) {
-    InvoiceKey key = KeyOf(invoice);
+    uint8_t bytes[kMaxRecordBytes];
+    if (!CopyRecordBytes(kInvoicesTable, invoice, bytes)) return;
+    InvoiceKey key = KeyFrom(bytes);
     int16_t prev = EndOf(ends, ends.tailAt);
     int32_t steps = Tables[kInvoicesTable].usedCount;
-    while (prev != 0 && steps-- > 0 && form.Compare(KeyOf(prev), key) > 0) {
-        prev = Word(kInvoicesTable, prev, form.linkAt + 2);
+    while (prev != 0) {
+        // A chain that breaks or runs on is damage: the invoice goes first.
+        if (steps-- <= 0 || !CopyRecordBytes(kInvoicesTable, prev, bytes)) {
+            prev = 0;
+            break;
+        }
+        if (form.Compare(KeyFrom(bytes), key) <= 0) break;
+        prev = GetInt16LE(bytes + form.linkAt + 2);
     }
     int16_t next = prev == 0 ? EndOf(ends, ends.headAt) : Word(kInvoicesTable, prev, form.linkAt);
     LinkIntoChain(kInvoicesTable, prev, invoice, next, form.linkAt, form.linkChange);

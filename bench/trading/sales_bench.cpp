@@ -1,7 +1,8 @@
 // Speed of recording and reading back a sale in a file that already holds
 // 10,000 of them: a 20-line sale on four income accounts and two VAT
-// codes, validated, created and posted; and the same sale read back into
-// a sale buffer. Targets: each under 1 ms.
+// codes, dated the year's last day as a sale of the day is, validated,
+// created and posted; and the same sale read back into a sale buffer.
+// Targets: each under 1 ms.
 //
 // The file: the ledger's sample books with 10,000 one-line sales spread
 // over the year in date order among 50 customers, each recorded through
@@ -121,7 +122,7 @@ void BM_RecordATwentyLineSaleAmong10000(benchmark::State& state) {
     SalesBooks();
     for (auto _ : state) {
         state.PauseTiming();
-        SaleEntry entry = NewSale(Day(2025, 3, 20), kCustomer, kLines, true);
+        SaleEntry entry = NewSale(Day(2025, 3, 31), kCustomer, kLines, true);
         state.ResumeTiming();
         int16_t invoice = Record(entry);
         state.PauseTiming();
@@ -134,7 +135,7 @@ BENCHMARK(BM_RecordATwentyLineSaleAmong10000)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadATwentyLineSaleBack(benchmark::State& state) {
     SalesBooks();
-    int16_t invoice = Record(NewSale(Day(2025, 3, 20), kCustomer, kLines, true));
+    int16_t invoice = Record(NewSale(Day(2025, 3, 31), kCustomer, kLines, true));
     if (invoice == 0) abort();
     for (auto _ : state) {
         Handle header = nullptr, lines = nullptr;
