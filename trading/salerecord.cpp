@@ -283,6 +283,13 @@ void PostOrRecap(TransactionHeader* t, Handle lines, bool post) {
     }
 }
 
+// Two lines of one amount: the first debited and the second credited, or
+// the other way round.
+void SetTwoSides(PostingLine* p, bool firstDebited, double amount) {
+    (firstDebited ? p[0].debit : p[0].credit) = amount;
+    (firstDebited ? p[1].credit : p[1].debit) = amount;
+}
+
 void SetOnDebitSide(PostingLine* line, double amount) {
     if (amount >= 0) {
         line->debit = Round2(std::fabs(amount));
@@ -372,13 +379,7 @@ void BuildPaidToday(SaleHeader* h, bool post, int16_t invoice) {
     p[1].card = h->Card;
     p[1].invoice = invoice;
     p[1].cardSlot = p[1].invoiceSlot = h->NotPosted ? kDepositsSlot : kPaymentsSlot;
-    if (h->IsPurchase) {
-        p[0].credit = amount;
-        p[1].debit = amount;
-    } else {
-        p[0].debit = amount;
-        p[1].credit = amount;
-    }
+    SetTwoSides(p, !h->IsPurchase, amount);
     TransactionHeader t{};
     t.date = h->SaleDate;
     t.period13 = h->IsPeriod13;
@@ -441,13 +442,7 @@ void TransferDeposits(int16_t ledger, int16_t invoice, const SaleHeader& h, doub
         p[i].card = h.Card;
         p[i].invoice = invoice;
     }
-    if (deposits < 0) {
-        p[0].debit = amount;
-        p[1].credit = amount;
-    } else {
-        p[0].credit = amount;
-        p[1].debit = amount;
-    }
+    SetTwoSides(p, deposits < 0, amount);
     TransactionHeader t{};
     t.date = h.SaleDate;
     t.period13 = h.IsPeriod13;

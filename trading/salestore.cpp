@@ -588,23 +588,24 @@ void UnlinkInvoiceByNumber(int16_t invoice) {
     PostDeferred(QueueListChanged, SalesList + ledger);
 }
 
-void LinkInvoiceByStatus(int16_t invoice) {
+namespace {
+
+// The invoice into (link) or out of its card's and its ledger's chains of
+// its current status.
+void ThreadByStatus(int16_t invoice, bool link) {
     if (!TableHoldsRecord(kInvoicesTable, invoice)) return;
     int16_t ledger = InvoiceLedger(invoice), status = InvoiceStatusOf(invoice);
     int16_t card = Word(kInvoicesTable, invoice, InvoiceAt::kCard);
-    if (TableHoldsRecord(kCardsTable, card)) InsertInvoice(kCardChain, CardChainEnds(card, status), invoice);
-    InsertInvoice(kStatusChain, LedgerChainEnds(ledger, status), invoice);
+    void (*thread)(const ChainForm&, const ChainEnds&, int16_t) = link ? InsertInvoice : RemoveInvoice;
+    if (TableHoldsRecord(kCardsTable, card)) thread(kCardChain, CardChainEnds(card, status), invoice);
+    thread(kStatusChain, LedgerChainEnds(ledger, status), invoice);
     PostStatusListsChanged(invoice);
 }
 
-void UnlinkInvoiceByStatus(int16_t invoice) {
-    if (!TableHoldsRecord(kInvoicesTable, invoice)) return;
-    int16_t ledger = InvoiceLedger(invoice), status = InvoiceStatusOf(invoice);
-    int16_t card = Word(kInvoicesTable, invoice, InvoiceAt::kCard);
-    if (TableHoldsRecord(kCardsTable, card)) RemoveInvoice(kCardChain, CardChainEnds(card, status), invoice);
-    RemoveInvoice(kStatusChain, LedgerChainEnds(ledger, status), invoice);
-    PostStatusListsChanged(invoice);
-}
+}  // namespace
+
+void LinkInvoiceByStatus(int16_t invoice) { ThreadByStatus(invoice, true); }
+void UnlinkInvoiceByStatus(int16_t invoice) { ThreadByStatus(invoice, false); }
 
 int16_t FindInvoiceByNumber(int16_t ledger, const char* number, int16_t except) {
     char wanted[256];

@@ -597,3 +597,83 @@ TEST_F(SalesTest, ACopyOfABufferLeavesOutWhatBelongsToOneRecording) {
 
 }  // namespace
 }  // namespace salesbooks
+
+namespace salesbooks {
+namespace {
+
+// --- the payment taken on recording ------------------------------------------------------------------
+
+bool gChequeAccepted = true;
+std::string gChequeShown;
+bool ChequeDialog(char reference[9], Handle* payee, Handle* memo) {
+    gChequeShown = std::string(reference) + " | " + (*memo != nullptr ? reinterpret_cast<const char*>(*memo) : "");
+    return gChequeAccepted;
+}
+
+TEST_F(SalesTest, APurchasePaidTodayWritesTheNextChequeOfTheBank) {
+    struct Case {
+        const char* name;
+        bool accepted;
+    } cases[] = {{"the cheque accepted", true}, {"the cheque dialog cancelled", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetLinkedAccount(17, kBank);
+        Handle r = GetRecord(kAccountsTable, kBank);
+        PutInt32LE(r + 20, 41);  // the last cheque written
+        RecordChanged(1117, kBank);
+        ReleaseRecord(kAccountsTable, kBank);
+        SaleSpec s;
+        s.purchase = true;
+        s.lines = {{0, kRent, 0, 100.00}};
+        s.paidToday = 100.00;
+        SaleEntry entry{};
+        BuildSale(s, &entry.header, &entry.lines);
+        entry.lineLayout = 0;
+        gChequeAccepted = c.accepted;
+        bool valid = ValidateInvoice(false, 0, entry.header, entry.lines, ChequeDialog);
+        EXPECT_EQ(valid, c.accepted);
+        EXPECT_NE(gChequeShown.find("42 | "), std::string::npos) << gChequeShown;
+        const SaleHeader& h = *SaleHeaderOf(entry.header);
+        if (c.accepted) {
+            EXPECT_STREQ(h.PaymentReference, "42");
+            int16_t invoice = RecordSaleEntry(kPurchasesLedger, &entry);
+            ASSERT_NE(invoice, 0);
+            EXPECT_EQ(InvoiceStatusOf(invoice), kInvoiceClosed);
+            std::vector<PostingLine> payment = TransactionOf(LastTransaction());
+            ASSERT_EQ(payment.size(), 2u);
+            EXPECT_EQ(payment[0].account, kBank);
+            EXPECT_DOUBLE_EQ(payment[0].credit, 100.00);
+            EXPECT_EQ(payment[0].print, 1);
+            EXPECT_DOUBLE_EQ(payment[1].debit, 100.00);
+            EXPECT_EQ(payment[1].invoiceSlot, kPaymentsSlot);
+        } else {
+            EXPECT_TRUE(AbortFlag);
+            EXPECT_EQ(h.PaymentMemoText, nullptr);
+            EXPECT_EQ(h.PaymentPayeeText, nullptr);
+            AbortFlag = 0;
+        }
+        r = GetRecord(kAccountsTable, kBank);
+        EXPECT_EQ(GetInt32LE(r + 20), c.accepted ? 42 : 41);
+        ReleaseRecord(kAccountsTable, kBank);
+        DisposePayment(entry.header);
+        DisposeSaleBuffer(&entry.header, &entry.lines);
+        ExpectBooksSound();
+    }
+}
+
+TEST_F(SalesTest, ASalePaidTodayTakesAReceiptNumberThatFitsTheReference) {
+    SaleSpec s = ExampleSale();
+    s.paidToday = 20.00;
+    int16_t invoice = RecordNew(s);
+    ASSERT_NE(invoice, 0);
+    int16_t payment = LastTransaction();
+    Handle r = GetRecord(kJournalLinesTable, payment);
+    std::string reference(reinterpret_cast<const char*>(r + LineAt::kReference));
+    ReleaseRecord(kJournalLinesTable, payment);
+    EXPECT_EQ(reference, "CJ000001");
+    EXPECT_DOUBLE_EQ(BalanceDueOf(invoice), 102.50);
+    ExpectBooksSound();
+}
+
+}  // namespace
+}  // namespace salesbooks
