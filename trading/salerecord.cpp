@@ -177,12 +177,15 @@ bool ValidateInvoice(bool warnEarlyDate, int16_t oldInvoice, Handle header, Hand
             AbortFlag = 1;
         }
     }
-    // A line with an amount and no account of its own or of its item would
-    // reach posting without an account, which refuses the whole
+    // A line with an amount and no account of its own or of its item, or
+    // only a header account, would reach posting, which refuses the whole
     // transaction after the document was written.
     for (int16_t i = 0, n = SaleLineCount(lines); !AbortFlag && posted && i < n; ++i) {
         const SaleLine& l = SaleLinesOf(lines)[i];
-        if (l.Total != 0 && LineAccount(ledger, l) == 0) Refuse(kLineWithoutAccount);
+        if (l.Total == 0) continue;
+        int16_t account = LineAccount(ledger, l);
+        if (account == 0 || (uint16_t(StoredWord(kAccountsTable, account, AccountAt::kFlags)) & AccountAt::kIsHeader) != 0)
+            Refuse(kLineWithoutAccount);
     }
     if (!AbortFlag && posted && warnEarlyDate && h.SaleDate < Today) {
         char word[256];

@@ -418,7 +418,9 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 kJobOnBalanceSheet, false},
         Refusal{"a line with an amount and no account",
-                [](SaleSpec* s) { s->lines = {{0, 0, 0, 10.00}}; }, kLineWithoutAccount, false}),
+                [](SaleSpec* s) { s->lines = {{0, 0, 0, 10.00}}; }, kLineWithoutAccount, false},
+        Refusal{"a line on a header account",
+                [](SaleSpec* s) { s->lines = {{0, kOverheads, 0, 10.00}}; }, kLineWithoutAccount, false}),
     [](const ::testing::TestParamInfo<Refusal>& info) {
         std::string name = info.param.name;
         for (char& ch : name) ch = std::isalnum((unsigned char)ch) ? ch : '_';
