@@ -15,8 +15,8 @@ namespace {
 
 // The example sale: 100.00 on the income account with VAT 17.50 (code 1),
 // freight 5.00 without VAT (code 2).
-SaleSpec ExampleSale() {
-    SaleSpec s;
+SaleInput ExampleSale() {
+    SaleInput s;
     s.lines = {{0, kSales, 0, 100.00, kStandard}};
     s.freight = 5.00;
     s.freightVatCode = kZero;
@@ -54,7 +54,7 @@ TEST_F(SalesTest, ASalePostsItsLinesVatAndFreightAgainstTheInvoice) {
 }
 
 TEST_F(SalesTest, LinesOfOneAccountAndJobMergeBySide) {
-    SaleSpec s;
+    SaleInput s;
     s.lines = {{0, kSales, 0, 60.00}, {0, kSales, 0, 40.00}, {0, kSales, 0, -30.00}, {0, kRent, 0, 10.00}};
     int16_t invoice = RecordNew(s);
     ASSERT_NE(invoice, 0);
@@ -79,7 +79,7 @@ TEST_F(SalesTest, ASaleAndAPurchaseReadBackAsTheyWereRecorded) {
                  {"purchase, account lines", true, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SaleSpec s;
+        SaleInput s;
         s.purchase = c.purchase;
         s.itemLayout = c.itemLayout;
         s.memo = "Monthly supply";
@@ -122,11 +122,11 @@ TEST_F(SalesTest, ASaleAndAPurchaseReadBackAsTheyWereRecorded) {
 TEST_F(SalesTest, ErasingADocumentLeavesTheBooksAsBefore) {
     struct Case {
         const char* name;
-        SaleSpec spec;
+        SaleInput input;
     } cases[] = {
         {"sale of items with freight, a salesperson and a delivery method",
          [] {
-             SaleSpec s = ExampleSale();
+             SaleInput s = ExampleSale();
              s.itemLayout = true;
              s.lines = {{kWidget, 0, 3, 60.00, kStandard, kJob}, {kGadget, 0, 2, 40.00, kLower}};
              s.salesperson = kEmployee;
@@ -136,7 +136,7 @@ TEST_F(SalesTest, ErasingADocumentLeavesTheBooksAsBefore) {
          }()},
         {"purchase of items with texts",
          [] {
-             SaleSpec s;
+             SaleInput s;
              s.purchase = true;
              s.itemLayout = true;
              s.lines = {{kWidget, 0, 5, 50.00, kStandard, 0, "Five widgets, boxed"}};
@@ -145,14 +145,14 @@ TEST_F(SalesTest, ErasingADocumentLeavesTheBooksAsBefore) {
          }()},
         {"order of items",
          [] {
-             SaleSpec s;
+             SaleInput s;
              s.order = true;
              s.itemLayout = true;
              s.lines = {{kWidget, 0, 2, 30.00, kLower}};
              return s;
          }()},
         {"purchase on accounts naming an employee", [] {
-             SaleSpec s;
+             SaleInput s;
              s.purchase = true;
              s.lines = {{0, kRent, 0, 400.00, kExempt}};
              s.salesperson = kEmployee;
@@ -162,13 +162,13 @@ TEST_F(SalesTest, ErasingADocumentLeavesTheBooksAsBefore) {
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
         BooksImage before = TakeImage();
-        int16_t invoice = RecordNew(c.spec);
+        int16_t invoice = RecordNew(c.input);
         ASSERT_NE(invoice, 0);
         ExpectBooksSound();
         Erase(invoice);
         ExpectBooksSound();
         // A purchase leaves its unit price as the item's last cost.
-        if (c.spec.purchase && c.spec.itemLayout) {
+        if (c.input.purchase && c.input.itemLayout) {
             EXPECT_DOUBLE_EQ(Money(kItemsTable, kWidget, ItemAt::kLastCost), 10.00);
             StoreDouble(kItemsTable, kWidget, ItemAt::kLastCost, 0, 1318);
         }
@@ -177,7 +177,7 @@ TEST_F(SalesTest, ErasingADocumentLeavesTheBooksAsBefore) {
 }
 
 TEST_F(SalesTest, PostingAndDeletingAddToAndTakeFromTheHistories) {
-    SaleSpec s;
+    SaleInput s;
     s.itemLayout = true;
     s.salesperson = kEmployee;
     s.lines = {{kWidget, 0, 3, 60.00}, {kGadget, 0, 1.5, 15.00}};
@@ -202,7 +202,7 @@ TEST_F(SalesTest, PostingAndDeletingAddToAndTakeFromTheHistories) {
 }
 
 TEST_F(SalesTest, APurchaseTakesBackTheHistoryItGaveItsEmployee) {
-    SaleSpec s;
+    SaleInput s;
     s.purchase = true;
     s.salesperson = kEmployee;
     s.lines = {{0, kRent, 0, 250.00}};
@@ -219,7 +219,7 @@ TEST_F(SalesTest, APurchaseTakesBackTheHistoryItGaveItsEmployee) {
 }
 
 TEST_F(SalesTest, ASalePaidInFullTodayIsClosed) {
-    SaleSpec s = ExampleSale();
+    SaleInput s = ExampleSale();
     s.paidToday = 122.50;
     int16_t invoice = RecordNew(s);
     ASSERT_NE(invoice, 0);
@@ -238,7 +238,7 @@ TEST_F(SalesTest, ASalePaidInFullTodayIsClosed) {
 }
 
 TEST_F(SalesTest, AnOrdersDepositMovesToTheReceivableWhenItIsInvoiced) {
-    SaleSpec s;
+    SaleInput s;
     s.order = true;
     s.lines = {{0, kSales, 0, 200.00}};
     s.paidToday = 50.00;
@@ -268,7 +268,7 @@ TEST_F(SalesTest, AnOrdersDepositMovesToTheReceivableWhenItIsInvoiced) {
 }
 
 TEST_F(SalesTest, AnOrdersItemsCountInTheOrderQuantityUntilInvoiced) {
-    SaleSpec s;
+    SaleInput s;
     s.order = true;
     s.itemLayout = true;
     s.lines = {{kWidget, 0, 4, 40.00}};
@@ -284,11 +284,11 @@ TEST_F(SalesTest, AnOrdersItemsCountInTheOrderQuantityUntilInvoiced) {
 }
 
 TEST_F(SalesTest, ReRecordingKeepsTheDocumentsPlacesUnlessItsKeysChange) {
-    SaleSpec a, b, c;
+    SaleInput a, b, c;
     a.number = "00000001";
     b.number = "00000002";
     c.number = "00000003";
-    for (SaleSpec* s : {&a, &b, &c}) s->lines = {{0, kSales, 0, 10.00}};
+    for (SaleInput* s : {&a, &b, &c}) s->lines = {{0, kSales, 0, 10.00}};
     a.date = Day(2024, 5, 1);
     b.date = Day(2024, 5, 2);
     c.date = Day(2024, 5, 3);
@@ -318,7 +318,7 @@ TEST_F(SalesTest, ReRecordingKeepsTheDocumentsPlacesUnlessItsKeysChange) {
 }
 
 TEST_F(SalesTest, EqualKeysKeepTheirOrderOfRecordingAndEarlierDatesGoBefore) {
-    SaleSpec s;
+    SaleInput s;
     s.lines = {{0, kSales, 0, 10.00}};
     int16_t first = RecordNew(s), second = RecordNew(s);
     s.date = Day(2024, 5, 9);
@@ -337,7 +337,7 @@ TEST_F(SalesTest, APaymentMadeLaterStaysWhenTheSaleIsReRecorded) {
     ASSERT_NE(invoice, 0);
     Post(Header(Day(2024, 5, 20), kCashJournal, "CJ000009"),
          {Dr(kBank, 22.50), OnInvoice(OnCard(Cr(kDebtors, 22.50), kCustomer, 1), invoice, kPaymentsSlot)});
-    SaleSpec s = ExampleSale();
+    SaleInput s = ExampleSale();
     s.lines = {{0, kSales, 0, 120.00, kStandard}};
     ASSERT_EQ(ReRecord(invoice, s), invoice);
     ExpectBooksSound();
@@ -353,7 +353,7 @@ TEST_F(SalesTest, APaymentMadeLaterStaysWhenTheSaleIsReRecorded) {
 
 struct Refusal {
     const char* name;
-    void (*Arrange)(SaleSpec* s);
+    void (*Arrange)(SaleInput* s);
     int16_t messageItem;
     bool opensLinkedAccounts;
 };
@@ -362,7 +362,7 @@ class SaleRefusals : public SalesTest, public ::testing::WithParamInterface<Refu
 
 TEST_P(SaleRefusals, RefuseWithOneAlertAndWriteNothing) {
     const Refusal& r = GetParam();
-    SaleSpec s = ExampleSale();
+    SaleInput s = ExampleSale();
     r.Arrange(&s);
     BooksImage before = TakeImage();
     gAlerts.shown.clear();
@@ -385,42 +385,42 @@ TEST_P(SaleRefusals, RefuseWithOneAlertAndWriteNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Sales, SaleRefusals,
     ::testing::Values(
-        Refusal{"no number", [](SaleSpec* s) { s->number = ""; }, kNoNumber, false},
-        Refusal{"no customer", [](SaleSpec* s) { s->card = -1; }, kNoCustomer, false},
-        Refusal{"no receivable account", [](SaleSpec*) { SalesTest::SetLinkedAccount(8, 0); }, kNoLinkedAccount, true},
-        Refusal{"no VAT account", [](SaleSpec*) { SalesTest::SetLinkedAccount(11, 0); }, kNoLinkedAccount, true},
-        Refusal{"no freight account", [](SaleSpec*) { SalesTest::SetLinkedAccount(12, 0); }, kNoFreightAccount, true},
+        Refusal{"no number", [](SaleInput* s) { s->number = ""; }, kNoNumber, false},
+        Refusal{"no customer", [](SaleInput* s) { s->card = -1; }, kNoCustomer, false},
+        Refusal{"no receivable account", [](SaleInput*) { SalesTest::SetLinkedAccount(8, 0); }, kNoLinkedAccount, true},
+        Refusal{"no VAT account", [](SaleInput*) { SalesTest::SetLinkedAccount(11, 0); }, kNoLinkedAccount, true},
+        Refusal{"no freight account", [](SaleInput*) { SalesTest::SetLinkedAccount(12, 0); }, kNoFreightAccount, true},
         Refusal{"no bank account for a payment",
-                [](SaleSpec* s) {
+                [](SaleInput* s) {
                     s->paidToday = 10;
                     SalesTest::SetLinkedAccount(9, 0);
                 },
                 kNoLinkedAccount, true},
         Refusal{"no deposits account for an order's payment",
-                [](SaleSpec* s) {
+                [](SaleInput* s) {
                     s->order = true;
                     s->paidToday = 10;
                     SalesTest::SetLinkedAccount(13, 0);
                 },
                 kNoDepositsAccount, true},
         Refusal{"an item without an income account",
-                [](SaleSpec* s) {
+                [](SaleInput* s) {
                     s->itemLayout = true;
                     s->lines = {{kWidget, 0, 1, 10.00}};
                     StoreWord(kItemsTable, kWidget, ItemAt::kIncomeAccount, 0, ItemCode::kIncomeAccount);
                 },
                 kItemWithoutAccount, false},
         Refusal{"a job on an item whose account is not income",
-                [](SaleSpec* s) {
+                [](SaleInput* s) {
                     s->itemLayout = true;
                     s->lines = {{kWidget, 0, 1, 10.00, 0, kJob}};
                     StoreWord(kItemsTable, kWidget, ItemAt::kIncomeAccount, kBank, ItemCode::kIncomeAccount);
                 },
                 kJobOnBalanceSheet, false},
         Refusal{"a line with an amount and no account",
-                [](SaleSpec* s) { s->lines = {{0, 0, 0, 10.00}}; }, kLineWithoutAccount, false},
+                [](SaleInput* s) { s->lines = {{0, 0, 0, 10.00}}; }, kLineWithoutAccount, false},
         Refusal{"a line on a header account",
-                [](SaleSpec* s) { s->lines = {{0, kOverheads, 0, 10.00}}; }, kLineWithoutAccount, false}),
+                [](SaleInput* s) { s->lines = {{0, kOverheads, 0, 10.00}}; }, kLineWithoutAccount, false}),
     [](const ::testing::TestParamInfo<Refusal>& info) {
         std::string name = info.param.name;
         for (char& ch : name) ch = std::isalnum((unsigned char)ch) ? ch : '_';
@@ -433,7 +433,7 @@ TEST_F(SalesTest, AnInvoiceWithPaymentsCannotBeRecordedAsAnOrder) {
     Post(Header(Day(2024, 5, 20), kCashJournal, "CJ000009"),
          {Dr(kBank, 22.50), OnInvoice(OnCard(Cr(kDebtors, 22.50), kCustomer, 1), invoice, kPaymentsSlot)});
     BooksImage before = TakeImage();
-    SaleSpec s = ExampleSale();
+    SaleInput s = ExampleSale();
     s.order = true;
     EXPECT_EQ(ReRecord(invoice, s), 0);
     EXPECT_TRUE(AbortFlag);
@@ -447,7 +447,7 @@ TEST_F(SalesTest, AnInvoiceWithPaymentsCannotBeRecordedAsAnOrder) {
 }
 
 TEST_F(SalesTest, ASaleOfNothingIsAskedAboutAndRecordedWithoutATransaction) {
-    SaleSpec s;
+    SaleInput s;
     s.lines = {{0, kSales, 0, 0}};
     gAlerts.answers = {2};  // Cancel
     EXPECT_EQ(RecordNew(s), 0);
@@ -485,7 +485,7 @@ TEST_F(SalesTest, TheCreditLimitIsAskedAboutOnlyWhenPassed) {
 }
 
 TEST_F(SalesTest, AReRecordingIsRefusedWhenTheOldLinesItemLostItsAccount) {
-    SaleSpec s;
+    SaleInput s;
     s.itemLayout = true;
     s.lines = {{kWidget, 0, 1, 10.00}};
     int16_t invoice = RecordNew(s);
@@ -532,7 +532,7 @@ TEST_F(SalesTest, ATypedNumberOnlyEverRaisesTheCounter) {
 // --- usage counts ----------------------------------------------------------------------------------
 
 TEST_F(SalesTest, UsageCountsFollowTheLinesAndNeverTouchRecordZero) {
-    SaleSpec s;
+    SaleInput s;
     s.itemLayout = true;
     s.lines = {{kWidget, 0, 1, 10.00, kStandard, kJob}, {kWidget, 0, 1, 5.00}, {kGadget, 0, 1, 1.00}};
     s.deliveryMethod = kDelivery;
@@ -545,7 +545,7 @@ TEST_F(SalesTest, UsageCountsFollowTheLinesAndNeverTouchRecordZero) {
     EXPECT_EQ(UsesOf(kListEntriesTable, kDelivery, UsesAt::kListEntry), 1);
     // Account lines name no item, job or delivery method: nothing of
     // record 0 is counted.
-    SaleSpec plain;
+    SaleInput plain;
     plain.lines = {{0, kSales, 0, 10.00}};
     plain.freightVatCode = 0;
     BooksImage before = TakeImage();
@@ -566,7 +566,7 @@ TEST_F(SalesTest, UsageCountsFollowTheLinesAndNeverTouchRecordZero) {
 
 TEST_F(SalesTest, ACopyOfABufferLeavesOutWhatBelongsToOneRecording) {
     Handle header = nullptr, lines = nullptr;
-    SaleSpec s;
+    SaleInput s;
     s.lines = {{0, kSales, 0, 100.00, kStandard, 0, "kept"}, {0, 0, 0, 0}};
     s.paidToday = 50.00;
     BuildSale(s, &header, &lines);
@@ -624,7 +624,7 @@ TEST_F(SalesTest, APurchasePaidTodayWritesTheNextChequeOfTheBank) {
         PutInt32LE(r + 20, 41);  // the last cheque written
         RecordChanged(1117, kBank);
         ReleaseRecord(kAccountsTable, kBank);
-        SaleSpec s;
+        SaleInput s;
         s.purchase = true;
         s.lines = {{0, kRent, 0, 100.00}};
         s.paidToday = 100.00;
@@ -664,7 +664,7 @@ TEST_F(SalesTest, APurchasePaidTodayWritesTheNextChequeOfTheBank) {
 }
 
 TEST_F(SalesTest, ASalePaidTodayTakesAReceiptNumberThatFitsTheReference) {
-    SaleSpec s = ExampleSale();
+    SaleInput s = ExampleSale();
     s.paidToday = 20.00;
     int16_t invoice = RecordNew(s);
     ASSERT_NE(invoice, 0);

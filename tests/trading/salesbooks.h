@@ -39,7 +39,7 @@ using namespace books;
 
 // A line of a sale as a person types it: the amounts as shown (positive),
 // turned to the purchase signs by the builder.
-struct LineSpec {
+struct LineInput {
     int16_t item;
     int16_t account;
     double quantity;
@@ -49,7 +49,7 @@ struct LineSpec {
     const char* text = nullptr;
 };
 
-struct SaleSpec {
+struct SaleInput {
     bool purchase = false;
     bool itemLayout = false;
     bool order = false;
@@ -63,7 +63,7 @@ struct SaleSpec {
     int16_t deliveryMethod = 0;
     const char* memo = nullptr;
     const char* shipTo = nullptr;
-    std::vector<LineSpec> lines;
+    std::vector<LineInput> lines;
 };
 
 // Linked accounts of the books' chart: receivables 11, payables 12, bank
@@ -135,7 +135,7 @@ protected:
     }
 
     // A buffer as the entry window holds it, its VAT worked out.
-    static void BuildSale(const SaleSpec& s, Handle* header, Handle* lines) {
+    static void BuildSale(const SaleInput& s, Handle* header, Handle* lines) {
         *header = NewSaleHeader();
         *lines = nullptr;
         double sign = s.purchase ? -1 : 1;
@@ -155,17 +155,17 @@ protected:
         if (s.memo != nullptr) h->MemoText = NewStringHandle(s.memo);
         if (s.shipTo != nullptr) h->ShipToText = NewStringHandle(s.shipTo);
         double subtotal = 0;
-        for (const LineSpec& spec : s.lines) {
+        for (const LineInput& in : s.lines) {
             int16_t i = AppendSaleLine(lines);
             SaleLine& l = SaleLinesOf(*lines)[i];
-            l.Item = spec.item;
-            l.Account = spec.account;
-            l.Job = spec.job;
-            l.Quantity = sign * spec.quantity;
-            l.Total = Round2(sign * spec.total);
-            l.UnitPrice = spec.quantity != 0 ? spec.total / spec.quantity : 0;
-            l.VatCode = spec.vatCode;
-            if (spec.text != nullptr) l.Text = NewStringHandle(spec.text);
+            l.Item = in.item;
+            l.Account = in.account;
+            l.Job = in.job;
+            l.Quantity = sign * in.quantity;
+            l.Total = Round2(sign * in.total);
+            l.UnitPrice = in.quantity != 0 ? in.total / in.quantity : 0;
+            l.VatCode = in.vatCode;
+            if (in.text != nullptr) l.Text = NewStringHandle(in.text);
             subtotal = Round2(subtotal + l.Total);
         }
         h = SaleHeaderOf(*header);
@@ -189,14 +189,14 @@ protected:
         DisposeSaleBuffer(&entry.header, &entry.lines);
         return invoice;
     }
-    int16_t RecordNew(const SaleSpec& s) {
+    int16_t RecordNew(const SaleInput& s) {
         SaleEntry entry{};
         BuildSale(s, &entry.header, &entry.lines);
         entry.lineLayout = s.itemLayout;
         return Record(entry);
     }
     // Re-records a recorded document with the new contents of `s`.
-    int16_t ReRecord(int16_t invoice, const SaleSpec& s) {
+    int16_t ReRecord(int16_t invoice, const SaleInput& s) {
         SaleEntry entry{};
         entry.mode = InvoiceStatusOf(invoice) == kInvoiceNotPosted ? kEntryOrder : kEntryRecorded;
         entry.document = invoice;

@@ -14,7 +14,7 @@ class RecurringSalesTest : public SalesTest {
 protected:
     // Memorises the sale as the entry window's Memorise button and the
     // schedule window do; the template (0 when none was made).
-    int16_t Memorise(const SaleSpec& s, const char* name, int16_t prev = 0, int16_t next = 0,
+    int16_t Memorise(const SaleInput& s, const char* name, int16_t prev = 0, int16_t next = 0,
                      int16_t frequency = kMonthly, Date start = 0) {
         SaleEntry entry{};
         BuildSale(s, &entry.header, &entry.lines);
@@ -44,8 +44,8 @@ protected:
         EXPECT_EQ(GetHeaderWord(kRecurringInvoicesTable, RecurringSaleAt::kTails + 2 * ledger), prev);
         return chain;
     }
-    static SaleSpec TwoLineSale() {
-        SaleSpec s;
+    static SaleInput TwoLineSale() {
+        SaleInput s;
         s.itemLayout = true;
         s.lines = {{kWidget, 0, 2, 40.00, kStandard, kJob, "Widgets"}, {kGadget, 0, 1, 10.00, kStandard}};
         s.freight = 8.00;
@@ -79,7 +79,7 @@ TEST_F(RecurringSalesTest, ATemplateCountsWhatItNamesUntilDeleted) {
 }
 
 TEST_F(RecurringSalesTest, ATemplateOfAccountLinesWithoutCodesTouchesNoHeaderRecord) {
-    SaleSpec s;
+    SaleInput s;
     s.purchase = true;
     s.lines = {{0, kRent, 0, 300.00}};
     s.freightVatCode = 0;
@@ -94,7 +94,7 @@ TEST_F(RecurringSalesTest, ATemplateOfAccountLinesWithoutCodesTouchesNoHeaderRec
 }
 
 TEST_F(RecurringSalesTest, ARecalledTemplateIsDatedTodayWithItsVatWorkedOut) {
-    SaleSpec s = TwoLineSale();
+    SaleInput s = TwoLineSale();
     int16_t recurring = Memorise(s, "Widgets each month");
     ASSERT_NE(recurring, 0);
     Today = Day(2024, 6, 3);
@@ -122,7 +122,7 @@ TEST_F(RecurringSalesTest, ARecalledTemplateIsDatedTodayWithItsVatWorkedOut) {
 }
 
 TEST_F(RecurringSalesTest, RecordingARecalledTemplateReschedulesItInItsPlace) {
-    SaleSpec s = TwoLineSale();
+    SaleInput s = TwoLineSale();
     int16_t first = Memorise(s, "A first");
     int16_t middle = Memorise(s, "B monthly", first, 0, kMonthly, Day(2024, 1, 31));
     int16_t last = Memorise(s, "C last", middle, 0);
