@@ -100,6 +100,7 @@ struct Checker {
     void* context;
     int32_t problems = 0;
     Image settings, accounts, lines, allocations, cards, jobs, invoices, vats;
+    Image items, invoiceLines, templates, templateLines;
     std::vector<Line> line;          // in record-number order
     std::vector<int32_t> lineIndex;  // record number -> index in line, -1 none
     int16_t balanceSheetRoot = 0, profitAndLossRoot = 0, rollUpAccount = 0;
@@ -656,26 +657,92 @@ int16_t ExpectedDaysToPay(Checker& c, int16_t invoice, uint16_t flags) {
     return (int16_t)(days > 32767 ? 32767 : days);
 }
 
+// The stored parts of sales and purchases that the checks read: an
+// invoice's lines (table 16) and the VAT codes that memorised ones
+// (tables 21 and 22) and items (table 5) count.
+namespace SaleLineAt {
+constexpr int kNext = 4, kInvoice = 8, kTotal = 42;
+}
+namespace SaleAt {
+constexpr int kFirstSaleLine = 24, kLastSaleLine = 26;
+constexpr uint16_t kFreightVatMask = 0x3F00;
+constexpr int kFreightVatShift = 8;
+}
+namespace TemplateSaleAt {
+constexpr int kFlags = 58, kLineVatCode = 18;
+}
+constexpr int kItemSalesVatCodeAt = 188;
+
+// An invoice's own lines: the chain from its first line, each naming it;
+// the sum of their totals in pence.
+int64_t InvoiceLinesTotal(Checker& c, int16_t inv, std::vector<uint8_t>* seen) {
+    const Image& lines = c.invoiceLines;
+    std::string name = "the line chain of invoice " + std::to_string(inv);
+    std::vector<int16_t> members = WalkChain(
+        c, name, c.invoices.Word(inv, SaleAt::kFirstSaleLine), c.invoices.Word(inv, SaleAt::kLastSaleLine),
+        [&](int16_t r) { return lines.Word(r, SaleLineAt::kNext); },
+        [&](int16_t r) { return lines.Word(r, SaleLineAt::kNext + 2); }, [&](int16_t r) { return lines.Get(r) != nullptr; },
+        seen);
+    int64_t total = 0;
+    for (int16_t m : members) {
+        if (lines.Word(m, SaleLineAt::kInvoice) != inv) Problem(c, "%s: line %d names another invoice", name.c_str(), m);
+        total += MoneyOf(c, lines.Money(m, SaleLineAt::kTotal), name);
+    }
+    return total;
+}
+
+bool IsOwnSlot(int16_t slot) { return slot == 0 || slot == 3 || slot == 5; }
+
 void CheckInvoiceTotals(Checker& c) {
     std::vector<std::array<int64_t, 8>> sums(c.invoices.Count(), std::array<int64_t, 8>{});
+    std::vector<int32_t> ownLines(c.invoices.Count(), 0);
     for (const Line& l : c.line) {
         int32_t i = c.invoices.IndexOf(l.invoice);
         if (i < 0) continue;
         if (l.invoiceSlot < InvoiceAt::kBalanceDueSlot) sums[i][l.invoiceSlot] += l.pence;
         sums[i][InvoiceAt::kBalanceDueSlot] += l.pence;
+        ownLines[i] += IsOwnSlot(l.invoiceSlot);
     }
+    std::vector<uint8_t> seenLines(std::max(c.markCount, c.invoiceLines.at.size()), 0);
     for (int16_t inv : c.invoices.numbers) {
         std::string what = "invoice " + std::to_string(inv);
+        int32_t index = c.invoices.IndexOf(inv);
+        uint16_t flags = (uint16_t)c.invoices.Word(inv, InvoiceAt::kFlags);
+        int16_t status = (int16_t)(flags & InvoiceAt::kStatusMask);
+        // An order keeps its lines, VAT and freight without posting them:
+        // no journal line of its own exists.
+        bool order = status == kInvoiceNotPosted;
+        if (order && ownLines[index] != 0)
+            Problem(c, "%s: it is an order, but %d journal lines post its own amounts", what.c_str(), ownLines[index]);
+        int64_t slotSum = 0;
         for (int16_t s = 0; s <= InvoiceAt::kBalanceDueSlot; ++s) {
             int64_t stored = MoneyOf(c, c.invoices.Money(inv, InvoiceAt::kSlots + 8 * s), what);
-            int64_t expected = sums[c.invoices.IndexOf(inv)][s] + ShadowOf(c.shadow->invoiceAmounts, inv, s);
+            int64_t expected = sums[index][s] + ShadowOf(c.shadow->invoiceAmounts, inv, s);
+            if (order && IsOwnSlot(s)) {
+                expected = stored;
+                sums[index][InvoiceAt::kBalanceDueSlot] += stored;
+            }
+            if (s == InvoiceAt::kBalanceDueSlot) {
+                if (stored != slotSum)
+                    Problem(c, "%s: its balance due %s is not the sum %s of its amount slots", what.c_str(),
+                            PenceText(stored).c_str(), PenceText(slotSum).c_str());
+                expected = sums[index][s] + ShadowOf(c.shadow->invoiceAmounts, inv, s);
+            } else {
+                slotSum += stored;
+            }
             if (stored != expected)
                 Problem(c, "%s: %s %d holds %s, but its lines come to %s", what.c_str(),
                         s == InvoiceAt::kBalanceDueSlot ? "the balance due, slot" : "amount slot", s, PenceText(stored).c_str(),
                         PenceText(expected).c_str());
         }
-        uint16_t flags = (uint16_t)c.invoices.Word(inv, InvoiceAt::kFlags);
-        int16_t status = (int16_t)(flags & InvoiceAt::kStatusMask);
+        // A document with lines has for its lines subtotal what they come
+        // to, posted or not. (One without lines is a document of the
+        // ledger alone, its amounts posted to it directly.)
+        int64_t linesTotal = InvoiceLinesTotal(c, inv, &seenLines);
+        int64_t subtotal = MoneyOf(c, c.invoices.Money(inv, InvoiceAt::kSlots), what);
+        if (c.invoices.Word(inv, SaleAt::kFirstSaleLine) != 0 && linesTotal != subtotal)
+            Problem(c, "%s: its lines come to %s, but its lines subtotal (slot 0) holds %s", what.c_str(),
+                    PenceText(linesTotal).c_str(), PenceText(subtotal).c_str());
         int64_t due = MoneyOf(c, c.invoices.Money(inv, InvoiceAt::kBalanceDue), what);
         int64_t v = (flags & InvoiceAt::kPurchase) != 0 ? -due : due;
         int16_t wanted = v == 0 ? kInvoiceClosed : v > 0 ? kInvoiceOpen : kInvoiceInCredit;
@@ -689,6 +756,9 @@ void CheckInvoiceTotals(Checker& c) {
         if (!purged && c.invoices.Word(inv, InvoiceAt::kDaysToPay) != days)
             Problem(c, "%s: it keeps %d days to pay, but its lines give %d", what.c_str(),
                     c.invoices.Word(inv, InvoiceAt::kDaysToPay), days);
+    }
+    for (int16_t n : c.invoiceLines.numbers) {
+        if (!seenLines[n]) Problem(c, "invoice line %d: it is in no invoice's line chain", n);
     }
 }
 
@@ -777,10 +847,20 @@ void CheckVatRecords(Checker& c) {
     for (int16_t v : vats.numbers) {
         if (!inOwner[v]) Problem(c, "VAT record %d: it is missing from its owner's chain", v);
     }
+    // Memorised sales and purchases count their freight code and each
+    // line's code; items count their sales code.
+    auto countUse = [&uses](int16_t code) {
+        if (code >= 1 && code <= kMaxVatCode) ++uses[code];
+    };
+    for (int16_t t : c.templates.numbers)
+        countUse((int16_t)(((uint16_t)c.templates.Word(t, TemplateSaleAt::kFlags) & SaleAt::kFreightVatMask) >>
+                           SaleAt::kFreightVatShift));
+    for (int16_t l : c.templateLines.numbers) countUse(c.templateLines.Word(l, TemplateSaleAt::kLineVatCode));
+    for (int16_t i : c.items.numbers) countUse(c.items.Word(i, kItemSalesVatCodeAt));
     for (int16_t code = 1; code <= kMaxVatCode; ++code) {
         int32_t expected = uses[code] + c.shadow->vatUsesInMemory[code];
         if (VatCodeUseCount(code) != expected)
-            Problem(c, "VAT code %d: it counts %d uses, but %d VAT records and breakdowns in memory use it", code,
+            Problem(c, "VAT code %d: it counts %d uses, but %d VAT records, templates, items and breakdowns in memory use it", code,
                     VatCodeUseCount(code), expected);
     }
 }
@@ -793,7 +873,12 @@ void LoadImages(Checker& c) {
     LoadImage(kJobsTable, &c.jobs);
     LoadImage(kInvoicesTable, &c.invoices);
     LoadImage(kVatBreakdownTable, &c.vats);
-    for (const Image* image : {&c.accounts, &c.lines, &c.allocations, &c.cards, &c.jobs, &c.invoices, &c.vats})
+    LoadImage(kItemsTable, &c.items);
+    LoadImage(kInvoiceLinesTable, &c.invoiceLines);
+    LoadImage(kRecurringInvoicesTable, &c.templates);
+    LoadImage(kRecurringInvoiceLinesTable, &c.templateLines);
+    for (const Image* image : {&c.accounts, &c.lines, &c.allocations, &c.cards, &c.jobs, &c.invoices, &c.vats,
+                               &c.items, &c.invoiceLines, &c.templates, &c.templateLines})
         c.markCount = std::max(c.markCount, image->at.size());
 }
 
@@ -851,6 +936,8 @@ int32_t CheckBooks(const BooksShadow* shadow, BooksProblemSink sink, void* conte
     c.sink = sink;
     c.context = context;
     HoldLedgerTables();
+    const int saleTables[] = {kItemsTable, kInvoiceLinesTable, kRecurringInvoicesTable, kRecurringInvoiceLinesTable};
+    for (int t : saleTables) OpenTable(t);
     LoadImages(c);
     c.balanceSheetRoot = BalanceSheetRoot();
     c.profitAndLossRoot = ProfitAndLossRoot();
@@ -874,6 +961,7 @@ int32_t CheckBooks(const BooksShadow* shadow, BooksProblemSink sink, void* conte
     CheckInvoiceTotals(c);
     CheckJobTotals(c);
     CheckVatRecords(c);
+    for (int t : saleTables) CloseTable(t);
     ReleaseLedgerTables();
     return c.problems;
 }

@@ -17,10 +17,15 @@
 //     the profit-and-loss roll-up; running balances equal the sum of their
 //     fields; the balance-sheet root is 0 in every posted period;
 //   - card balances, invoice slots, balances due and statuses, and job
-//     fields equal what their chains hold;
+//     fields equal what their chains hold; an order holds its lines
+//     subtotal, VAT and freight without journal lines of its own;
+//   - every sale and purchase: its balance due is the sum of its amount
+//     slots 0 to 6, its lines form its line chain, and when it has lines
+//     its lines subtotal (slot 0) is what they come to;
 //   - every VAT record lies in its owner's chain and the global chain, and
-//     each code's usage count equals its records plus the breakdowns held
-//     in memory.
+//     each code's usage count equals its records, the memorised sales and
+//     purchases (freight and line codes) and items (sales code) that name
+//     it, and the breakdowns held in memory.
 //
 // Amounts that reach the books without a journal line are not in the
 // file's lines: the opening balances (field 1121 as entered, which the

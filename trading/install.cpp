@@ -19,5 +19,6 @@ void InstallTradingModules() {
     InstallItemsList();
     InstallBreakdownAndListEditors();
     InstallJobsAndSalesAnalysis();
+    InstallSalesAndPurchases();
     Modules.ResetItemDefaults = ResetItemDefaults;
 }

@@ -8,6 +8,8 @@
 #include "trading/comments.h"
 #include "trading/jobs.h"
 #include "trading/piechart.h"
+#include "trading/recurringsale.h"
+#include "trading/salerecord.h"
 #include "trading/trading.h"
 
 namespace {
@@ -59,6 +61,11 @@ const GlobalStartState kTradingGlobals[] = {
     KeepStartState(PieValues),
     KeepStartState(PieIds),
     KeepStartState(PieCount),
+    // recurringsale.cpp, salerecord.cpp
+    KeepStartState(RecurringSaleHeader),
+    KeepStartState(RecurringSaleLines),
+    KeepStartState(RecurringSaleRecalled),
+    KeepStartState(DocumentFormToPrint),
 };
 
 }  // namespace
@@ -66,6 +73,7 @@ const GlobalStartState kTradingGlobals[] = {
 void ResetTradingForTest() {
     DisposeAndClear(&TermsWorkCopy);
     DisposePieData(&PieAngles, &PieValues, &PieIds);
+    ReleaseRecurringSale();
     ResetLedgerForTest();
     RestoreStartStates(kTradingGlobals);
 }

@@ -70,3 +70,4 @@ void InstallItemInformation();
 void InstallItemHistory();
 void InstallItemsList();
 void InstallBreakdownAndListEditors();  // kinds 90, 98 and 99
+void InstallSalesAndPurchases();

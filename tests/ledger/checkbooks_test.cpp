@@ -143,6 +143,36 @@ std::vector<DamageCase> Damages() {
         {"a line whose memo is not its transaction's",
          [](int16_t sale, int16_t, int16_t) { SetWord(kJournalLinesTable, (int16_t)(sale + 1), LineAt::kMemo, 0); },
          "differ from its first line"},
+        {"a sale whose lines do not come to its subtotal",
+         [](int16_t, int16_t, int16_t) {
+             int16_t line = 0;
+             ASSERT_TRUE(NewRecord(kInvoiceLinesTable, 23, &line));
+             SetWord(kInvoiceLinesTable, line, 8, kSale);
+             SetMoney(kInvoiceLinesTable, line, 42, 99);
+             SetWord(kInvoicesTable, kSale, 24, line);
+             SetWord(kInvoicesTable, kSale, 26, line);
+         },
+         "its lines come to 99.00, but its lines subtotal (slot 0) holds 117.50"},
+        {"a sale line that no sale holds",
+         [](int16_t, int16_t, int16_t) {
+             int16_t line = 0;
+             ASSERT_TRUE(NewRecord(kInvoiceLinesTable, 23, &line));
+             SetWord(kInvoiceLinesTable, line, 8, kSale);
+         },
+         "is in no invoice's line chain"},
+        {"a balance due that is not the sum of the slots",
+         [](int16_t, int16_t, int16_t) { SetMoney(kInvoicesTable, kSale, InvoiceAt::kSlots + 8 * 6, 5); },
+         "is not the sum 122.50 of its amount slots"},
+        {"an order whose own amounts are posted",
+         [](int16_t, int16_t, int16_t) { SetWord(kInvoicesTable, kSale, InvoiceAt::kFlags, kInvoiceNotPosted); },
+         "it is an order, but 1 journal lines post its own amounts"},
+        {"a memorised sale whose freight code is not counted",
+         [](int16_t, int16_t, int16_t) {
+             int16_t recurring = 0;
+             ASSERT_TRUE(NewRecord(kRecurringInvoicesTable, 29, &recurring));
+             SetWord(kRecurringInvoicesTable, recurring, 58, int16_t(kStandard << 8));
+         },
+         "VAT code 1: it counts 1 uses, but 2"},
         {"a loop in the journal",
          [](int16_t sale, int16_t, int16_t) { SetWord(kJournalLinesTable, (int16_t)(sale + 2), LineAt::kJournalNext, sale); },
          "journal 0"},
