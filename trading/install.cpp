@@ -18,5 +18,6 @@ void InstallTradingModules() {
     InstallItemHistory();
     InstallItemsList();
     InstallSalesAndPurchases();
+    InstallSaleEntryWindows();
     Modules.ResetItemDefaults = ResetItemDefaults;
 }

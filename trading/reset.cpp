@@ -5,11 +5,15 @@
 #include "platform/reset.h"
 #include "trading/recurringsale.h"
 #include "trading/salerecord.h"
+#include "trading/saleentry.h"
 #include "trading/trading.h"
 
 namespace {
 
 const GlobalStartState kTradingGlobals[] = {
+    // saleentry.cpp, accountentry.cpp
+    KeepStartState(ItemEntries),
+    KeepStartState(AccountEntries),
     // cardentry.cpp
     KeepStartState(CurrentCard),
     KeepStartState(EntryCardType),
@@ -45,6 +49,7 @@ const GlobalStartState kTradingGlobals[] = {
 void ResetTradingForTest() {
     DisposeAndClear(&TermsWorkCopy);
     ReleaseRecurringSale();
+    ReleaseSaleEntriesForTest();
     ResetLedgerForTest();
     RestoreStartStates(kTradingGlobals);
 }
