@@ -490,14 +490,10 @@ void SetLineLayout(int16_t ledger, int16_t layout, bool redraw) {
     SetCtlValue(kItemLayoutRadio, layout == 0 ? 0 : 1);
     ItemEntryState& s = State(ledger);
     s.entry.lineLayout = layout;
-    uint8_t layouts[2];
-    Handle header = GetRecord(kInvoicesTable, 0);
-    std::memcpy(layouts, header + InvoicesHeader::kLineLayouts + 2 * ledger, 2);
-    if (GetInt16LE(layouts) != layout) {
-        PutInt16LE(header + InvoicesHeader::kLineLayouts + 2 * ledger, layout);
-        RecordChanged(int16_t(InvoicesHeader::kLineLayoutChange + ledger), 0);
+    int offset = InvoicesHeader::kLineLayouts + 2 * ledger;
+    if (GetHeaderWord(kInvoicesTable, offset) != layout) {
+        SetHeaderWordAnnounced(kInvoicesTable, offset, layout, int16_t(InvoicesHeader::kLineLayoutChange + ledger));
     }
-    ReleaseRecord(kInvoicesTable, 0);
     UpdateLineCells(redraw);
     UpdateLayoutLabels(ledger, redraw);
 }
@@ -1123,7 +1119,6 @@ void ShowDocumentInWindow(int16_t kind, int16_t value) {
     s.savedPeriod13 = s.entry.defaultPeriod13;
     if (value > 0) {
         s.entry.document = value;
-        s.entry.defaultDate = StoredWord(kInvoicesTable, value, 0) == 0 ? s.entry.defaultDate : s.entry.defaultDate;
         int16_t status = InvoiceStatusOf(value);
         if (status == kInvoiceNotPosted) s.entry.mode = kEntryOrder;
         else s.entry.mode = IsRecordChangeable(kInvoicesTable, value) ? kEntryRecorded : kEntryLocked;

@@ -1,0 +1,208 @@
+// The item-layout sale and purchase entry windows driven as a person
+// would: lines typed cell by cell with their totals and VAT, recorded
+// and checked against the books, erased, reversed, and drawn.
+#include "ledger/checkbooks.h"
+#include "ledger/ledger.h"
+#include "ledger/vat.h"
+#include "tests/trading/tradingtest.h"
+#include "trading/saleentry.h"
+#include "trading/sales.h"
+
+namespace {
+
+using namespace tradingtest;
+using listfixture::kBank;
+using listfixture::kCredit;
+using listfixture::kHeader;
+using listfixture::kPostable;
+
+constexpr int16_t kSaleKind = SalesItemEntryWindow, kPurchaseKind = PurchaseItemEntryWindow;
+constexpr int16_t kFirstCell = 1001, kColumns = 14;
+constexpr int16_t kFreightItem = 220, kCardItem = 212;
+constexpr int16_t kRecordButton = 0;
+
+class SaleEntryTest : public TradingTest {
+protected:
+    void InstallModules() override {
+        RegisterLedgerServices();
+        InstallLedgerWindows();
+        InstallTradingModules();
+    }
+    void SetUp() override {
+        TradingTest::SetUp();
+        MakeChart({
+            {"Balance Sheet", 0, 0, kHeader},
+            {"Bank Account", 1, 0, kPostable | kBank},
+            {"Debtors", 1, 0, kPostable},
+            {"Creditors", 1, 1, kPostable | kCredit},
+            {"VAT Control", 1, 1, kPostable | kCredit},
+            {"Deposits", 1, 1, kPostable | kCredit},
+            {"Capital", 1, 2, kPostable | kCredit},
+            {"Current Earnings", 1, 2, kPostable | kCredit},
+            {"Profit and Loss", 0, 3, kHeader},
+            {"Sales", 1, 3, kPostable | kCredit},
+            {"Freight Income", 1, 3, kPostable | kCredit},
+            {"Purchases", 1, 5, kPostable},
+            {"Freight Paid", 1, 5, kPostable},
+        });
+        MakeVatCodes({"S", "Z", "L"}, {17.5, 0.0, 5.0});
+        const std::pair<int16_t, const char*> linked[] = {
+            {8, "Debtors"},    {9, "Bank Account"}, {11, "VAT Control"}, {12, "Freight Income"}, {13, "Deposits"},
+            {16, "Creditors"}, {17, "Bank Account"}, {19, "VAT Control"}, {20, "Freight Paid"},  {21, "Deposits"},
+            {10, "Sales"},     {0, "Current Earnings"}, {1, "Capital"},       {4, "Capital"},
+        };
+        for (const auto& [role, name] : linked) SetHeaderWord(kAccountsTable, kLinkedAccountTableWords + 2 * role, R(name));
+        items_ = {MakeItem("A100", "Ledger paper, A4 ream", 10.0), MakeItem("B200", "Binder, lever arch", 4.5),
+                  MakeItem("C300", "Filing cabinet, four drawer", 99.99)};
+        const int16_t codes[] = {1, 2, 3};
+        for (size_t i = 0; i < items_.size(); ++i) {
+            ChangeRecord(kItemsTable, items_[i], [&](uint8_t* r) {
+                PutInt16LE(r + ItemAt::kIncomeAccount, R("Sales"));
+                PutInt16LE(r + ItemAt::kPurchaseAccount, R("Purchases"));
+                PutInt16LE(r + ItemAt::kSalesVatCode, codes[i]);
+                PutInt16LE(r + ItemAt::kPurchaseVatCode, codes[i]);
+                PutDoubleLE(r + ItemAt::kLastCost, 6.0);
+            });
+        }
+        Chain(kItemsTable, ItemAt::kNumberNext, ItemsHeader::kFirstByNumber, items_);
+        customer_ = MakeCard(kCustomerCard, "Harbour Stores Ltd");
+        supplier_ = MakeCard(kSupplierCard, "Quayside Paper Co");
+        LinkCards({customer_, supplier_});
+        // Both ledgers enter item lines.
+        SetHeaderWord(kInvoicesTable, InvoicesHeader::kLineLayouts, 1);
+        SetHeaderWord(kInvoicesTable, InvoicesHeader::kLineLayouts + 2, 1);
+        Today = listfixture::DateOf(2024, 3, 1);
+    }
+
+    static int16_t Cell(int16_t row, int16_t column) { return int16_t(kFirstCell + kColumns * row + column); }
+    static SaleHeader* Header(int16_t ledger) { return SaleHeaderOf(ItemEntries[ledger].entry.header); }
+
+    // Card, then the lines: quantity and item typed, the other cells
+    // passed with Tab.
+    void TypeInvoice(int16_t kind, const char* card, const std::vector<std::pair<const char*, const char*>>& lines) {
+        Open(kind);
+        ClickItem(kind, kCardItem);
+        TypeField(card);
+        ClickItem(kind, Cell(0, 0));
+        for (size_t i = 0; i < lines.size(); ++i) {
+            TypeField(lines[i].first);
+            TypeField(lines[i].second);
+            // Description, price, total, job and VAT code as the item gives them.
+            if (i + 1 < lines.size()) {
+                for (int n = 0; n < 5; ++n) Key(VK_TAB);
+            }
+        }
+    }
+    void ExpectBooksSound() {
+        std::vector<std::string> problems;
+        CheckBooks(&shadow_, [](void* to, const char* problem) {
+            static_cast<std::vector<std::string>*>(to)->push_back(problem);
+        }, &problems);
+        for (size_t i = 0; i < problems.size() && i < 10; ++i) ADD_FAILURE() << problems[i];
+        EXPECT_EQ(problems.size(), 0u);
+    }
+    // The most recent document of the ledger in its number chain.
+    static int16_t LastDocument(int16_t ledger) {
+        return GetHeaderWord(kInvoicesTable, InvoicesHeader::kTails + 2 * (5 * ledger + InvoicesHeader::kNumberChain));
+    }
+    static double InvoiceBalance(int16_t invoice) {
+        Handle r = GetRecord(kInvoicesTable, invoice);
+        double v = GetDoubleLE(r + InvoiceAt::kBalanceDue);
+        ReleaseRecord(kInvoicesTable, invoice);
+        return v;
+    }
+
+    const std::vector<std::pair<const char*, const char*>> kFiveLines = {
+        {"2", "A100"}, {"3", "B200"}, {"1", "C300"}, {"5", "A100"}, {"1", "B200"}};
+
+    std::vector<int16_t> items_;
+    int16_t customer_ = 0, supplier_ = 0;
+    BooksShadow shadow_{};
+};
+
+// Five lines at three VAT codes with freight: every total follows the
+// typing, and recording posts a document the books agree with.
+TEST_F(SaleEntryTest, AnInvoiceOfFiveLinesWithFreightIsTotalledAndRecorded) {
+    TypeInvoice(kSaleKind, "Harbour", kFiveLines);
+    ClickItem(kSaleKind, kFreightItem);
+    TypeField("10");
+    SaleHeader* h = Header(kSalesLedger);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->Card, customer_);
+    EXPECT_DOUBLE_EQ(h->Subtotal, 187.99);
+    // 17.5 % of 20.00, 50.00 and the freight; 5 % of 99.99; nothing on 18.00.
+    EXPECT_DOUBLE_EQ(h->VatTotal, 3.50 + 8.75 + 1.75 + 5.00);
+    EXPECT_DOUBLE_EQ(h->BalanceDue, 187.99 + 19.00 + 10.00);
+
+    ClickButton(kSaleKind, kRecordButton);
+    for (const SeenAlert& a : SeenAlerts()) ADD_FAILURE() << "alert " << a.id << ": " << a.text;
+    int16_t invoice = LastDocument(kSalesLedger);
+    ASSERT_NE(invoice, 0);
+    EXPECT_DOUBLE_EQ(InvoiceBalance(invoice), 216.99);
+    EXPECT_EQ(ItemEntries[kSalesLedger].entry.header, nullptr) << "the window is blank for the next sale";
+    ExpectBooksSound();
+}
+
+// A total typed against the quantity's sign turns the quantity and
+// works the price back from the total.
+TEST_F(SaleEntryTest, ATotalOfTheOtherSignTurnsTheQuantity) {
+    TypeInvoice(kSaleKind, "Harbour", {{"2", "A100"}});
+    ClickItem(kSaleKind, Cell(0, 6));
+    TypeField("-50");
+    const SaleLine& l = SaleLinesOf(ItemEntries[kSalesLedger].entry.lines)[0];
+    EXPECT_DOUBLE_EQ(l.Quantity, -2);
+    EXPECT_DOUBLE_EQ(l.UnitPrice, 25);
+    EXPECT_DOUBLE_EQ(Header(kSalesLedger)->Subtotal, -50);
+}
+
+// Changing the layout of the lines asks first; the freight stays owed.
+TEST_F(SaleEntryTest, ChangingTheLineLayoutKeepsTheFreightInTheBalance) {
+    TypeInvoice(kSaleKind, "Harbour", {{"2", "A100"}});
+    ClickItem(kSaleKind, kFreightItem);
+    TypeField("10");
+    Answers().push_back(2);  // Cancel
+    ClickButton(kSaleKind, 90);
+    EXPECT_EQ(ItemEntries[kSalesLedger].entry.lineLayout, 1) << "cancelled: nothing changes";
+    EXPECT_DOUBLE_EQ(Header(kSalesLedger)->Subtotal, 20);
+    Answers().push_back(1);  // OK
+    ClickButton(kSaleKind, 90);
+    EXPECT_EQ(ItemEntries[kSalesLedger].entry.lineLayout, 0);
+    SaleHeader* h = Header(kSalesLedger);
+    EXPECT_DOUBLE_EQ(h->Subtotal, 0);
+    EXPECT_DOUBLE_EQ(h->VatTotal, 1.75) << "the freight's own VAT";
+    EXPECT_DOUBLE_EQ(h->BalanceDue, 11.75);
+    EXPECT_EQ(SaleLineCount(ItemEntries[kSalesLedger].entry.lines), 1) << "one blank line";
+}
+
+// A purchase looks its items up among the items, not among the accounts.
+TEST_F(SaleEntryTest, APurchaseLineTakesAnItemAndShowsItsAmountsPositive) {
+    TypeInvoice(kPurchaseKind, "Quayside", {{"4", "B200"}});
+    const SaleLine& l = SaleLinesOf(ItemEntries[kPurchasesLedger].entry.lines)[0];
+    EXPECT_EQ(l.Item, items_[1]);
+    EXPECT_DOUBLE_EQ(l.Quantity, -4) << "kept negative";
+    EXPECT_DOUBLE_EQ(l.Total, -24);
+}
+
+// Recorded, shown again, erased: the document goes, the books agree.
+TEST_F(SaleEntryTest, ARecordedSaleShownAgainIsErased) {
+    TypeInvoice(kSaleKind, "Harbour", kFiveLines);
+    ClickButton(kSaleKind, kRecordButton);
+    int16_t invoice = LastDocument(kSalesLedger);
+    ASSERT_NE(invoice, 0);
+    Show(kSaleKind, invoice);
+    ASSERT_NE(Header(kSalesLedger), nullptr);
+    EXPECT_EQ(ItemEntries[kSalesLedger].entry.mode, kEntryRecorded);
+    EraseCommand();
+    EXPECT_EQ(LastDocument(kSalesLedger), 0);
+    ExpectBooksSound();
+}
+
+TEST_F(SaleEntryTest, TheSalesWindowLooksRight) {
+    TypeInvoice(kSaleKind, "Harbour", kFiveLines);
+    ClickItem(kSaleKind, kFreightItem);
+    TypeField("10");
+    HideEditField();
+    ExpectPicture(kSaleKind, "sales-item-entry.png");
+}
+
+}  // namespace
