@@ -1,6 +1,8 @@
 // The item-layout sale and purchase entry windows driven as a person
 // would: lines typed cell by cell with their totals and VAT, recorded
 // and checked against the books, erased, reversed, and drawn.
+#include "app/modules.h"
+#include "app/numbering.h"
 #include "ledger/checkbooks.h"
 #include "ledger/ledger.h"
 #include "ledger/vat.h"
@@ -46,6 +48,9 @@ protected:
             {"Freight Paid", 1, 5, kPostable},
         });
         MakeVatCodes({"S", "Z", "L"}, {17.5, 0.0, 5.0});
+        // The company, whose counters number the account layout's documents.
+        int16_t company = MakeRecord(kSettingsTable, 2, [](uint8_t* r) { PutText(r + CompanyRecordAt::kCompanyName, "Morwenna Supplies"); });
+        SetHeaderWord(kSettingsTable, kCompanyRecordWord, company);
         const std::pair<int16_t, const char*> linked[] = {
             {8, "Debtors"},    {9, "Bank Account"}, {11, "VAT Control"}, {12, "Freight Income"}, {13, "Deposits"},
             {16, "Creditors"}, {17, "Bank Account"}, {19, "VAT Control"}, {20, "Freight Paid"},  {21, "Deposits"},
@@ -203,6 +208,108 @@ TEST_F(SaleEntryTest, TheSalesWindowLooksRight) {
     TypeField("10");
     HideEditField();
     ExpectPicture(kSaleKind, "sales-item-entry.png");
+}
+
+// --- the account layout ---------------------------------------------------------------------
+
+constexpr int16_t kSaleAccountKind = SalesAccountEntryWindow, kPurchaseAccountKind = PurchaseAccountEntryWindow;
+constexpr int16_t kAccountCardItem = 211;
+
+class AccountEntryTest : public SaleEntryTest {
+protected:
+    static int16_t AccountCell(int16_t row, int16_t cell) { return int16_t(1001 + 4 * row + cell); }
+    static SaleHeader* AccountHeader(int16_t ledger) { return SaleHeaderOf(AccountEntries[ledger].entry.header); }
+    // The card, then one line: its account and amount; the job and the
+    // VAT code (1, given with the amount) passed with Tab.
+    void TypeAccountSale(int16_t kind, const char* card, const char* account, const char* amount) {
+        Open(kind);
+        ClickItem(kind, kAccountCardItem);
+        TypeField(card);
+        ClickItem(kind, AccountCell(0, 0));
+        TypeField(account);
+        TypeField(amount);
+    }
+    // Fixes every document dated before `date`: the year starts then.
+    static uint32_t LockedUntil;
+    static uint32_t YearStart() { return LockedUntil; }
+};
+uint32_t AccountEntryTest::LockedUntil = 0;
+
+// A purchase of 100.00 at the standard rate: shown positive, kept
+// negative, numbered by the purchases journal, and posted soundly.
+TEST_F(AccountEntryTest, APurchaseInAccountLinesIsRecorded) {
+    TypeAccountSale(kPurchaseAccountKind, "Quayside", "Purchases", "100");
+    SaleHeader* h = AccountHeader(kPurchasesLedger);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->Card, supplier_);
+    const SaleLine& l = SaleLinesOf(AccountEntries[kPurchasesLedger].entry.lines)[0];
+    EXPECT_DOUBLE_EQ(l.Total, -100);
+    EXPECT_EQ(l.VatCode, 1) << "an amount gives a line without code the first code";
+    EXPECT_DOUBLE_EQ(h->VatTotal, -17.5);
+    EXPECT_DOUBLE_EQ(h->BalanceDue, -117.5);
+    ClickButton(kPurchaseAccountKind, 0);
+    for (const SeenAlert& a : SeenAlerts()) ADD_FAILURE() << "alert " << a.id << ": " << a.text;
+    int16_t invoice = LastDocument(kPurchasesLedger);
+    ASSERT_NE(invoice, 0);
+    EXPECT_DOUBLE_EQ(InvoiceBalance(invoice), -117.5);
+    EXPECT_EQ(AccountEntries[kPurchasesLedger].entry.header, nullptr);
+    ExpectBooksSound();
+}
+
+// Clearing the account of a line takes its amount out of both totals
+// and empties the line.
+TEST_F(AccountEntryTest, ClearingALinesAccountTakesItsAmountOut) {
+    TypeAccountSale(kSaleAccountKind, "Harbour", "Sales", "50");
+    ClickItem(kSaleAccountKind, AccountCell(0, 0));
+    // Emptied and left with the mouse: the account goes.
+    PushScreenKey(VK_END);
+    PushScreenKeyDown(VK_SHIFT);
+    PushScreenKey(VK_HOME);
+    PushScreenKeyUp(VK_SHIFT);
+    PushScreenKey(VK_DELETE);
+    Pump();
+    ClickItem(kSaleAccountKind, 214);
+    SaleHeader* h = AccountHeader(kSalesLedger);
+    const SaleLine& l = SaleLinesOf(AccountEntries[kSalesLedger].entry.lines)[0];
+    EXPECT_EQ(l.Account, 0);
+    EXPECT_DOUBLE_EQ(l.Total, 0);
+    EXPECT_EQ(l.VatCode, 0);
+    EXPECT_DOUBLE_EQ(h->Subtotal, 0);
+    EXPECT_DOUBLE_EQ(h->BalanceDue, 0);
+}
+
+// A fixed sale of 100.00 with 17.50 VAT is reversed by a document that
+// owes -117.50, under a new number, and discarding it gives the number
+// back.
+TEST_F(AccountEntryTest, AFixedSaleIsReversedByItsNegation) {
+    TypeAccountSale(kSaleAccountKind, "Harbour", "Sales", "100");
+    ClickButton(kSaleAccountKind, 0);
+    int16_t invoice = LastDocument(kSalesLedger);
+    ASSERT_NE(invoice, 0);
+    char number[9];
+    StoredText(kInvoicesTable, invoice, InvoiceAt::kNumber, InvoiceAt::kNumberRoom, number);
+    LockedUntil = listfixture::DateOf(2024, 4, 1);
+    Modules.YearStartDate = YearStart;
+    Show(kSaleAccountKind, invoice);
+    ASSERT_EQ(AccountEntries[kSalesLedger].entry.mode, kEntryLocked);
+    EraseCommand();
+    SaleHeader* h = AccountHeader(kSalesLedger);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(AccountEntries[kSalesLedger].entry.mode, kEntryReversal);
+    EXPECT_DOUBLE_EQ(h->Subtotal, -100);
+    EXPECT_DOUBLE_EQ(h->VatTotal, -17.5);
+    EXPECT_DOUBLE_EQ(h->BalanceDue, -117.5);
+    EXPECT_STRNE(h->Number, number);
+    std::string memo = h->MemoText != nullptr ? reinterpret_cast<const char*>(h->MemoText) : "";
+    EXPECT_NE(memo.find(number), std::string::npos) << memo;
+    std::string reversal = h->Number;
+    EraseCommand();
+    EXPECT_EQ(AccountEntries[kSalesLedger].entry.header, nullptr);
+    char next[256];
+    NextDocumentNumber(kSalesLedger, next);
+    EXPECT_EQ(reversal, next) << "the reversal's number was given back";
+    Modules.YearStartDate = nullptr;
+    ExpectBooksSound();
 }
 
 }  // namespace
