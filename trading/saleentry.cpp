@@ -188,6 +188,13 @@ double Round(double x, int decimals) { return *RoundReal(decimals, x); }
 
 bool MakeKindCurrent(int16_t ledger) { return KitMakeKindCurrent(Kind(ledger)); }
 
+// Every item redrawn, and the controls over them, which the window does
+// not clip.
+void InvalidateWindow() {
+    KitInvalidateItems();
+    KitRedrawControls();
+}
+
 void MarkChanged() { CurrentWindowEntry()->windowFlags |= kWindowUnrecorded; }
 void MarkChangedUnlessNew(int16_t ledger) {
     if (Mode(ledger) != kEntryNew) MarkChanged();
@@ -314,7 +321,7 @@ void UpdateLineCells(bool redraw) {
     if (e->editMode != 0 && IsLineField(FieldOfItem(e->editMode, &line)) && e->fieldBeingEdited != e->editMode) {
         MoveEditToField(e->editMode, false);
     }
-    if (redraw) KitInvalidateItems();
+    if (redraw) InvalidateWindow();
 }
 
 void SetListRows(int16_t ledger) { SetListCount(kMainListId, LineCount(ledger)); }
@@ -471,7 +478,7 @@ void UpdateHeaderItems(int16_t ledger, bool redraw) {
     KitSetItem(kVatArrow, 1, vat, redraw);
     KitSetItem(kVatArrowClick, 1, vat, false);
     KitSetItem(kTermsItem, h != nullptr ? h->Card : 0, card, redraw);
-    if (redraw) KitInvalidateItems();
+    if (redraw) InvalidateWindow();
 }
 
 void UpdateLayoutLabels(int16_t ledger, bool redraw) {
@@ -514,7 +521,7 @@ void ChangeLineLayout(int16_t ledger, int16_t layout, bool redraw) {
     MainList().topRow = 0;
     AddBlankLine(ledger, redraw);
     RefreshSaleVat(ledger, redraw);
-    if (redraw) KitInvalidateItems();
+    if (redraw) InvalidateWindow();
 }
 
 // The card's name and its delivery address (else its address).
@@ -595,7 +602,7 @@ void SetSaleCard(int16_t ledger, int16_t card, bool redraw, bool offerOrders) {
     RefreshSaleVat(ledger, redraw);
     MarkChangedUnlessNew(ledger);
     if (LineCount(ledger) == 0) AddBlankLine(ledger, redraw);
-    if (redraw) KitInvalidateItems();
+    if (redraw) InvalidateWindow();
 }
 
 void SetSalesperson(int16_t ledger, int16_t card, bool redraw) {
@@ -1037,7 +1044,7 @@ void ClearEntryWindow(int16_t ledger) {
     UpdateLineCells(false);
     ClearChanged();
     UpdateLayoutLabels(ledger, true);
-    KitInvalidateItems();
+    InvalidateWindow();
 }
 
 void SetUpOpenedWindow(int16_t ledger) {
@@ -1159,7 +1166,7 @@ void ShowDocumentInWindow(int16_t kind, int16_t value) {
     if (!wasOpen) e->windowFlags |= kWindowShownByQueue;
     if (s.entry.mode == kEntryRecalled) MarkChanged();
     else ClearChanged();
-    KitInvalidateItems();
+    InvalidateWindow();
     if (s.entry.mode == kEntryLocked) {
         HideEditField();
         e->editMode = 0;
@@ -1733,8 +1740,9 @@ HWND ShowStatusDialog(int16_t list, int16_t item, DWORD* shown) {
 
 void CloseStatusDialog(HWND dialog, DWORD shown) {
     constexpr DWORD kLeastShown = 120;
-    while (GetTickCount() - shown < kLeastShown) {
-    }
+    // Polling lets the status show (and a virtual clock move on).
+    MSG msg;
+    while (GetTickCount() - shown < kLeastShown) PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE);
     if (dialog != 0) CloseDialogWindow(dialog);
 }
 
