@@ -289,8 +289,7 @@ bool AddAccountLine(int16_t ledger) {
         char count[16], word[256];
         NumToString(kMaxEntryLines, count);
         GetIndString(word, kMessages, WordItem(ledger, kSaleWord, kPurchaseWord));
-        ParamText(word, count, "", "");
-        MessageAlertInd(kMessages, kLinesFull);
+        MessageAlertParam(word, count, "", "", kMessages, kLinesFull);
         AbortFlag = 1;
         return false;
     }
@@ -542,8 +541,7 @@ void WarnIfWildcardNumber(int16_t ledger, const char* number) {
     if (std::strpbrk(number, "*?") == nullptr) return;
     char word[256];
     GetIndString(word, kMessages, WordItem(ledger, kSaleWord, kPurchaseWord));
-    ParamText(word, "", "", "");
-    MessageAlertInd(kMessages, kNumberWildcard);
+    MessageAlertParam(word, "", "", "", kMessages, kNumberWildcard);
 }
 
 void LeaveHeaderField(int16_t ledger, int16_t field) {

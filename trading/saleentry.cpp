@@ -334,8 +334,7 @@ bool AddBlankLine(int16_t ledger, bool redraw) {
         NumToString(kMaxEntryLines, count);
         char word[256];
         GetIndString(word, kMessages, WordItem(ledger, kWordSaleLower, kWordPurchaseLower));
-        ParamText(word, count, "", "");
-        MessageAlertInd(kMessages, kLinesFull);
+        MessageAlertParam(word, count, "", "", kMessages, kLinesFull);
         AbortFlag = 1;
         return false;
     }
@@ -799,8 +798,7 @@ void WarnIfWildcardNumber(int16_t ledger, const char* number) {
     }
     char word[256];
     GetIndString(word, kMessages, WordItem(ledger, kWordSaleLower, kWordPurchaseLower));
-    ParamText(word, "", "", "");
-    MessageAlertInd(kMessages, kNumberWildcard);
+    MessageAlertParam(word, "", "", "", kMessages, kNumberWildcard);
 }
 
 void LeaveNumber(int16_t ledger) {
@@ -1481,8 +1479,7 @@ void ToggleLayout(int16_t ledger, int16_t layout) {
     if (Fixed(ledger)) {
         char word[256];
         GetIndString(word, kMessages, WordItem(ledger, kWordSaleLower, kWordPurchaseLower));
-        ParamText(word, "", "", "");
-        MessageAlertInd(kMessages, s.entry.mode == kEntryLocked ? kLayoutLocked : kLayoutReversal);
+        MessageAlertParam(word, "", "", "", kMessages, s.entry.mode == kEntryLocked ? kLayoutLocked : kLayoutReversal);
         return;
     }
     bool editingLine = IsLineField(CurrentField());

@@ -120,6 +120,11 @@ protected:
     const std::vector<std::pair<const char*, const char*>> kFiveLines = {
         {"2", "A100"}, {"3", "B200"}, {"1", "C300"}, {"5", "A100"}, {"1", "B200"}};
 
+    static uint32_t& LockedUntil() {
+        static uint32_t date = 0;
+        return date;
+    }
+
     std::vector<int16_t> items_;
     int16_t customer_ = 0, supplier_ = 0;
     BooksShadow shadow_{};
@@ -199,6 +204,36 @@ TEST_F(SaleEntryTest, ARecordedSaleShownAgainIsErased) {
     EXPECT_EQ(ItemEntries[kSalesLedger].entry.mode, kEntryRecorded);
     EraseCommand();
     EXPECT_EQ(LastDocument(kSalesLedger), 0);
+    ExpectBooksSound();
+}
+
+// Erase on a locked sale prepares its reversal with negated amounts and
+// a new number; Cancel gives that number back.
+TEST_F(SaleEntryTest, ALockedSaleIsReversedAndCancelGivesTheNumberBack) {
+    TypeInvoice(kSaleKind, "Harbour", {{"2", "A100"}, {"1", "C300"}});
+    ClickItem(kSaleKind, kFreightItem);
+    TypeField("10");
+    ClickButton(kSaleKind, kRecordButton);
+    int16_t invoice = LastDocument(kSalesLedger);
+    ASSERT_NE(invoice, 0);
+    int32_t counter = InvoiceCounter(kSalesLedger);
+    LockedUntil() = listfixture::DateOf(2024, 4, 1);
+    Modules.YearStartDate = [] { return LockedUntil(); };
+    Show(kSaleKind, invoice);
+    ASSERT_EQ(ItemEntries[kSalesLedger].entry.mode, kEntryLocked);
+    EraseCommand();
+    SaleHeader* h = Header(kSalesLedger);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(ItemEntries[kSalesLedger].entry.mode, kEntryReversal);
+    EXPECT_DOUBLE_EQ(h->Subtotal, -119.99);
+    EXPECT_DOUBLE_EQ(h->Freight, -10);
+    EXPECT_DOUBLE_EQ(h->VatTotal, -(3.50 + 5.00 + 1.75));
+    EXPECT_DOUBLE_EQ(h->BalanceDue, -(119.99 + 10.25 + 10));
+    EXPECT_DOUBLE_EQ(SaleLinesOf(ItemEntries[kSalesLedger].entry.lines)[0].Quantity, -2);
+    EXPECT_EQ(InvoiceCounter(kSalesLedger), counter + 1);
+    ClickButton(kSaleKind, 42);  // Cancel on the reversal's page
+    EXPECT_EQ(InvoiceCounter(kSalesLedger), counter) << "the reversal's number was given back";
+    Modules.YearStartDate = nullptr;
     ExpectBooksSound();
 }
 
