@@ -664,7 +664,6 @@ void AccountEntryFieldEdit(bool entering) {
     if (State(ledger).entry.header == nullptr && field != kCardField) return;
     if (IsLineField(field)) LeaveLineField(ledger, field);
     else LeaveHeaderField(ledger, field);
-    UpdatePageButtons(Mode(ledger));
     if (!AbortFlag) NextAccountField(ledger);
 }
 

@@ -986,7 +986,6 @@ void ItemEntryFieldEdit(bool entering) {
     }
     if (IsLineField(field)) LeaveLineField(ledger, field);
     else LeaveHeaderField(ledger, field);
-    UpdatePageButtons(Mode(ledger));
     if (!AbortFlag) NextEntryField(ledger);
 }
 

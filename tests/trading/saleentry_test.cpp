@@ -245,6 +245,12 @@ TEST_F(SaleEntryTest, TheSalesWindowLooksRight) {
     ExpectPicture(kSaleKind, "sales-item-entry.png");
 }
 
+TEST_F(SaleEntryTest, ThePurchasesWindowLooksRight) {
+    TypeInvoice(kPurchaseKind, "Quayside", {{"12", "B200"}, {"3", "C300"}});
+    HideEditField();
+    ExpectPicture(kPurchaseKind, "purchases-item-entry.png");
+}
+
 // --- the account layout ---------------------------------------------------------------------
 
 constexpr int16_t kSaleAccountKind = SalesAccountEntryWindow, kPurchaseAccountKind = PurchaseAccountEntryWindow;
@@ -345,6 +351,21 @@ TEST_F(AccountEntryTest, AFixedSaleIsReversedByItsNegation) {
     EXPECT_EQ(reversal, next) << "the reversal's number was given back";
     Modules.YearStartDate = nullptr;
     ExpectBooksSound();
+}
+
+// Both account-layout windows with a line of data in them.
+TEST_F(AccountEntryTest, TheAccountLayoutWindowsLookRight) {
+    struct Case { int16_t kind; const char* card; const char* account; const char* amount; const char* png; };
+    const Case cases[] = {
+        {kSaleAccountKind, "Harbour", "Sales", "1250", "sales-account-entry.png"},
+        {kPurchaseAccountKind, "Quayside", "Purchases", "84.60", "purchases-account-entry.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.png);
+        TypeAccountSale(c.kind, c.card, c.account, c.amount);
+        HideEditField();
+        ExpectPicture(c.kind, c.png);
+    }
 }
 
 }  // namespace
