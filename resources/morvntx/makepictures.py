@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 # makepictures.py -- draws the card file's picture buttons as PNG files
 # (RGBA): the look-up button beside a card's name (PICT1700, pressed
-# PICT1701), a magnifying glass, and the dial button (PICT1720, pressed
-# PICT1721), a telephone handset. Redraw them with: python3 makepictures.py
+# PICT1701), a magnifying glass; the dial button (PICT1720, pressed
+# PICT1721), a telephone handset; and the journal button of the sale and
+# purchase entry windows (PICT1130, pressed PICT1131), a ruled page.
+# Redraw them with: python3 makepictures.py
 import struct
 import zlib
 
@@ -84,8 +86,26 @@ def telephone(pressed):
     return img
 
 
+def journal(pressed):
+    # The journal button of the entry windows: a ruled ledger page.
+    img = button(26, 22, pressed)
+    d = 1 if pressed else 0
+    for y in range(4, 18):
+        for x in range(7, 19):
+            edge = y in (4, 17) or x in (7, 18)
+            img[y + d][x + d] = BLACK if edge else WHITE
+    for y in (7, 10, 13):
+        for x in range(9, 17):
+            img[y + d][x + d] = DARK
+    for y in range(5, 17):
+        img[y + d][11 + d] = BLACK
+    return img
+
+
 if __name__ == "__main__":
     write_png("pict1700.png", magnifier(False))
     write_png("pict1701.png", magnifier(True))
     write_png("pict1720.png", telephone(False))
     write_png("pict1721.png", telephone(True))
+    write_png("pict1130.png", journal(False))
+    write_png("pict1131.png", journal(True))
