@@ -80,7 +80,7 @@ constexpr int16_t kSalesJournalCommand = 21111, kPurchasesJournalCommand = 21207
 constexpr int16_t kPurchaseStartAccount = 18;  // the linked account a new purchase line starts with
 constexpr int16_t kColumnRules = 1210;
 
-double Round(double x, int decimals) { return *RoundReal(decimals, x); }
+double Round(double x, int decimals) { return RoundTo(x, decimals); }
 
 int16_t Kind(int16_t ledger) { return int16_t(kFirstKind + ledger); }
 int16_t CurrentLedger() { return CurrentWindowEntry()->windowKind == PurchaseAccountEntryWindow ? 1 : 0; }
@@ -100,22 +100,11 @@ void MarkChangedAfterNew(int16_t ledger) {
 }
 void ClearChanged() { CurrentWindowEntry()->windowFlags &= uint16_t(~kWindowUnrecorded); }
 bool HasChanges() { return (CurrentWindowEntry()->windowFlags & kWindowUnrecorded) != 0; }
-void InvalidateWindow() {
-    KitInvalidateItems();
-    KitRedrawControls();
-}
 
-ListEntry& MainList() { return ListEntries(CurrentWindowEntry())[FindListEntry(kMainListId)]; }
+ListEntry& MainList() { return EntryMainList(); }
 int16_t TopLine() { return MainList().topRow; }
-int16_t CellRows() {
-    int16_t rows = 0;
-    while (KitItemIndex(int16_t(kFirstCell + kCells * rows)) >= 0) ++rows;
-    return rows;
-}
-int16_t VisibleRows() {
-    int16_t rows = CellRows(), visible = MainList().visibleRows;
-    return visible > 0 && visible < rows ? visible : rows;
-}
+int16_t CellRows() { return EntryCellRows(kCells); }
+int16_t VisibleRows() { return EntryVisibleRows(kCells); }
 int16_t CellItem(int16_t row, int16_t cell) { return int16_t(kFirstCell + kCells * row + cell); }
 bool IsLineField(int16_t field) { return field >= kAccountField && field <= kVatField; }
 
@@ -143,13 +132,7 @@ int16_t AccountClass(int16_t account) {
 
 bool AccountVatSource(int16_t ledger, VatWindowEntry* found) {
     AccountEntryState& s = State(ledger);
-    if (s.entry.header == nullptr) return false;
-    HeaderToVatEntry(s.entry.header, Kind(ledger), &s.vat);
-    found->entry = &s.vat;
-    found->lines = s.entry.lines;
-    found->count = LineCount(ledger);
-    found->currentLine = s.currentLine;
-    return true;
+    return AnswerVatEntry(&s.entry, &s.vat, Kind(ledger), s.currentLine, found);
 }
 bool SalesVatSource(VatWindowEntry* found) { return AccountVatSource(kSalesLedger, found); }
 bool PurchasesVatSource(VatWindowEntry* found) { return AccountVatSource(kPurchasesLedger, found); }
@@ -187,7 +170,7 @@ void UpdateAccountTotals(int16_t ledger, int16_t what, double amount) {
         KitSetItem(kVatArrow, 1, HasVatAmounts(h->Breakdown), false);
         KitSetItem(kVatArrowClick, 1, HasVatAmounts(h->Breakdown), false);
         RedrawAccountTotals();
-        InvalidateWindow();
+        InvalidateEntryWindow();
     }
 }
 
@@ -250,7 +233,7 @@ void SetAccountSaleItems(int16_t ledger) {
     SetListCount(kMainListId, LineCount(ledger));
     SetLineCells(ledger);
     (void)s;
-    InvalidateWindow();
+    InvalidateEntryWindow();
 }
 
 void SetEraseText(int16_t ledger) {
@@ -370,7 +353,7 @@ void SetAccountLineAccount(int16_t ledger, int16_t line, int16_t account) {
     } else {
         SetLineCells(ledger);
         RedrawAccountTotals();
-        InvalidateWindow();
+        InvalidateEntryWindow();
     }
 }
 
@@ -422,7 +405,7 @@ void ScrollToLine(int16_t ledger) {
     if (MainList().topRow != top) {
         SyncAllScrollBars();
         SetLineCells(ledger);
-        InvalidateWindow();
+        InvalidateEntryWindow();
     }
 }
 
@@ -482,10 +465,6 @@ void NextAccountField(int16_t ledger) {
 
 // --- entering and leaving ---------------------------------------------------------------------
 
-void ReadTextOf(Handle text, char* out) {
-    if (text == nullptr) out[0] = 0;
-    else CopyStringMax(reinterpret_cast<const char*>(text), out, 255);
-}
 
 double TypedAmount() {
     char text[256];
@@ -515,7 +494,7 @@ void EnterField(int16_t ledger, int16_t field) {
         EditRangedDateField(true, &date, &p13);
         break;
     }
-    case kMemoField: SetTextEntry(); e->maximumLength = 255; ReadTextOf(h->MemoText, EditBuffer); break;
+    case kMemoField: SetTextEntry(); e->maximumLength = 255; ReadEntryText(h->MemoText, EditBuffer); break;
     case kPaidTodayField: EnterAmount(-Shown(ledger, h->PaidToday), false); break;
     case kSalespersonField: LookUpCardField(true, h->Salesperson, EmployeesList, &result); break;
     default: {
@@ -580,7 +559,7 @@ void LeaveHeaderField(int16_t ledger, int16_t field) {
     case kMemoField: {
         char typed[256], old[256];
         CopyString(EditBuffer, typed);
-        ReadTextOf(h->MemoText, old);
+        ReadEntryText(h->MemoText, old);
         if (std::strcmp(typed, old) == 0) break;
         DisposeAndClear(&h->MemoText);
         if (typed[0] != 0) h->MemoText = NewStringHandle(typed);
@@ -1057,7 +1036,7 @@ void AccountEntryPaint() {
     KitDrawText(FieldItem(ledger, kNumberField), h->Number, kAlignLeft);
     FormatDate(h->SaleDate, h->IsPeriod13 != 0, text);
     KitDrawText(FieldItem(ledger, kDateField), text, kAlignLeft);
-    ReadTextOf(h->MemoText, text);
+    ReadEntryText(h->MemoText, text);
     KitDrawText(FieldItem(ledger, kMemoField), text, kAlignLeft);
     double paid = Round(h->PaidToday + h->PaymentsApplied, 2);
     if (s.entry.mode != kEntryReversal && paid != 0) KitDrawMoney(FieldItem(ledger, kPaidTodayField), -Shown(ledger, paid));
@@ -1070,17 +1049,11 @@ void AccountEntryPaint() {
     for (int16_t row = 0; row < VisibleRows(); ++row) PaintLine(ledger, row);
 }
 
-void AccountEntryScrollRows(int16_t n) {
-    int16_t ledger = CurrentLedger();
-    int16_t visible = VisibleRows();
-    int16_t first = n >= 0 ? 0 : int16_t(std::max(0, visible + n));
-    int16_t last = n >= 0 ? std::min(n, visible) : visible;
-    for (int16_t row = first; row < last; ++row) PaintLine(ledger, row);
-}
+void AccountEntryScrollRows(int16_t n) { PaintEntryRows(n, VisibleRows(), CurrentLedger(), PaintLine); }
 
 void AccountEntryRefresh(int16_t) {
     SetLineCells(CurrentLedger());
-    InvalidateWindow();
+    InvalidateEntryWindow();
 }
 
 }  // namespace

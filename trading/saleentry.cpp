@@ -184,16 +184,10 @@ int16_t WordItem(int16_t ledger, int16_t sale, int16_t purchase) {
 }
 
 // Money to pence and quantities to 3 decimals, half away from zero.
-double Round(double x, int decimals) { return *RoundReal(decimals, x); }
+double Round(double x, int decimals) { return RoundTo(x, decimals); }
 
 bool MakeKindCurrent(int16_t ledger) { return KitMakeKindCurrent(Kind(ledger)); }
 
-// Every item redrawn, and the controls over them, which the window does
-// not clip.
-void InvalidateWindow() {
-    KitInvalidateItems();
-    KitRedrawControls();
-}
 
 void MarkChanged() { CurrentWindowEntry()->windowFlags |= kWindowUnrecorded; }
 void MarkChangedUnlessNew(int16_t ledger) {
@@ -202,17 +196,10 @@ void MarkChangedUnlessNew(int16_t ledger) {
 void ClearChanged() { CurrentWindowEntry()->windowFlags &= uint16_t(~kWindowUnrecorded); }
 bool HasChanges() { return (CurrentWindowEntry()->windowFlags & kWindowUnrecorded) != 0; }
 
-ListEntry& MainList() { return ListEntries(CurrentWindowEntry())[FindListEntry(kMainListId)]; }
+ListEntry& MainList() { return EntryMainList(); }
 int16_t TopLine() { return MainList().topRow; }
-int16_t CellRows() {
-    int16_t rows = 0;
-    while (KitItemIndex(int16_t(kFirstCell + kColumns * rows)) >= 0) ++rows;
-    return rows;
-}
-int16_t VisibleRows() {
-    int16_t rows = CellRows(), visible = MainList().visibleRows;
-    return visible > 0 && visible < rows ? visible : rows;
-}
+int16_t CellRows() { return EntryCellRows(kColumns); }
+int16_t VisibleRows() { return EntryVisibleRows(kColumns); }
 int16_t CellItem(int16_t row, int16_t column) { return int16_t(kFirstCell + kColumns * row + column); }
 
 int16_t ColumnOfField(int16_t field) { return int16_t(field - kFirstLineField + (field > kItemField ? 2 : 0)); }
@@ -251,13 +238,7 @@ int16_t AccountClass(int16_t account) {
 
 bool ItemVatSource(int16_t ledger, VatWindowEntry* found) {
     ItemEntryState& s = State(ledger);
-    if (s.entry.header == nullptr) return false;
-    HeaderToVatEntry(s.entry.header, Kind(ledger), &s.vat);
-    found->entry = &s.vat;
-    found->lines = s.entry.lines;
-    found->count = LineCount(ledger);
-    found->currentLine = s.currentLine;
-    return true;
+    return AnswerVatEntry(&s.entry, &s.vat, Kind(ledger), s.currentLine, found);
 }
 bool SalesVatSource(VatWindowEntry* found) { return ItemVatSource(kSalesLedger, found); }
 bool PurchasesVatSource(VatWindowEntry* found) { return ItemVatSource(kPurchasesLedger, found); }
@@ -321,7 +302,7 @@ void UpdateLineCells(bool redraw) {
     if (e->editMode != 0 && IsLineField(FieldOfItem(e->editMode, &line)) && e->fieldBeingEdited != e->editMode) {
         MoveEditToField(e->editMode, false);
     }
-    if (redraw) InvalidateWindow();
+    if (redraw) InvalidateEntryWindow();
 }
 
 void SetListRows(int16_t ledger) { SetListCount(kMainListId, LineCount(ledger)); }
@@ -477,7 +458,7 @@ void UpdateHeaderItems(int16_t ledger, bool redraw) {
     KitSetItem(kVatArrow, 1, vat, redraw);
     KitSetItem(kVatArrowClick, 1, vat, false);
     KitSetItem(kTermsItem, h != nullptr ? h->Card : 0, card, redraw);
-    if (redraw) InvalidateWindow();
+    if (redraw) InvalidateEntryWindow();
 }
 
 void UpdateLayoutLabels(int16_t ledger, bool redraw) {
@@ -520,7 +501,7 @@ void ChangeLineLayout(int16_t ledger, int16_t layout, bool redraw) {
     MainList().topRow = 0;
     AddBlankLine(ledger, redraw);
     RefreshSaleVat(ledger, redraw);
-    if (redraw) InvalidateWindow();
+    if (redraw) InvalidateEntryWindow();
 }
 
 // The card's name and its delivery address (else its address).
@@ -543,11 +524,6 @@ void CompanyShipToText(char* text) {
     ConcatString(text, address, text);
 }
 
-// The text a buffer's Handle holds, empty for none.
-void ReadTextHandle(Handle text, char* out) {
-    if (text == nullptr) out[0] = 0;
-    else CopyStringMax(reinterpret_cast<const char*>(text), out, 255);
-}
 
 void ReplaceText(Handle* text, const char* value) {
     DisposeAndClear(text);
@@ -601,7 +577,7 @@ void SetSaleCard(int16_t ledger, int16_t card, bool redraw, bool offerOrders) {
     RefreshSaleVat(ledger, redraw);
     MarkChangedUnlessNew(ledger);
     if (LineCount(ledger) == 0) AddBlankLine(ledger, redraw);
-    if (redraw) InvalidateWindow();
+    if (redraw) InvalidateEntryWindow();
 }
 
 void SetSalesperson(int16_t ledger, int16_t card, bool redraw) {
@@ -726,7 +702,7 @@ void EnterHeaderField(int16_t ledger, int16_t field) {
         break;
     case kShipToField: {
         SetMultiLineEntry();
-        ReadTextHandle(h->ShipToText, EditBuffer);
+        ReadEntryText(h->ShipToText, EditBuffer);
         break;
     }
     case kDateField: {
@@ -745,7 +721,7 @@ void EnterHeaderField(int16_t ledger, int16_t field) {
     case kMemoField:
         SetTextEntry();
         e->maximumLength = 255;
-        ReadTextHandle(h->MemoText, EditBuffer);
+        ReadEntryText(h->MemoText, EditBuffer);
         break;
     case kSalespersonField: LookUpCardField(true, h->Salesperson, EmployeesList, &result); break;
     case kFreightField: EnterMoney(Shown(ledger, h->Freight), 15, 2, true); break;
@@ -774,7 +750,7 @@ void EnterLineField(int16_t ledger, int16_t field) {
     case kDescriptionField: case kAccountTextField:
         SetTextEntry();
         e->maximumLength = 255;
-        ReadTextHandle(l.Text, EditBuffer);
+        ReadEntryText(l.Text, EditBuffer);
         break;
     case kPriceField: EnterMoney(l.UnitPrice, 11, 3, false); break;
     case kTotalField: case kAmountField: EnterMoney(Shown(ledger, l.Total), 15, 2, true); break;
@@ -819,7 +795,7 @@ void LeaveText(int16_t ledger, Handle* text, bool trim) {
     char typed[256], old[256];
     CopyString(EditBuffer, typed);
     if (trim) TrimSpaces(typed);
-    ReadTextHandle(*text, old);
+    ReadEntryText(*text, old);
     if (std::strcmp(typed, old) == 0) return;
     ReplaceText(text, typed);
     MarkChangedUnlessNew(ledger);
@@ -955,7 +931,7 @@ void LeaveLineField(int16_t ledger, int16_t field) {
     case kDescriptionField: case kAccountTextField: {
         char typed[256], old[256];
         CopyString(EditBuffer, typed);
-        ReadTextHandle(l->Text, old);
+        ReadEntryText(l->Text, old);
         if (std::strcmp(typed, old) == 0) break;
         ReplaceLineText(*l, typed);
         MarkChanged();
@@ -1041,7 +1017,7 @@ void ClearEntryWindow(int16_t ledger) {
     UpdateLineCells(false);
     ClearChanged();
     UpdateLayoutLabels(ledger, true);
-    InvalidateWindow();
+    InvalidateEntryWindow();
 }
 
 void SetUpOpenedWindow(int16_t ledger) {
@@ -1163,7 +1139,7 @@ void ShowDocumentInWindow(int16_t kind, int16_t value) {
     if (!wasOpen) e->windowFlags |= kWindowShownByQueue;
     if (s.entry.mode == kEntryRecalled) MarkChanged();
     else ClearChanged();
-    InvalidateWindow();
+    InvalidateEntryWindow();
     if (s.entry.mode == kEntryLocked) {
         HideEditField();
         e->editMode = 0;
@@ -1582,12 +1558,12 @@ void PaintLine(int16_t ledger, int16_t row) {
         else CopyString(l.ItemNumberText, text);
         KitDrawText(CellItem(row, kItemColumn), text, kAlignLeft);
         if (l.Item != 0) KitDrawZoomArrow(CellItem(row, kArrowColumn));
-        ReadTextHandle(l.Text, text);
+        ReadEntryText(l.Text, text);
         KitDrawText(CellItem(row, kDescriptionColumn), text, kAlignLeft);
         DrawSigned(CellItem(row, kPriceColumn), l.UnitPrice, 3);
         DrawSigned(CellItem(row, kTotalColumn), Shown(ledger, l.Total), 2);
     } else {
-        ReadTextHandle(l.Text, text);
+        ReadEntryText(l.Text, text);
         KitDrawText(CellItem(row, kAccountTextColumn), text, kAlignLeft);
         if (l.Account != 0) {
             GetAccountName(l.Account, text);
@@ -1616,12 +1592,12 @@ void PaintHeader(int16_t ledger) {
         switch (field) {
         case kNumberField: CopyString(h->Number, text); break;
         case kCardField: GetCardName(h->Card, text); break;
-        case kShipToField: ReadTextHandle(h->ShipToText, text); KitDrawTextBox(id, text); continue;
+        case kShipToField: ReadEntryText(h->ShipToText, text); KitDrawTextBox(id, text); continue;
         case kDateField: FormatDate(h->SaleDate, h->IsPeriod13 != 0, text); break;
         case kReferenceField: CopyString(h->CustomerReference, text); break;
         case kDeliveryField: GetListEntryText(h->DeliveryMethod, text); break;
         case kCommentField: GetListEntryText(h->Comment, text); break;
-        case kMemoField: ReadTextHandle(h->MemoText, text); break;
+        case kMemoField: ReadEntryText(h->MemoText, text); break;
         case kSalespersonField: GetCardName(h->Salesperson, text); break;
         case kFreightField: if (h->Freight != 0) KitDrawMoney(id, Shown(ledger, h->Freight)); continue;
         case kFreightVatField: VatCodeLetter(h->FreightVatCode, text); KitDrawText(id, text, kAlignCentre); continue;
@@ -1670,13 +1646,7 @@ void ItemEntryPaint() {
     for (int16_t row = 0; row < VisibleRows(); ++row) PaintLine(ledger, row);
 }
 
-void ItemEntryScrollRows(int16_t n) {
-    int16_t ledger = CurrentLedger();
-    int16_t visible = VisibleRows();
-    int16_t first = n >= 0 ? 0 : int16_t(std::max(0, visible + n));
-    int16_t last = n >= 0 ? std::min(n, visible) : visible;
-    for (int16_t row = first; row < last; ++row) PaintLine(ledger, row);
-}
+void ItemEntryScrollRows(int16_t n) { PaintEntryRows(n, VisibleRows(), CurrentLedger(), PaintLine); }
 
 void ItemEntryRefresh(int16_t) { UpdateLineCells(true); }
 
@@ -1692,6 +1662,47 @@ bool LinesNameAccount(const SaleEntry& entry, int16_t account) {
 }  // namespace
 
 // --- shared by both layouts -------------------------------------------------------------------
+
+double RoundTo(double x, int decimals) { return *RoundReal(decimals, x); }
+
+void ReadEntryText(Handle text, char* out) {
+    if (text == nullptr) out[0] = 0;
+    else CopyStringMax(reinterpret_cast<const char*>(text), out, 255);
+}
+
+void InvalidateEntryWindow() {
+    KitInvalidateItems();
+    KitRedrawControls();
+}
+
+ListEntry& EntryMainList() { return ListEntries(CurrentWindowEntry())[FindListEntry(kMainListId)]; }
+
+int16_t EntryCellRows(int16_t columns) {
+    int16_t rows = 0;
+    while (KitItemIndex(int16_t(kFirstCell + columns * rows)) >= 0) ++rows;
+    return rows;
+}
+
+int16_t EntryVisibleRows(int16_t columns) {
+    int16_t rows = EntryCellRows(columns), visible = EntryMainList().visibleRows;
+    return visible > 0 && visible < rows ? visible : rows;
+}
+
+bool AnswerVatEntry(SaleEntry* entry, SaleVatEntry* vat, int16_t kind, int16_t currentLine, VatWindowEntry* found) {
+    if (entry->header == nullptr) return false;
+    HeaderToVatEntry(entry->header, kind, vat);
+    found->entry = vat;
+    found->lines = entry->lines;
+    found->count = SaleLineCount(entry->lines);
+    found->currentLine = currentLine;
+    return true;
+}
+
+void PaintEntryRows(int16_t n, int16_t visible, int16_t ledger, void (*paint)(int16_t ledger, int16_t row)) {
+    int16_t first = n >= 0 ? 0 : int16_t(std::max(0, visible + n));
+    int16_t last = n >= 0 ? std::min(n, visible) : visible;
+    for (int16_t row = first; row < last; ++row) paint(ledger, row);
+}
 
 void CloseVatWindowOf(int16_t kind, uint8_t* asked) {
     if (!*asked) return;

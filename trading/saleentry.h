@@ -52,6 +52,26 @@ bool SaleEntryNamesAccount(int16_t layout, int16_t account);
 void ReleaseSaleEntriesForTest();
 
 // --- shared by the two layouts (saleentry.cpp) -------------------------------------------------
+// Both windows draw their lines in cells: fixed items from 1001, one row
+// of `columns` items for each visible row of the main list (list 9). All
+// of these work on the current window.
+
+double RoundTo(double x, int decimals);
+// The text a buffer's Handle holds, empty for none (out: 256 bytes).
+void ReadEntryText(Handle text, char* out);
+// Every item redrawn, and the controls over them, which the window does
+// not clip.
+void InvalidateEntryWindow();
+struct ListEntry;
+ListEntry& EntryMainList();
+int16_t EntryCellRows(int16_t columns);
+int16_t EntryVisibleRows(int16_t columns);
+// What a window's VAT entry source answers for its entry: false while it
+// holds no document.
+bool AnswerVatEntry(SaleEntry* entry, SaleVatEntry* vat, int16_t kind, int16_t currentLine, VatWindowEntry* found);
+// The ScrollRows slot: the rows that came into view (n > 0 from the top,
+// n < 0 from the bottom), each drawn by paint.
+void PaintEntryRows(int16_t n, int16_t visible, int16_t ledger, void (*paint)(int16_t ledger, int16_t row));
 
 // The VAT breakdown window is closed when this window lent it the
 // breakdown that is about to be freed or replaced.
