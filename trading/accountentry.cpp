@@ -769,18 +769,12 @@ void AccountEntryButton(HWND control) {
     case kMemoriseRole:
         EditCurrentField(false);
         if (AbortFlag) return;
-        if ((HasChanges() || s.entry.mode != kEntryNew) && PrepareRecurringBuffer(ledger, &s.entry)) {
-            PostDeferred(QueueOpen, RecurringScheduleWindow);
-        }
+        MemoriseEntry(ledger, &s.entry, HasChanges());
         break;
     case kRecallRole:
         EditCurrentField(false);
         if (AbortFlag) return;
-        if (HasChanges()) {
-            RefuseWhileChanged();
-            break;
-        }
-        PostDeferred(QueueShow, MAKELONG(RecurringListWindow, Kind(ledger)));
+        RecallTemplates(Kind(ledger), HasChanges());
         break;
     default: {
         KeyAction = kKeyCtrlEnter;
@@ -822,13 +816,7 @@ void ReverseAccountSale(int16_t ledger) {
         l.Total = Round(-l.Total, 2);
         l.StoredLine = 0;
     }
-    VatBreakdownRow* rows = reinterpret_cast<VatBreakdownRow*>(h->Breakdown);
-    for (int16_t code = 0; rows != nullptr && code < kVatRowCount; ++code) {
-        if (rows[code].lineCount == 0) continue;
-        rows[code].net = Round(-rows[code].net, 2);
-        rows[code].vat = Round(-rows[code].vat, 2);
-        rows[code].storedRecord = 0;
-    }
+    NegateBreakdownRows(h->Breakdown);
     // The reversal owes the negation of what the document carried, not
     // its negation twice: a sale of 117.50 is reversed by -117.50.
     h->BalanceDue = Round(h->Subtotal + h->VatTotal, 2);

@@ -1226,18 +1226,12 @@ void ItemEntryButton(HWND control) {
     case kMemoriseButton:
         EditCurrentField(false);
         if (AbortFlag) break;
-        if ((HasChanges() || s.entry.mode != kEntryNew) && PrepareRecurringBuffer(ledger, &s.entry)) {
-            PostDeferred(QueueOpen, RecurringScheduleWindow);
-        }
+        MemoriseEntry(ledger, &s.entry, HasChanges());
         break;
     case kRecallButton:
         EditCurrentField(false);
         if (AbortFlag) break;
-        if (HasChanges()) {
-            RefuseWhileChanged();
-            break;
-        }
-        PostDeferred(QueueShow, MAKELONG(RecurringListWindow, Kind(ledger)));
+        RecallTemplates(Kind(ledger), HasChanges());
         break;
     default: break;
     }
@@ -1309,13 +1303,7 @@ void ReverseDocument(int16_t ledger) {
     h->Freight = Round(-h->Freight, 2);
     h->BalanceDue = Round(h->VatTotal + h->Freight + h->Subtotal, 2);
     h->Printed = s.printedDefault;
-    VatBreakdownRow* rows = reinterpret_cast<VatBreakdownRow*>(h->Breakdown);
-    for (int16_t code = 0; rows != nullptr && code < kVatRowCount; ++code) {
-        if (rows[code].lineCount == 0) continue;
-        rows[code].net = Round(-rows[code].net, 2);
-        rows[code].vat = Round(-rows[code].vat, 2);
-        rows[code].storedRecord = 0;
-    }
+    NegateBreakdownRows(h->Breakdown);
     for (int16_t i = 0; i < LineCount(ledger); ++i) {
         SaleLine& l = Lines(ledger)[i];
         l.Total = Round(-l.Total, 2);
@@ -1696,6 +1684,30 @@ bool AnswerVatEntry(SaleEntry* entry, SaleVatEntry* vat, int16_t kind, int16_t c
     found->count = SaleLineCount(entry->lines);
     found->currentLine = currentLine;
     return true;
+}
+
+void NegateBreakdownRows(Handle breakdown) {
+    VatBreakdownRow* rows = reinterpret_cast<VatBreakdownRow*>(breakdown);
+    for (int16_t code = 0; rows != nullptr && code < kVatRowCount; ++code) {
+        if (rows[code].lineCount == 0) continue;
+        rows[code].net = RoundTo(-rows[code].net, 2);
+        rows[code].vat = RoundTo(-rows[code].vat, 2);
+        rows[code].storedRecord = 0;
+    }
+}
+
+void MemoriseEntry(int16_t ledger, SaleEntry* entry, bool changed) {
+    if ((changed || entry->mode != kEntryNew) && PrepareRecurringBuffer(ledger, entry)) {
+        PostDeferred(QueueOpen, RecurringScheduleWindow);
+    }
+}
+
+void RecallTemplates(int16_t kind, bool changed) {
+    if (changed) {
+        RefuseWhileChanged();
+        return;
+    }
+    PostDeferred(QueueShow, MAKELONG(RecurringListWindow, kind));
 }
 
 void PaintEntryRows(int16_t n, int16_t visible, int16_t ledger, void (*paint)(int16_t ledger, int16_t row)) {

@@ -69,6 +69,14 @@ int16_t EntryVisibleRows(int16_t columns);
 // What a window's VAT entry source answers for its entry: false while it
 // holds no document.
 bool AnswerVatEntry(SaleEntry* entry, SaleVatEntry* vat, int16_t kind, int16_t currentLine, VatWindowEntry* found);
+// Every breakdown row that counts lines turned round for a reversal,
+// its stored record forgotten.
+void NegateBreakdownRows(Handle breakdown);
+// Memorise: the recurring schedule opened on a copy of a document that
+// holds anything; Recall: the ledger's templates listed for the window
+// of `kind`, refused while it holds changes.
+void MemoriseEntry(int16_t ledger, SaleEntry* entry, bool changed);
+void RecallTemplates(int16_t kind, bool changed);
 // The ScrollRows slot: the rows that came into view (n > 0 from the top,
 // n < 0 from the bottom), each drawn by paint.
 void PaintEntryRows(int16_t n, int16_t visible, int16_t ledger, void (*paint)(int16_t ledger, int16_t row));
