@@ -7,6 +7,7 @@
 #include "ledger/ledger.h"
 #include "ledger/vat.h"
 #include "tests/trading/tradingtest.h"
+#include "trading/recurringsale.h"
 #include "trading/saleentry.h"
 #include "trading/sales.h"
 
@@ -234,6 +235,34 @@ TEST_F(SaleEntryTest, ALockedSaleIsReversedAndCancelGivesTheNumberBack) {
     ClickButton(kSaleKind, 42);  // Cancel on the reversal's page
     EXPECT_EQ(InvoiceCounter(kSalesLedger), counter) << "the reversal's number was given back";
     Modules.YearStartDate = nullptr;
+    ExpectBooksSound();
+}
+
+// A sale memorised as a template comes back as a new sale with a new
+// number and its lines; recording it makes a second invoice.
+TEST_F(SaleEntryTest, AMemorisedSaleIsRecalledAndRecordedAsANewOne) {
+    TypeInvoice(kSaleKind, "Harbour", kFiveLines);
+    ASSERT_TRUE(PrepareRecurringBuffer(kSalesLedger, &ItemEntries[kSalesLedger].entry));
+    int16_t recurring = SaveRecurringSale(0, 0);
+    ReleaseRecurringSale();
+    ASSERT_NE(recurring, 0);
+    ClickButton(kSaleKind, kRecordButton);
+    int16_t first = LastDocument(kSalesLedger);
+    ASSERT_NE(first, 0);
+    Show(kSaleKind, int16_t(-recurring));
+    ItemEntryState& s = ItemEntries[kSalesLedger];
+    ASSERT_NE(s.entry.header, nullptr);
+    EXPECT_EQ(s.entry.mode, kEntryRecalled);
+    EXPECT_EQ(SaleLineCount(s.entry.lines), 5) << "a recalled template keeps its lines as they are";
+    EXPECT_DOUBLE_EQ(Header(kSalesLedger)->Subtotal, 187.99);
+    EXPECT_STREQ(Header(kSalesLedger)->Number, "00000002");
+    ClickButton(kSaleKind, 10);  // Record on the recalled page
+    int16_t second = LastDocument(kSalesLedger);
+    EXPECT_NE(second, first);
+    EXPECT_DOUBLE_EQ(InvoiceBalance(second), 187.99 + 17.25);
+    // The checker counts the codes' uses by documents; the template's own
+    // uses go with it.
+    DeleteRecurringSale(GetHeaderWord(kRecurringInvoicesTable, RecurringSaleAt::kHeads));
     ExpectBooksSound();
 }
 
