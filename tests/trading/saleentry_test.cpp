@@ -266,6 +266,32 @@ TEST_F(SaleEntryTest, AMemorisedSaleIsRecalledAndRecordedAsANewOne) {
     ExpectBooksSound();
 }
 
+// A document holds no more lines than the window's capacity: Tab past
+// the last line's VAT code refuses the next line with a message and
+// keeps every line there is.
+TEST_F(SaleEntryTest, ALinePastTheCapacityIsRefusedWithAMessage) {
+    TypeInvoice(kSaleKind, "Harbour", {{"1", "A100"}});
+    ItemEntryState& s = ItemEntries[kSalesLedger];
+    while (SaleLineCount(s.entry.lines) < kMaxEntryLines) {
+        int16_t i = AppendSaleLine(&s.entry.lines);
+        SaleLinesOf(s.entry.lines)[i].Item = items_[0];
+        SaleLinesOf(s.entry.lines)[i].VatCode = 1;
+    }
+    // The list scrolled to its end, the last line's VAT code, then Tab.
+    CurrentWindowIndex = FindWindowKind(kSaleKind);
+    SetListCount(kMainListId, kMaxEntryLines);
+    ListEntry& list = ListEntries(CurrentWindowEntry())[FindListEntry(kMainListId)];
+    int16_t lastRow = int16_t(list.visibleRows - 1);
+    list.topRow = int16_t(kMaxEntryLines - 1 - lastRow);
+    CallHandler(kRefresh, kSaleKind, int16_t(1));
+    ClickItem(kSaleKind, Cell(lastRow, 11));
+    ASSERT_EQ(s.currentLine, kMaxEntryLines - 1);
+    SeenAlerts().clear();
+    Key(VK_TAB);
+    ASSERT_EQ(SeenAlerts().size(), 1u) << "one refusal";
+    EXPECT_EQ(SaleLineCount(s.entry.lines), kMaxEntryLines);
+}
+
 TEST_F(SaleEntryTest, TheSalesWindowLooksRight) {
     TypeInvoice(kSaleKind, "Harbour", kFiveLines);
     ClickItem(kSaleKind, kFreightItem);
