@@ -408,7 +408,7 @@ void AppendEntryLine(CashWindow& w, bool redraw) {
 void DiscardEntryLines(CashWindow& w) {
     if (w.vat.breakdown != nullptr) {
         // The breakdown window shows the breakdown it was handed: it goes first.
-        if (FindWindowKind(VatBreakdownWindow) >= 0) CloseKindWindow(VatBreakdownWindow);
+        CloseVatBreakdownOf(w.vat.breakdown);
         CountVatCodeUses(kSubtractUses, w.vat.breakdown);
     }
     DisposeAndClear(&w.vat.breakdown);
@@ -418,7 +418,7 @@ void DiscardEntryLines(CashWindow& w) {
 
 void ReplaceBreakdown(CashWindow& w, Handle breakdown) {
     if (w.vat.breakdown != nullptr) {
-        if (FindWindowKind(VatBreakdownWindow) >= 0) CloseKindWindow(VatBreakdownWindow);
+        CloseVatBreakdownOf(w.vat.breakdown);
         CountVatCodeUses(kSubtractUses, w.vat.breakdown);
         DisposHandle(w.vat.breakdown);
     }

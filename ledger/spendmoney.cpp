@@ -548,7 +548,7 @@ void ClickVatArrow(CashWindow& w) {
     EditCurrentField(false);
     if (AbortFlag) return;
     EditCurrentField(true);
-    PostDeferred(QueueShow, MAKELONG(VatBreakdownWindow, uint16_t(w.side->kind)));
+    ShowVatBreakdownOf(w.side->kind, w.editState != kViewedEntry, false);
 }
 
 void CashClick(int16_t index) {

@@ -18,6 +18,7 @@
 #include "data/tables.h"
 #include "ledger/posting.h"
 #include "ledger/recordio.h"
+#include "platform/deferred.h"
 #include "platform/globals.h"
 #include "platform/items.h"
 #include "platform/numbers.h"
@@ -368,6 +369,13 @@ Handle WindowVatBreakdown(int16_t kind) {
     VatWindowEntry found;
     if (!FindWindowEntry(kind, &found)) return nullptr;
     return ProcsOfKind(kind)->BreakdownOf(found.entry);
+}
+
+void ShowVatBreakdownOf(int16_t kind, bool editable, bool purchase) {
+    VatWindowBreakdown = WindowVatBreakdown(kind);
+    VatWindowEditable = editable ? 1 : 0;
+    VatWindowPurchase = purchase ? 1 : 0;
+    PostDeferred(QueueShow, MAKELONG(kVatBreakdownKind, uint16_t(kind)));
 }
 
 void CloseVatBreakdownOf(Handle breakdown) {

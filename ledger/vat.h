@@ -121,6 +121,10 @@ extern int16_t VatWindowCaller;     // 22, 23 or 26 to 29
 // closed at once (whatever AbortFlag says; the flag is kept), and the
 // window that was current stays current.
 void CloseVatBreakdownOf(Handle breakdown);
+// Lends the breakdown of the entry that the window of `kind` holds to the
+// VAT breakdown window and queues its Show: the amounts may be typed over
+// when `editable`, and a purchase's are shown with the sign turned.
+void ShowVatBreakdownOf(int16_t kind, bool editable, bool purchase);
 
 // ComputeTransactionVat on the entry of that window; nothing for kinds
 // that carry no VAT, and for 62 only while its transaction is a Spend or

@@ -20,5 +20,6 @@ void InstallTradingModules() {
     InstallBreakdownAndListEditors();
     InstallJobsAndSalesAnalysis();
     InstallSalesAndPurchases();
+    InstallSaleEntryWindows();
     Modules.ResetItemDefaults = ResetItemDefaults;
 }

@@ -10,11 +10,15 @@
 #include "trading/piechart.h"
 #include "trading/recurringsale.h"
 #include "trading/salerecord.h"
+#include "trading/saleentry.h"
 #include "trading/trading.h"
 
 namespace {
 
 const GlobalStartState kTradingGlobals[] = {
+    // saleentry.cpp, accountentry.cpp
+    KeepStartState(ItemEntries),
+    KeepStartState(AccountEntries),
     // cardentry.cpp
     KeepStartState(CurrentCard),
     KeepStartState(EntryCardType),
@@ -74,6 +78,7 @@ void ResetTradingForTest() {
     DisposeAndClear(&TermsWorkCopy);
     DisposePieData(&PieAngles, &PieValues, &PieIds);
     ReleaseRecurringSale();
+    ReleaseSaleEntriesForTest();
     ResetLedgerForTest();
     RestoreStartStates(kTradingGlobals);
 }

@@ -71,3 +71,4 @@ void InstallItemHistory();
 void InstallItemsList();
 void InstallBreakdownAndListEditors();  // kinds 90, 98 and 99
 void InstallSalesAndPurchases();
+void InstallSaleEntryWindows();
