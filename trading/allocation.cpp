@@ -397,7 +397,9 @@ void PostAllocation(int16_t ledger, Handle rows, double extra, TransactionHeader
         SetLastChequeNumber(LinesOf(*lines)[0].account, header->reference);
     }
 
-    // 3. The allocation.
+    // 3. The allocation. A refused posting leaves the caller its own
+    // lines, so that recording again does not add the rows twice.
+    int16_t callersLines = PostingLineCount(*lines);
     for (int16_t i = 0; i < count; ++i) {
         w = reinterpret_cast<const AllocationWork*>(workHandle);
         AllocationWork row = w[i];
@@ -417,6 +419,7 @@ void PostAllocation(int16_t ledger, Handle rows, double extra, TransactionHeader
     }
     Post(record, header, *lines);
     if (AbortFlag) {
+        SetHandleSize(lines, int32_t(sizeof(PostingLine)) * callersLines);
         DisposHandle(workHandle);
         return;
     }
