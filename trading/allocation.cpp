@@ -57,6 +57,10 @@ int16_t StatusOf(int16_t invoice) {
     return int16_t(uint16_t(StoredWord(kInvoicesTable, invoice, InvoiceAt::kFlags)) & InvoiceAt::kStatusMask);
 }
 
+// The discounts a document has taken, made positive: they reduce a sale's
+// receivable (a credit) and a purchase's payable (a debit).
+double DiscountTaken(int16_t ledger, int16_t invoice) { return -ForLedger(ledger, InvoiceSlotAmount(invoice, kDiscountsSlot)); }
+
 void Text(int16_t item, char* out) { GetIndString(out, kAllocationMessages, item); }
 
 void MoneyText(double x, char* out) { FormatMoney(x, out); }
@@ -334,7 +338,7 @@ void ReportRemainingDiscounts(int16_t ledger, Handle rows) {
     double total = 0;
     for (int16_t i = 0; i < n; ++i) {
         if (r[i].RowAppliedAmount <= 0) continue;
-        double taken = ForLedger(ledger, InvoiceSlotAmount(r[i].RowInvoice, kDiscountsSlot));
+        double taken = DiscountTaken(ledger, r[i].RowInvoice);
         if (taken > 0 && ForLedger(ledger, BalanceDue(r[i].RowInvoice)) + r[i].RowAppliedAmount > 0) {
             total = Round2(total + taken);
         }
@@ -514,7 +518,7 @@ void BuildAllocationReversal(int16_t ledger, TransactionHeader* header, Handle l
     for (int16_t i = 0; i < count; ++i) {
         r[i].RowAppliedAmount = Round2(-r[i].RowAppliedAmount);
         if (r[i].RowAppliedAmount < 0) {
-            double taken = ForLedger(ledger, InvoiceSlotAmount(r[i].RowInvoice, kDiscountsSlot));
+            double taken = DiscountTaken(ledger, r[i].RowInvoice);
             double left = ForLedger(ledger, BalanceDue(r[i].RowInvoice)) - r[i].RowAppliedAmount;
             if (taken > 0 && left > 0) *remainingDiscounts = Round2(*remainingDiscounts + taken);
         }

@@ -19,4 +19,5 @@ void InstallTradingModules() {
     InstallItemsList();
     InstallSalesAndPurchases();
     Modules.ResetItemDefaults = ResetItemDefaults;
+    InstallPaymentsAndAgeing();
 }

@@ -21,10 +21,12 @@
 #include "platform/resource.h"
 #include "platform/strutil.h"
 #include "platform/wintable.h"
+#include "trading/ageing.h"
 #include "trading/allocation.h"
 #include "trading/salerecord.h"
 #include "trading/sales.h"
 #include "trading/store.h"
+#include "trading/trading.h"
 
 PaymentEntry Payments[2] = {};
 uint8_t PaymentChequePrintedDefault = 0;
@@ -130,6 +132,10 @@ void ReleasePayment(int16_t ledger) {
     if (ledger == kPurchasesLedger) PaymentAccount = 0;
     PaymentsState[side] = kPaymentNew;
     PostDeferred(QueueListChanged, kPaymentsListBase + side);
+}
+
+void DisposePayments() {
+    for (int16_t ledger = 0; ledger < 2; ++ledger) DisposeEntry(ledger);
 }
 
 void SetPaymentCard(int16_t ledger, int16_t card, bool warn) {
@@ -416,4 +422,22 @@ void RecapPayment(int16_t ledger) {
     reinterpret_cast<PostingLine*>(lines)->account = BankAccountFor(ledger);
     PostAllocation(ledger, p.rows, p.extra, &copy, &lines, PaymentCard[side], kPaymentsSlot, false);
     DisposHandle(lines);
+}
+
+namespace {
+
+// What a data file just opened starts with: the item defaults, the
+// payment dates and the ageing options, all of which name the file that
+// was open before.
+void ResetTradingFileState() {
+    ResetItemDefaults();
+    ResetPaymentDates();
+    ResetAgeingState();
+}
+
+}  // namespace
+
+void InstallPaymentsAndAgeing() {
+    Modules.RefreshPaymentAllocations = RefreshPaymentAllocationsOfCurrent;
+    Modules.ResetItemDefaults = ResetTradingFileState;
 }

@@ -71,6 +71,8 @@ void ResetPayment(int16_t ledger);
 // Frees what the ledger's payment holds and gives an unused reference
 // back; the state becomes 0.
 void ReleasePayment(int16_t ledger);
+// Frees both ledgers' handles and nothing else (a reset of the process).
+void DisposePayments();
 // The card of the payment; a new payment's first card takes its
 // reference, memo and payee, a change of card drops every allocation.
 // warn: a card without documents is noted.

@@ -3,6 +3,9 @@
 #include "ledger/ledger.h"
 #include "platform/memory.h"
 #include "platform/reset.h"
+#include "trading/ageing.h"
+#include "trading/allocation.h"
+#include "trading/payments.h"
 #include "trading/recurringsale.h"
 #include "trading/salerecord.h"
 #include "trading/trading.h"
@@ -38,6 +41,14 @@ const GlobalStartState kTradingGlobals[] = {
     KeepStartState(RecurringSaleLines),
     KeepStartState(RecurringSaleRecalled),
     KeepStartState(DocumentFormToPrint),
+    // allocation.cpp, payments.cpp, ageing.cpp
+    KeepStartState(SalesPaymentDate),
+    KeepStartState(PurchasePaymentDate),
+    KeepStartState(PaymentPeriod13),
+    KeepStartState(Payments),
+    KeepStartState(PaymentChequePrintedDefault),
+    KeepStartState(AgeingAsOfDate),
+    KeepStartState(AgeingByDueDate),
 };
 
 }  // namespace
@@ -45,6 +56,7 @@ const GlobalStartState kTradingGlobals[] = {
 void ResetTradingForTest() {
     DisposeAndClear(&TermsWorkCopy);
     ReleaseRecurringSale();
+    DisposePayments();
     ResetLedgerForTest();
     RestoreStartStates(kTradingGlobals);
 }

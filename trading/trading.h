@@ -68,3 +68,4 @@ void InstallItemInformation();
 void InstallItemHistory();
 void InstallItemsList();
 void InstallSalesAndPurchases();
+void InstallPaymentsAndAgeing();
