@@ -23,6 +23,7 @@
 #include "platform/wintable.h"
 #include "trading/ageing.h"
 #include "trading/allocation.h"
+#include "trading/returns.h"
 #include "trading/salerecord.h"
 #include "trading/sales.h"
 #include "trading/store.h"
@@ -432,6 +433,8 @@ namespace {
 void ResetTradingFileState() {
     ResetItemDefaults();
     ResetPaymentDates();
+    ReturnDate = Today;
+    ReturnPeriod13 = 0;
     ResetAgeingState();
 }
 
@@ -439,5 +442,6 @@ void ResetTradingFileState() {
 
 void InstallPaymentsAndAgeing() {
     Modules.RefreshPaymentAllocations = RefreshPaymentAllocationsOfCurrent;
+    Modules.RefreshReturnsAllocations = RefreshReturnsAllocationsOfCurrent;
     Modules.ResetItemDefaults = ResetTradingFileState;
 }

@@ -7,6 +7,7 @@
 #include "trading/allocation.h"
 #include "trading/payments.h"
 #include "trading/recurringsale.h"
+#include "trading/returns.h"
 #include "trading/salerecord.h"
 #include "trading/trading.h"
 
@@ -49,6 +50,11 @@ const GlobalStartState kTradingGlobals[] = {
     KeepStartState(PaymentChequePrintedDefault),
     KeepStartState(AgeingAsOfDate),
     KeepStartState(AgeingByDueDate),
+    // returns.cpp
+    KeepStartState(Returns),
+    KeepStartState(ReturnDate),
+    KeepStartState(ReturnPeriod13),
+    KeepStartState(ReturnChequePrintedDefault),
 };
 
 }  // namespace
@@ -57,6 +63,7 @@ void ResetTradingForTest() {
     DisposeAndClear(&TermsWorkCopy);
     ReleaseRecurringSale();
     DisposePayments();
+    DisposeReturns();
     ResetLedgerForTest();
     RestoreStartStates(kTradingGlobals);
 }
