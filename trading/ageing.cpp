@@ -7,6 +7,7 @@
 #include "app/listchoices.h"
 #include "app/modules.h"
 #include "app/periods.h"
+#include "data/datafile.h"
 #include "data/tables.h"
 #include "ledger/layouts.h"
 #include "ledger/recordio.h"
@@ -38,6 +39,35 @@ int16_t Side(int16_t ledger) { return ledger == kPurchasesLedger ? 1 : 0; }
 Date DocumentDate(int16_t document) { return ReadRecordLong(kInvoicesTable, document, InvoiceAt::kDate); }
 int16_t DocumentCard(int16_t document) { return StoredWord(kInvoicesTable, document, InvoiceAt::kCard); }
 
+// What ageing reads of a document, taken in one read of its record: the
+// walks over thousands of documents read each one once.
+struct AgedDocument {
+    Date date;
+    double due;
+    int16_t card, statusNext, cardStatusNext;
+};
+constexpr int kAgedBytes = InvoiceAt::kBalanceDue + 8;
+
+AgedDocument ReadAgedDocument(int16_t document) {
+    uint8_t bytes[kAgedBytes];
+    StoredBytes(kInvoicesTable, document, 0, kAgedBytes, bytes);
+    AgedDocument d;
+    d.date = Date(GetInt32LE(bytes + InvoiceAt::kDate));
+    d.due = GetDoubleLE(bytes + InvoiceAt::kBalanceDue);
+    d.card = GetInt16LE(bytes + InvoiceAt::kCard);
+    d.statusNext = GetInt16LE(bytes + InvoiceAt::kStatusNext);
+    d.cardStatusNext = GetInt16LE(bytes + InvoiceAt::kCardStatusNext);
+    return d;
+}
+
+// The document's balance, made positive for the ledger, into the total
+// and its bucket.
+void AddAged(int16_t ledger, const AgedDocument& d, double* totals, int32_t termsDays) {
+    double due = ledger == kPurchasesLedger ? -d.due : d.due;
+    totals[0] += due;
+    totals[1 + AgeingBucketOf(ledger, d.date, termsDays)] += due;
+}
+
 // The document's terms when ageing by due date; 0 otherwise, where the
 // terms do not count.
 int32_t TermsFor(int16_t ledger, int16_t card, int16_t document) {
@@ -50,15 +80,26 @@ void ZeroValues(double* values) {
 
 }  // namespace
 
-int32_t CardAgeingTerms(int16_t card, Date documentDate) {
-    int32_t days = StoredWord(kCardsTable, card, CardAt::kBalanceDueDays);
-    if (CardTermsKind(card) == 3) {
-        int32_t until = 0;
-        DaysUntilDayOfMonth(documentDate, int16_t(days + 1), &until);
-        return until;
-    }
-    return days;
+namespace {
+
+// A card's terms: its balance-due days, or the day index of the month.
+struct CardTerms {
+    int32_t days;
+    bool dayOfMonth;
+};
+CardTerms TermsOfCard(int16_t card) {
+    return {StoredWord(kCardsTable, card, CardAt::kBalanceDueDays), CardTermsKind(card) == 3};
 }
+int32_t TermsForDate(const CardTerms& terms, Date documentDate) {
+    if (!terms.dayOfMonth) return terms.days;
+    int32_t until = 0;
+    DaysUntilDayOfMonth(documentDate, int16_t(terms.days + 1), &until);
+    return until;
+}
+
+}  // namespace
+
+int32_t CardAgeingTerms(int16_t card, Date documentDate) { return TermsForDate(TermsOfCard(card), documentDate); }
 
 int16_t AgeingBucketOf(int16_t ledger, Date documentDate, int32_t termsDays) {
     Date asOf = AgeingAsOfDate[Side(ledger)];
@@ -72,18 +113,18 @@ int16_t AgeingBucketOf(int16_t ledger, Date documentDate, int32_t termsDays) {
 
 void AgeingBucket(int16_t ledger, int16_t document, double* totals, int32_t termsDays) {
     if (document == 0) return;
-    double due = StoredDouble(kInvoicesTable, document, InvoiceAt::kBalanceDue);
-    if (ledger == kPurchasesLedger) due = -due;
-    totals[0] += due;
-    totals[1 + AgeingBucketOf(ledger, DocumentDate(document), termsDays)] += due;
+    AddAged(ledger, ReadAgedDocument(document), totals, termsDays);
 }
 
 void AgeCardDocuments(int16_t ledger, int16_t card, double* totals) {
     if (card == 0) return;
+    bool byDue = AgeingByDueDate[Side(ledger)] != 0;
+    CardTerms terms = TermsOfCard(card);
     for (int16_t status : kAgedStatuses) {
-        for (int16_t doc = StoredWord(kCardsTable, card, CardInvoicesAt::kHeads + 2 * status); doc != 0;
-             doc = StoredWord(kInvoicesTable, doc, InvoiceAt::kCardStatusNext)) {
-            AgeingBucket(ledger, doc, totals, TermsFor(ledger, card, doc));
+        for (int16_t doc = StoredWord(kCardsTable, card, CardInvoicesAt::kHeads + 2 * status); doc != 0;) {
+            AgedDocument d = ReadAgedDocument(doc);
+            AddAged(ledger, d, totals, byDue ? TermsForDate(terms, d.date) : 0);
+            doc = d.cardStatusNext;
         }
     }
 }
@@ -102,9 +143,10 @@ void ComputeAgeingTotals(int16_t ledger, double* totals) {
         }
         for (int16_t status : kAgedStatuses) {
             int k = 5 * side + status;
-            for (int16_t doc = GetHeaderWord(kInvoicesTable, InvoicesHeader::kHeads + 2 * k); doc != 0;
-                 doc = StoredWord(kInvoicesTable, doc, InvoiceAt::kStatusNext)) {
-                AgeingBucket(ledger, doc, totals, 0);
+            for (int16_t doc = GetHeaderWord(kInvoicesTable, InvoicesHeader::kHeads + 2 * k); doc != 0;) {
+                AgedDocument d = ReadAgedDocument(doc);
+                AddAged(ledger, d, totals, 0);
+                doc = d.statusNext;
             }
         }
         break;
