@@ -10,6 +10,7 @@
 #include "app/numbering.h"
 #include "app/numbertext.h"
 #include "app/periods.h"
+#include "data/settings.h"
 #include "data/tables.h"
 #include "ledger/balances.h"
 #include "ledger/layouts.h"
@@ -102,8 +103,7 @@ Handle MemoWithCard(int16_t item, int16_t card) {
     char text[256], name[256];
     Text(item, text);
     GetCardNameFirstLast(card, name);
-    size_t used = std::strlen(text);
-    CopyStringMax(name, text + used, int(255 - used));
+    ConcatString(text, name, text);
     return NewStringHandle(text);
 }
 
@@ -130,6 +130,19 @@ void RefuseMissingAccount(int16_t role, int16_t ledger) {
 }
 
 }  // namespace
+
+bool AllocatesAutomatically() {
+    constexpr int kAutomaticAllocationBit = 16;
+    return (PreferenceBits[kAutomaticAllocationBit / 8] >> (kAutomaticAllocationBit % 8)) & 1;
+}
+
+void DisposeTransactionHeader(Handle* header) {
+    if (*header == nullptr) return;
+    TransactionHeader* h = reinterpret_cast<TransactionHeader*>(*header);
+    DisposeAndClear(&h->memo);
+    DisposeAndClear(&h->secondText);
+    DisposeAndClear(header);
+}
 
 const AllocationAccounts& AllocationAccountsOf(int16_t ledger) { return kAccounts[ledger == kPurchasesLedger]; }
 
@@ -380,12 +393,10 @@ void PostAllocation(int16_t ledger, Handle rows, double extra, TransactionHeader
         char s0[256], word[256], s1[256], s2[256], s3[256];
         NumToString(overpaid, s0);
         Text(sale ? kAllocWordSaleOverpaid : kAllocWordPurchaseOverpaid, word);
-        size_t used = std::strlen(s0);
-        CopyStringMax(word, s0 + used, int(255 - used));
+        ConcatString(s0, word, s0);
         if (overpaid > 1) {
             Text(kAllocWordPlural, word);
-            used = std::strlen(s0);
-            CopyStringMax(word, s0 + used, int(255 - used));
+            ConcatString(s0, word, s0);
         }
         Text(sale ? kAllocWordCustomerOverpaid : kAllocWordSupplierOverpaid, s1);
         Text(sale ? kAllocWordReceived : kAllocWordPaid, s2);
@@ -488,16 +499,13 @@ void BuildAllocationReversal(int16_t ledger, TransactionHeader* header, Handle l
     FreeTexts(header);
     char memo[256], piece[256];
     Text(kAllocReversalMemo, memo);
-    size_t used = std::strlen(memo);
-    CopyStringMax(old, memo + used, int(255 - used));
+    ConcatString(memo, old, memo);
     GetCardNameFirstLast(card, piece);
     if (piece[0] != 0) {
         char more[256];
         Text(kAllocReversalMemoCard, more);
-        used = std::strlen(memo);
-        CopyStringMax(more, memo + used, int(255 - used));
-        used = std::strlen(memo);
-        CopyStringMax(piece, memo + used, int(255 - used));
+        ConcatString(memo, more, memo);
+        ConcatString(memo, piece, memo);
     }
     header->memo = NewStringHandle(memo);
 

@@ -96,6 +96,12 @@ struct AllocationAccounts {
 };
 const AllocationAccounts& AllocationAccountsOf(int16_t ledger);
 
+// Whether the company spreads a changed amount over the documents by
+// itself (preference bit 16).
+bool AllocatesAutomatically();
+// Frees a Handle of one TransactionHeader with its texts; null after.
+void DisposeTransactionHeader(Handle* header);
+
 // The early-payment discount still due on the document at its ledger's
 // payment date, with the ledger's sign; 0 when none.
 double DiscountAvailable(int16_t invoice);

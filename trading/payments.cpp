@@ -35,22 +35,9 @@ uint8_t PaymentChequePrintedDefault = 0;
 namespace {
 
 constexpr int16_t kPaymentsListBase = 24;  // CustomerOpenSalesList, SupplierOpenPurchasesList
-constexpr int kAutomaticAllocationBit = 16;
 
 int16_t Side(int16_t ledger) { return ledger == kPurchasesLedger ? 1 : 0; }
 int16_t KindOf(int16_t ledger) { return int16_t(ApplyPaymentsWindow + Side(ledger)); }
-
-bool AllocatesAutomatically() {
-    return (PreferenceBits[kAutomaticAllocationBit / 8] >> (kAutomaticAllocationBit % 8)) & 1;
-}
-
-void FreeHeader(Handle* header) {
-    if (*header == nullptr) return;
-    TransactionHeader* h = reinterpret_cast<TransactionHeader*>(*header);
-    DisposeAndClear(&h->memo);
-    DisposeAndClear(&h->secondText);
-    DisposeAndClear(header);
-}
 
 // The reference of a receipt, and of any reversal, was drawn from the
 // journal's numbering and goes back when it is not recorded; a cheque
@@ -75,18 +62,13 @@ void RestoreSavedDate(int16_t ledger) {
 
 void DisposeEntry(int16_t ledger) {
     PaymentEntry& p = Payments[Side(ledger)];
-    FreeHeader(&p.header);
+    DisposeTransactionHeader(&p.header);
     DisposeAndClear(&p.lines);
     DisposeAndClear(&p.rows);
 }
 
 int16_t BankAccountFor(int16_t ledger) {
     return ledger == kSalesLedger ? LinkedAccount(AllocationAccountsOf(ledger).bank) : PaymentAccount;
-}
-
-void AppendText(char* text, const char* more) {
-    size_t used = std::strlen(text);
-    CopyStringMax(more, text + used, int(255 - used));
 }
 
 }  // namespace
@@ -105,7 +87,7 @@ double PaymentAmount(int16_t ledger) {
 
 void ResetPayment(int16_t ledger) {
     PaymentEntry& p = Payments[Side(ledger)];
-    FreeHeader(&p.header);
+    DisposeTransactionHeader(&p.header);
     DisposeAndClear(&p.lines);
     NewClearedHandle(&p.header, int32_t(sizeof(TransactionHeader)));
     TransactionHeader* h = PaymentHeaderOf(ledger);
@@ -170,7 +152,7 @@ void SetPaymentCard(int16_t ledger, int16_t card, bool warn) {
             GetIndString(text, kPaymentMessages, kPaymentMemo);
             char name[256];
             GetCardNameFirstLast(card, name);
-            AppendText(text, name);
+            ConcatString(text, name, text);
             h->memo = NewStringHandle(text);
         }
         if (PaymentCard[side] != 0) p.unapplied = Round2(PaymentAmount(ledger) - p.extra);

@@ -32,34 +32,16 @@ uint8_t ReturnChequePrintedDefault = 0;
 namespace {
 
 constexpr int16_t kReturnsListBase = 28;  // the card's documents, sales and purchases
-constexpr int kAutomaticAllocationBit = 16;
 constexpr int16_t kWordSalesAmount = 21, kWordPurchasesAmount = 20;  // of 'STR#' 20008
 
 int16_t Side(int16_t ledger) { return ledger == kPurchasesLedger ? 1 : 0; }
 int16_t KindOf(int16_t ledger) { return int16_t(SalesSettleReturnsWindow + Side(ledger)); }
 
-bool AllocatesAutomatically() {
-    return (PreferenceBits[kAutomaticAllocationBit / 8] >> (kAutomaticAllocationBit % 8)) & 1;
-}
-
-void FreeHeader(Handle* header) {
-    if (*header == nullptr) return;
-    TransactionHeader* h = reinterpret_cast<TransactionHeader*>(*header);
-    DisposeAndClear(&h->memo);
-    DisposeAndClear(&h->secondText);
-    DisposeAndClear(header);
-}
-
 void DisposeEntry(int16_t ledger) {
     ReturnEntry& r = Returns[Side(ledger)];
-    FreeHeader(&r.header);
+    DisposeTransactionHeader(&r.header);
     DisposeAndClear(&r.lines);
     DisposeAndClear(&r.rows);
-}
-
-void AppendText(char* text, const char* more) {
-    size_t used = std::strlen(text);
-    CopyStringMax(more, text + used, int(255 - used));
 }
 
 // The settlement's amount: on the debit side of a sales application and
@@ -81,7 +63,7 @@ void BuildReturnTransaction(int16_t ledger) {
     int16_t side = Side(ledger);
     ReturnEntry& r = Returns[side];
     bool refund = RefundMode[side] != 0, sale = ledger == kSalesLedger;
-    FreeHeader(&r.header);
+    DisposeTransactionHeader(&r.header);
     DisposeAndClear(&r.lines);
     double due = StoredDouble(kInvoicesTable, r.credit, InvoiceAt::kBalanceDue);
     r.creditAmount = Round2(sale ? -due : due);
@@ -98,9 +80,9 @@ void BuildReturnTransaction(int16_t ledger) {
     char memo[256], piece[256];
     GetCardName(ReturnsCard[side], memo);
     GetIndString(piece, kReturnMessages, sale ? kReturnWordSaleCredit : kReturnWordPurchaseCredit);
-    AppendText(memo, piece);
+    ConcatString(memo, piece, memo);
     StoredText(kInvoicesTable, r.credit, InvoiceAt::kNumber, InvoiceAt::kNumberRoom, piece);
-    AppendText(memo, piece);
+    ConcatString(memo, piece, memo);
     h->memo = NewStringHandle(memo);
 
     PostingLine* l = ReturnLinesOf(ledger);
@@ -264,7 +246,7 @@ void RecordReturn(int16_t ledger) {
         RecordAllocation(ledger, r.rows, r.extra, h, &r.lines, ReturnsCard[side], kReturnsSlot);
     }
     if (AbortFlag) return;
-    FreeHeader(&r.header);
+    DisposeTransactionHeader(&r.header);
     DisposeAndClear(&r.lines);
     PostDeferred(QueueClose, KindOf(ledger));
     ReturnsFlag[side] = 0;
