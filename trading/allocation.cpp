@@ -491,6 +491,30 @@ void PostAllocation(int16_t ledger, Handle rows, double extra, TransactionHeader
     DisposHandle(workHandle);
 }
 
+void ReadAllocationRows(int16_t ledger, Handle lines, Handle* rows, double* extra, int16_t* card) {
+    int16_t n = PostingLineCount(lines);
+    for (int16_t i = 1; i < n; ++i) {
+        PostingLine l = LinesOf(lines)[i];
+        double amount = l.debit != 0 ? l.debit : -l.credit;
+        if (l.card != 0) *card = l.card;
+        if (l.invoice == 0) {
+            if (l.card != 0) *extra = Round2(ledger == kSalesLedger ? l.credit - l.debit : l.debit - l.credit);
+            continue;
+        }
+        int16_t at = FindAllocationRow(*rows, l.invoice);
+        if (at < 0) {
+            AppendAllocationRow(rows, l.invoice, false);
+            at = int16_t(AllocationRowCount(*rows) - 1);
+        }
+        AllocationRow& r = AllocationRowsOf(*rows)[at];
+        if (l.invoiceSlot == kDiscountsSlot) {
+            r.RowDiscount = Round2(amount);
+        } else {
+            r.RowAppliedAmount = Round2(ledger == kSalesLedger ? -amount : amount);
+        }
+    }
+}
+
 void BuildAllocationReversal(int16_t ledger, TransactionHeader* header, Handle lines, Handle rows, int16_t card,
                              double* remainingDiscounts) {
     char old[9];

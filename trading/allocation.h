@@ -162,6 +162,12 @@ inline void RecordAllocation(int16_t ledger, Handle rows, double extra, Transact
     PostAllocation(ledger, rows, extra, header, lines, card, invoiceSlot, true);
 }
 
+// The rows of a recorded allocation read back from its lines (the first
+// line, the bank or the credit, is passed over): each document's applied
+// amount and discount, the extra amount of a card line without a
+// document, and the card.
+void ReadAllocationRows(int16_t ledger, Handle lines, Handle* rows, double* extra, int16_t* card);
+
 // Turns a recorded allocation into the entry that reverses it: a new
 // reference, the memo naming the old one, every line's sides exchanged,
 // every row negated; *remainingDiscounts the discounts that stay posted.

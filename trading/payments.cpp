@@ -316,27 +316,7 @@ void LoadRecordedPayment(int16_t ledger, int16_t line) {
         return;
     }
     int16_t card = 0;
-    int16_t n = PostingLineCount(p.lines);
-    for (int16_t i = 1; i < n; ++i) {
-        PostingLine l = PaymentLinesOf(ledger)[i];
-        double amount = l.debit != 0 ? l.debit : -l.credit;
-        if (l.card != 0) card = l.card;
-        if (l.invoice != 0) {
-            int16_t at = FindAllocationRow(p.rows, l.invoice);
-            if (at < 0) {
-                AppendAllocationRow(&p.rows, l.invoice, false);
-                at = int16_t(AllocationRowCount(p.rows) - 1);
-            }
-            AllocationRow& r = AllocationRowsOf(p.rows)[at];
-            if (l.invoiceSlot == kPaymentsSlot || l.invoiceSlot == kDepositsSlot) {
-                r.RowAppliedAmount = Round2(ledger == kSalesLedger ? -amount : amount);
-            } else if (l.invoiceSlot == kDiscountsSlot) {
-                r.RowDiscount = Round2(amount);
-            }
-        } else if (l.card != 0) {
-            p.extra = Round2(ledger == kSalesLedger ? l.credit - l.debit : l.debit - l.credit);
-        }
-    }
+    ReadAllocationRows(ledger, p.lines, &p.rows, &p.extra, &card);
     if (ledger == kPurchasesLedger) PaymentAccount = PaymentLinesOf(ledger)->account;
     p.savedDate = *PaymentDateOf(ledger);
     p.savedPeriod13 = PaymentPeriod13;

@@ -14,6 +14,7 @@
 #include "data/tables.h"
 #include "ledger/balances.h"
 #include "ledger/recordio.h"
+#include "ledger/transactions.h"
 #include "platform/alert.h"
 #include "platform/deferred.h"
 #include "platform/globals.h"
@@ -250,6 +251,77 @@ void RecordReturn(int16_t ledger) {
     DisposeAndClear(&r.lines);
     PostDeferred(QueueClose, KindOf(ledger));
     ReturnsFlag[side] = 0;
+    if (state == 4) {
+        ReturnDate = r.savedDate;
+        ReturnPeriod13 = r.savedPeriod13;
+        ReturnsState[side] = 0;
+    }
+}
+
+void LoadRecordedReturn(int16_t ledger, int16_t line) {
+    int16_t side = Side(ledger);
+    ReleaseReturn(ledger);
+    ReturnEntry& r = Returns[side];
+    r.savedDate = ReturnDate;
+    r.savedPeriod13 = ReturnPeriod13;
+    r.firstLine = FirstLineOfTransaction(line);
+    ReadTransaction(r.firstLine, &r.header, &r.lines);
+    NewClearedHandle(&r.rows, 0);
+    if (r.header == nullptr || PostingLineCount(r.lines) < 2) {
+        DisposeEntry(ledger);
+        r = ReturnEntry{};
+        return;
+    }
+    ReturnDate = ReturnHeaderOf(ledger)->date;
+    ReturnPeriod13 = ReturnHeaderOf(ledger)->period13;
+    const PostingLine first = ReturnLinesOf(ledger)[0], second = ReturnLinesOf(ledger)[1];
+    if (first.invoice == 0) {
+        // A refund's first line is the bank's; its second settles the credit.
+        RefundMode[side] = second.invoiceSlot == kReturnsSlot ? 1 : 0;
+        ReturnsCard[side] = second.card;
+        r.credit = second.invoice;
+    } else {
+        RefundMode[side] = 0;
+        ReturnsCard[side] = first.card;
+        r.credit = first.invoice;
+        int16_t card = first.card;
+        ReadAllocationRows(ledger, r.lines, &r.rows, &r.extra, &card);
+    }
+    double due = StoredDouble(kInvoicesTable, r.credit, InvoiceAt::kBalanceDue);
+    r.creditAmount = Round2(ledger == kSalesLedger ? -due : due);
+    bool changeable = IsRecordChangeable(kJournalLinesTable, r.firstLine);
+    ReturnsState[side] = changeable ? 2 : 3;
+    if (changeable) WarnIfReconciled(1, r.firstLine);
+    ReturnsFlag[side] = 0;
+    r.currentRow = 0;
+}
+
+void EraseReturn(int16_t ledger) {
+    int16_t side = Side(ledger);
+    ReturnEntry& r = Returns[side];
+    switch (ReturnsState[side]) {
+    case 2:
+        if (!CanTakeBackAllocation(ledger, r.firstLine, r.lines)) return;
+        // An applied credit's discounts and extra amount were posted with
+        // it and go with it.
+        DeleteRecordedAllocation(r.firstLine);
+        r.firstLine = 0;
+        PostDeferred(QueueClose, KindOf(ledger));
+        ReleaseReturn(ledger);
+        return;
+    case 3:
+        if (!CanTakeBackAllocation(ledger, r.firstLine, r.lines)) return;
+        BuildAllocationReversal(ledger, ReturnHeaderOf(ledger), r.lines, r.rows, ReturnsCard[side], &r.reversedDiscount);
+        r.extra = Round2(-r.extra);
+        ReturnsState[side] = 4;
+        ReturnsFlag[side] = 1;
+        r.currentRow = 0;
+        return;
+    default:
+        PostDeferred(QueueClose, KindOf(ledger));
+        ReleaseReturn(ledger);
+        return;
+    }
 }
 
 void ReleaseReturn(int16_t ledger) {

@@ -66,6 +66,13 @@ void RefreshReturnsAllocationsOfCurrent();
 // Records the settlement; refuses with an alert and AbortFlag money not
 // applied, a zero amount, a missing linked account or a closed date.
 void RecordReturn(int16_t ledger);
+// Loads the recorded settlement that holds journal line `line`: its
+// mode, credit, card, rows and extra amount; state 2 or 3.
+void LoadRecordedReturn(int16_t ledger, int16_t line);
+// Erase: discards a new settlement or a prepared reversal, deletes a
+// recorded one (state 2) with the discounts and extra amount posted with
+// it, or prepares the reversal of a locked one (state 3).
+void EraseReturn(int16_t ledger);
 // Frees what the ledger's settlement holds, giving an unused reference
 // back; the state becomes 0.
 void ReleaseReturn(int16_t ledger);

@@ -132,6 +132,52 @@ TEST_F(ReturnsTest, ARefundWithoutItsBankAccountPostsNothing) {
     DropQueuedActions();
 }
 
+// A recorded settlement reopened from one of its lines finds its mode
+// from its lines; deleting it gives both documents back their balances.
+TEST_F(ReturnsTest, ARecordedSettlementReopensInItsModeAndIsDeletedWhole) {
+    int16_t credit = Sale("C1", -50.00, Day(2024, 5, 12));
+    int16_t sale = Sale("S1", 80.00, Day(2024, 5, 10));
+    int16_t refunded = Sale("C2", -20.00, Day(2024, 5, 12));
+    ChooseReturnCredit(kSalesLedger, credit);
+    RefreshReturnRows(kSalesLedger);
+    SetReturnAmount(kSalesLedger, 45.00);
+    SetReturnRowApplied(kSalesLedger, FindAllocationRow(R(0).rows, sale), 40.00);
+    R(0).extra = 5.00;  // the rest beyond the documents
+    R(0).unapplied = 0;
+    int16_t before = LastLine();
+    RecordReturn(kSalesLedger);
+    ASSERT_FALSE(AbortFlag);
+    int16_t applied = FirstLineAfter(before);
+    ChooseReturnCredit(kSalesLedger, int16_t(-refunded));
+    before = LastLine();
+    RecordReturn(kSalesLedger);
+    ASSERT_FALSE(AbortFlag);
+    int16_t refund = FirstLineAfter(before);
+    DropQueuedActions();
+    ExpectBooksSound();
+
+    LoadRecordedReturn(kSalesLedger, refund);
+    EXPECT_EQ(RefundMode[0], 1);
+    EXPECT_EQ(Returns[0].credit, refunded);
+    EXPECT_EQ(ReturnsState[0], 2);
+    LoadRecordedReturn(kSalesLedger, applied);
+    EXPECT_EQ(RefundMode[0], 0);
+    EXPECT_EQ(Returns[0].credit, credit);
+    EXPECT_EQ(ReturnsCard[0], kCustomer);
+    EXPECT_DOUBLE_EQ(Returns[0].extra, 5.00);
+    ASSERT_EQ(AllocationRowCount(R(0).rows), 1);
+    EXPECT_DOUBLE_EQ(AllocationRowsOf(R(0).rows)[0].RowAppliedAmount, 40.00);
+
+    EraseReturn(kSalesLedger);
+    ASSERT_FALSE(AbortFlag);
+    DropQueuedActions();
+    ExpectBooksSound();
+    EXPECT_DOUBLE_EQ(BalanceDueOf(credit), -50.00);
+    EXPECT_DOUBLE_EQ(BalanceDueOf(sale), 80.00);
+    EXPECT_DOUBLE_EQ(AccountMoney(kExtraIncome, AccountField::kBalance), 0);
+    EXPECT_EQ(ReturnsState[0], 0);
+}
+
 TEST_F(ReturnsTest, ChoosingNothingClosesTheWindow) {
     ChooseReturnCredit(kSalesLedger, 0);
     ASSERT_NE(DeferredQueueAnchor[QueueClose], nullptr);
