@@ -53,3 +53,7 @@ void AgeingDrillDown(int16_t ledger, int16_t record);
 // line of the transaction it recorded: the sale or purchase for the
 // entry windows (26 to 29), the line itself for every other kind.
 int16_t RecordShownForLine(int16_t kind, int16_t line);
+
+// Fills the handler table's rows of Analyse Debtors and Analyse
+// Creditors (kinds 52 and 53).
+void InstallAgeingWindows();

@@ -406,4 +406,5 @@ void InstallPaymentsAndAgeing() {
     Modules.RefreshPaymentAllocations = RefreshPaymentAllocationsOfCurrent;
     Modules.RefreshReturnsAllocations = RefreshReturnsAllocationsOfCurrent;
     Modules.ResetItemDefaults = ResetTradingFileState;
+    InstallAgeingWindows();
 }
