@@ -22,4 +22,5 @@ void InstallTradingModules() {
     InstallSalesAndPurchases();
     InstallSaleEntryWindows();
     Modules.ResetItemDefaults = ResetItemDefaults;
+    InstallPaymentsAndAgeing();
 }

@@ -4,13 +4,17 @@
 #include "ledger/vat.h"
 #include "platform/memory.h"
 #include "platform/reset.h"
+#include "trading/ageing.h"
+#include "trading/allocation.h"
 #include "trading/analysis.h"
 #include "trading/comments.h"
 #include "trading/jobs.h"
+#include "trading/payments.h"
 #include "trading/piechart.h"
 #include "trading/recurringsale.h"
-#include "trading/salerecord.h"
+#include "trading/returns.h"
 #include "trading/saleentry.h"
+#include "trading/salerecord.h"
 #include "trading/trading.h"
 
 namespace {
@@ -70,6 +74,19 @@ const GlobalStartState kTradingGlobals[] = {
     KeepStartState(RecurringSaleLines),
     KeepStartState(RecurringSaleRecalled),
     KeepStartState(DocumentFormToPrint),
+    // allocation.cpp, payments.cpp, ageing.cpp
+    KeepStartState(SalesPaymentDate),
+    KeepStartState(PurchasePaymentDate),
+    KeepStartState(PaymentPeriod13),
+    KeepStartState(Payments),
+    KeepStartState(PaymentChequePrintedDefault),
+    KeepStartState(AgeingAsOfDate),
+    KeepStartState(AgeingByDueDate),
+    // returns.cpp
+    KeepStartState(Returns),
+    KeepStartState(ReturnDate),
+    KeepStartState(ReturnPeriod13),
+    KeepStartState(ReturnChequePrintedDefault),
 };
 
 }  // namespace
@@ -79,6 +96,8 @@ void ResetTradingForTest() {
     DisposePieData(&PieAngles, &PieValues, &PieIds);
     ReleaseRecurringSale();
     ReleaseSaleEntriesForTest();
+    DisposePayments();
+    DisposeReturns();
     ResetLedgerForTest();
     RestoreStartStates(kTradingGlobals);
 }

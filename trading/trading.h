@@ -72,3 +72,4 @@ void InstallItemsList();
 void InstallBreakdownAndListEditors();  // kinds 90, 98 and 99
 void InstallSalesAndPurchases();
 void InstallSaleEntryWindows();
+void InstallPaymentsAndAgeing();

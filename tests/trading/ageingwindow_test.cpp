@@ -1,0 +1,73 @@
+// ageingwindow_test.cpp -- Analyse Debtors with three customers' sales:
+// its rows and totals as a person sees them (analyse-debtors.png), and
+// the zoom arrow of a customer's row showing that customer's documents.
+#include "app/listchoices.h"
+#include "app/lists.h"
+#include "tests/trading/tradingtest.h"
+#include "trading/ageing.h"
+#include "trading/cards.h"
+#include "trading/sales.h"
+
+namespace tradingtest {
+namespace {
+
+class AgeingWindowTest : public TradingTest {
+protected:
+    void SetUp() override {
+        TradingTest::SetUp();
+        if (HasFatalFailure()) return;
+        ResetAgeingState();
+        AgeingAsOfDate[0] = listfixture::DateOf(2024, 6, 30);
+    }
+    void TearDown() override {
+        ResetAgeingState();
+        TradingTest::TearDown();
+    }
+
+    // An open sale as the store keeps one: in the card's and the
+    // ledger's status chains, owing `due`.
+    static int16_t OpenSale(int16_t card, const char* number, int month, int day, double due) {
+        int16_t invoice = 0;
+        EXPECT_TRUE(NewRecord(kInvoicesTable, kInvoiceKind, &invoice));
+        ChangeRecord(kInvoicesTable, invoice, [&](uint8_t* r) {
+            PutInt16LE(r + InvoiceAt::kCard, card);
+            PutInt32LE(r + InvoiceAt::kDate, int32_t(listfixture::DateOf(2024, month, day)));
+            PutInt16LE(r + InvoiceAt::kFlags, int16_t(due < 0 ? kInvoiceInCredit : kInvoiceOpen));
+            PutDoubleLE(r + InvoiceAt::kSlots, due);
+            PutDoubleLE(r + InvoiceAt::kBalanceDue, due);
+            std::memcpy(r + InvoiceAt::kNumber, number, std::strlen(number));
+        });
+        LinkInvoiceByStatus(invoice);
+        return invoice;
+    }
+};
+
+TEST_F(AgeingWindowTest, TheDebtorsAreListedWithTheirAgedBalances) {
+    int16_t abbot = CreateCard(kCustomerCard, false, "Abbot Supplies");
+    int16_t brook = CreateCard(kCustomerCard, false, "Brook & Daughters");
+    int16_t corran = CreateCard(kCustomerCard, false, "Corran Mills");
+    ASSERT_NE(corran, 0);
+    OpenSale(abbot, "00000101", 6, 20, 120.00);
+    OpenSale(abbot, "00000102", 4, 15, 80.00);
+    OpenSale(brook, "00000103", 5, 20, 250.00);
+    OpenSale(brook, "00000104", 5, 25, -40.00);
+    OpenSale(corran, "00000105", 2, 1, 310.50);
+
+    Open(AnalyseDebtorsWindow);
+    ASSERT_NE(Window(AnalyseDebtorsWindow), HWND(0));
+    Pump();
+    EXPECT_EQ(ListRecordCount(SalesByModeList), 3);
+    EXPECT_EQ(ItemOf(AnalyseDebtorsWindow, 1002)->recno, abbot);
+    EXPECT_EQ(ItemOf(AnalyseDebtorsWindow, 1012)->recno, brook);
+    ExpectPicture(AnalyseDebtorsWindow, "analyse-debtors.png");
+
+    // The zoom arrow of Brook's row shows Brook's documents.
+    ClickItem(AnalyseDebtorsWindow, 1012);
+    Pump();
+    EXPECT_EQ(AgeingMode[0], 1);
+    EXPECT_EQ(AgeingCard[0], brook);
+    EXPECT_EQ(ListRecordCount(SalesByModeList), 2);
+}
+
+}  // namespace
+}  // namespace tradingtest
