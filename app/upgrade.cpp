@@ -210,8 +210,9 @@ void RunUpgrade() {
     SetWaitCursor();
     HWND dialog = ShowUpgradeDialog();
     UpgradeAccounts(dialog);
-    // FIXME: the card histories need the card module's AddCardHistory;
-    // until it exists they wait, and the file stays marked not upgraded.
+    // The card histories need the card module's AddCardHistory; without
+    // it (a framework without the trading side) they wait, and the file
+    // stays marked not upgraded.
     bool cards = Modules.AddCardHistory != nullptr;
     if (cards) UpgradeCardHistories(dialog);
     uint16_t flags = CompanyFlags | kFlagOpenedByThisRelease;

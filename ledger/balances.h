@@ -70,5 +70,5 @@ struct InvoiceStatusLists {
     void (*UnlinkInvoiceByStatus)(int16_t invoice);
     void (*LinkInvoiceByStatus)(int16_t invoice);
 };
-// FIXME: filled by the sale and purchase store when it is built.
+// Filled by the sale and purchase store at start-up.
 extern InvoiceStatusLists InvoiceLists;
