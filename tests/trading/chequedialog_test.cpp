@@ -32,12 +32,9 @@ constexpr int16_t kRecordButton = 0;
 constexpr int kLastChequeAt = 20;  // the account's last cheque number
 constexpr int16_t kLastChequeCode = 1117;
 
-// Steps that select all of the focused edit item and type over it.
+// Types text over all of the focused edit item (an empty text deletes it).
 void TypeOver(const char* text) {
-    PushScreenKey(VK_END);
-    PushScreenKeyDown(VK_SHIFT);
-    PushScreenKey(VK_HOME);
-    PushScreenKeyUp(VK_SHIFT);
+    SendMessage(GetFocus(), EM_SETSEL, 0, MAKELONG(0, -1));
     PushScreenKey(VK_DELETE);
     PushScreenText(text);
 }
