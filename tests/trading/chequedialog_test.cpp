@@ -26,8 +26,9 @@ using listfixture::kCredit;
 using listfixture::kHeader;
 using listfixture::kPostable;
 
-constexpr int16_t kPurchaseKind = PurchaseItemEntryWindow;
+constexpr int16_t kPurchaseKind = PurchaseItemEntryWindow, kPurchaseAccountKind = PurchaseAccountEntryWindow;
 constexpr int16_t kCardItem = 212, kPaidTodayItem = 222, kFirstCell = 1001;
+constexpr int16_t kAccountCardItem = 211, kAccountPaidTodayItem = 215;
 constexpr int16_t kRecordButton = 0;
 constexpr int kLastChequeAt = 20;  // the account's last cheque number
 constexpr int16_t kLastChequeCode = 1117;
@@ -104,16 +105,21 @@ protected:
         ReleaseRecord(kAccountsTable, R("Bank Account"));
         return number;
     }
-    // A purchase of four binders at 6.00, all paid today, in the window.
-    void TypePaidPurchase() {
-        Open(kPurchaseKind);
-        ClickItem(kPurchaseKind, kCardItem);
+    // A purchase of 24.00, all paid today: four binders at 6.00 in the
+    // item layout, or 24.00 of purchases in the account layout.
+    void TypePaidPurchase(int16_t kind = kPurchaseKind) {
+        bool items = kind == kPurchaseKind;
+        Open(kind);
+        ClickItem(kind, items ? kCardItem : kAccountCardItem);
         TypeField("Quayside");
-        ClickItem(kPurchaseKind, kFirstCell);
-        TypeField("4");
-        TypeField("B200");
-        ClickItem(kPurchaseKind, kPaidTodayItem);
+        ClickItem(kind, kFirstCell);
+        TypeField(items ? "4" : "Purchases");
+        TypeField(items ? "B200" : "24");
+        ClickItem(kind, items ? kPaidTodayItem : kAccountPaidTodayItem);
         TypeField("24");
+    }
+    static Handle EntryHeader(int16_t kind) {
+        return kind == kPurchaseKind ? ItemEntries[kPurchasesLedger].entry.header : AccountEntries[kPurchasesLedger].entry.header;
     }
     static int16_t LastDocument() {
         return GetHeaderWord(kInvoicesTable, InvoicesHeader::kTails + 2 * (5 * kPurchasesLedger + InvoicesHeader::kNumberChain));
@@ -202,25 +208,33 @@ TEST_F(ChequeDialogTest, TheChequeLooksRight) {
     DisposeAndClear(&memo);
 }
 
-// Recorded with the cheque number changed: the payment goes out of the
-// bank under the typed number, which becomes the bank's last cheque, and
-// the purchase is settled.
+// Recorded with the cheque number changed, from either layout of the
+// purchases window: the payment goes out of the bank under the typed
+// number, which becomes the bank's last cheque, and the purchase is
+// settled.
 TEST_F(ChequeDialogTest, APurchasePaidTodayIsPaidByTheChequeTyped) {
-    TypePaidPurchase();
-    Script({[] { TypeOver("1207"); }, [] { PushScreenKey(VK_RETURN); }});
-    ClickButton(kPurchaseKind, kRecordButton);
-    for (const SeenAlert& a : SeenAlerts()) ADD_FAILURE() << "alert " << a.id << ": " << a.text;
-    ASSERT_NE(LastDocument(), 0);
-    int16_t payment = FirstLineOfTransaction(LastJournalLine());
-    ASSERT_NE(payment, 0);
-    EXPECT_EQ(WordOf(kJournalLinesTable, payment, LineAt::kJournalCode), kCashJournal);
-    EXPECT_EQ(WordOf(kJournalLinesTable, payment, LineAt::kAccount), R("Bank Account"));
-    char reference[LineAt::kReferenceRoom + 1];
-    StoredText(kJournalLinesTable, payment, LineAt::kReference, LineAt::kReferenceRoom, reference);
-    EXPECT_STREQ(reference, "1207");
-    EXPECT_EQ(LastCheque(), 1207) << "the next cheque follows the one written";
-    EXPECT_EQ(ItemEntries[kPurchasesLedger].entry.header, nullptr) << "the window is blank for the next purchase";
-    ExpectBooksSound();
+    struct Case { int16_t kind; const char* number; };
+    const Case cases[] = {{kPurchaseKind, "1207"}, {kPurchaseAccountKind, "1300"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        TypePaidPurchase(c.kind);
+        static const char* typed;
+        typed = c.number;
+        Script({[] { TypeOver(typed); }, [] { PushScreenKey(VK_RETURN); }});
+        ClickButton(c.kind, kRecordButton);
+        for (const SeenAlert& a : SeenAlerts()) ADD_FAILURE() << "alert " << a.id << ": " << a.text;
+        ASSERT_NE(LastDocument(), 0);
+        int16_t payment = FirstLineOfTransaction(LastJournalLine());
+        ASSERT_NE(payment, 0);
+        EXPECT_EQ(WordOf(kJournalLinesTable, payment, LineAt::kJournalCode), kCashJournal);
+        EXPECT_EQ(WordOf(kJournalLinesTable, payment, LineAt::kAccount), R("Bank Account"));
+        char reference[LineAt::kReferenceRoom + 1];
+        StoredText(kJournalLinesTable, payment, LineAt::kReference, LineAt::kReferenceRoom, reference);
+        EXPECT_STREQ(reference, c.number);
+        EXPECT_EQ(LastCheque(), std::stoi(c.number)) << "the next cheque follows the one written";
+        EXPECT_EQ(EntryHeader(c.kind), nullptr) << "the window is blank for the next purchase";
+        ExpectBooksSound();
+    }
 }
 
 // Cancelled: nothing is recorded or posted, the cheque number is not
