@@ -42,6 +42,7 @@
 #include "platform/resource.h"
 #include "platform/strutil.h"
 #include "platform/wintable.h"
+#include "trading/chequedialog.h"
 #include "trading/recurringsale.h"
 #include "trading/saleentry.h"
 #include "trading/sales.h"
@@ -739,7 +740,7 @@ bool RecordAccountSale(int16_t ledger) {
     CheckDateLimits(h->SaleDate, h->IsPeriod13 != 0);
     if (AbortFlag) return false;
     int16_t old = s.entry.mode == kEntryRecorded ? s.entry.document : int16_t(0);
-    if (!ValidateInvoice(false, old, s.entry.header, s.entry.lines, nullptr)) return false;
+    if (!ValidateInvoice(false, old, s.entry.header, s.entry.lines, RunPaidTodayChequeDialog)) return false;
     CloseVatWindowOf(Kind(ledger), &s.vatWindowAsked);
     s.entry.lineLayout = 0;
     int16_t invoice = RecordSaleEntry(ledger, &s.entry);

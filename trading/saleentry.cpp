@@ -61,6 +61,7 @@
 #include "platform/resource.h"
 #include "platform/strutil.h"
 #include "platform/wintable.h"
+#include "trading/chequedialog.h"
 #include "trading/comments.h"
 #include "trading/items.h"
 #include "trading/recurringsale.h"
@@ -1184,7 +1185,7 @@ bool RecordDocument(int16_t ledger, bool asOrder) {
     h->NotPosted = asOrder ? 1 : 0;
     int16_t oldInvoice = mode == kEntryRecorded ? s.entry.document : int16_t(0);
     if (mode == kEntryOrder) h->HasJournalLines = StoredWord(kInvoicesTable, s.entry.document, InvoiceAt::kFirstJournalLine) != 0;
-    if (!ValidateInvoice(mode == kEntryOrder, oldInvoice, s.entry.header, s.entry.lines, nullptr)) {
+    if (!ValidateInvoice(mode == kEntryOrder, oldInvoice, s.entry.header, s.entry.lines, RunPaidTodayChequeDialog)) {
         Header(ledger)->NotPosted = mode == kEntryOrder ? 1 : 0;
         return false;
     }
