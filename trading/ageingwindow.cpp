@@ -42,6 +42,7 @@ enum Column : int16_t {
 };
 constexpr int16_t kTotalsRow = 161, kSharesRow = 166;
 constexpr int16_t kModeCaption = 201, kCardItem = 204, kDocumentItem = 205, kFirstFrame = 207, kLastFrame = 210;
+constexpr int16_t kOptionsButton = 206, kOptionsPicture = 998;
 // The analysis's texts ('STR#' 20000) and the window's label list.
 constexpr int16_t kAgeingTexts = 20000;
 constexpr int16_t kDocumentDateHeadings = 2, kDueDateHeadings = 15, kModeHeadings = 9;
@@ -50,6 +51,7 @@ constexpr int16_t kHeadingLabels = 6, kFirstHeading = 220;
 int16_t LedgerOfKind(int16_t kind) { return int16_t(kind - AnalyseDebtorsWindow); }
 int16_t CurrentLedger() { return LedgerOfKind(CurrentWindowEntry()->windowKind); }
 int16_t ListOf(int16_t ledger) { return int16_t(SalesByModeList + ledger); }
+int16_t OptionsOf(int16_t ledger) { return int16_t(DebtorAgeingOptionsWindow + ledger); }
 int16_t RowItem(int16_t row, int16_t column) { return int16_t(kFirstRowItem + kColumns * row + column); }
 ListEntry& MainList() { return ListEntries(CurrentWindowEntry())[FindListEntry(kMainListId)]; }
 
@@ -174,6 +176,7 @@ void AgeingScrollRows(int16_t n) {
 void AgeingPaint() {
     int16_t ledger = CurrentLedger();
     for (int16_t id = kFirstFrame; id <= kLastFrame; ++id) KitFrame(id, false);
+    KitDrawPicture(kOptionsButton, kOptionsPicture);
     char text[256];
     for (int16_t mode = 0; mode < 3; ++mode) {
         GetIndString(text, kAgeingTexts, mode == 0 ? int16_t(1) : int16_t(2 * mode + 1 - ledger));
@@ -198,10 +201,19 @@ void AgeingOpen(int16_t kind) {
     CurrentWindowIndex = FindWindowKind(kind);
     SetPort(CurrentWindowEntry()->window);
     EnsureListBuilt(ListOf(LedgerOfKind(kind)));
+    KitSetItem(kOptionsButton, 0, true, false);
     AgeingRefresh(1);
 }
-void AnalyseDebtorsOpen() { AgeingOpen(AnalyseDebtorsWindow); }
-void AnalyseCreditorsOpen() { AgeingOpen(AnalyseCreditorsWindow); }
+
+// A new analysis, or one asked for again while in front, offers its
+// options; one open behind other windows only comes to the front.
+void AgeingOpenWithOptions(int16_t kind) {
+    AgeingOpen(kind);
+    if (AbortFlag || FindWindowKind(kind) < 0) return;
+    if (!WindowOpenFlag || WindowFrontFlag) PostDeferred(QueueOpen, OptionsOf(LedgerOfKind(kind)));
+}
+void AnalyseDebtorsOpen() { AgeingOpenWithOptions(AnalyseDebtorsWindow); }
+void AnalyseCreditorsOpen() { AgeingOpenWithOptions(AnalyseCreditorsWindow); }
 
 // Negative: the documents of card -value; positive: the lines of that
 // document, whose card becomes the card shown. The window opens (or comes
@@ -229,6 +241,10 @@ void AnalyseCreditorsShow(int16_t value) { AgeingShow(AnalyseCreditorsWindow, va
 void AgeingClick(int16_t index) {
     const DisplayItem& clicked = DisplayItems(CurrentWindowEntry())[index];
     int16_t id = clicked.id;
+    if (id == kOptionsButton) {
+        if (KitTrackPicture(kOptionsButton, kOptionsPicture)) PostDeferred(QueueOpen, OptionsOf(CurrentLedger()));
+        return;
+    }
     if (id < kFirstRowItem || clicked.recno <= 0) return;
     int16_t column = int16_t((id - kFirstRowItem) % kColumns);
     if (column != kArrowArea) return;

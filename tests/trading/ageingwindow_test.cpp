@@ -55,7 +55,7 @@ TEST_F(AgeingWindowTest, TheDebtorsAreListedWithTheirAgedBalances) {
 
     Open(AnalyseDebtorsWindow);
     ASSERT_NE(Window(AnalyseDebtorsWindow), HWND(0));
-    Pump();
+    ClickButton(DebtorAgeingOptionsWindow, 0);
     EXPECT_EQ(ListRecordCount(SalesByModeList), 3);
     EXPECT_EQ(ItemOf(AnalyseDebtorsWindow, 1002)->recno, abbot);
     EXPECT_EQ(ItemOf(AnalyseDebtorsWindow, 1012)->recno, brook);
