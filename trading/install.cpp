@@ -8,6 +8,7 @@
 
 #include "app/modules.h"
 #include "trading/ageingoptions.h"
+#include "trading/returnswindow.h"
 
 void InstallTradingModules() {
     InstallCardEntry();
@@ -25,4 +26,5 @@ void InstallTradingModules() {
     Modules.ResetItemDefaults = ResetItemDefaults;
     InstallPaymentsAndAgeing();
     InstallAgeingOptions();
+    InstallSettleReturnsWindows();
 }
