@@ -69,5 +69,40 @@ TEST_F(AgeingWindowTest, TheDebtorsAreListedWithTheirAgedBalances) {
     EXPECT_EQ(ListRecordCount(SalesByModeList), 2);
 }
 
+// The mode chosen by its caption, the card typed and the document chosen:
+// each
+// narrows the rows, a document bringing its card, and All clears both.
+TEST_F(AgeingWindowTest, TypingACardOrADocumentNarrowsTheAnalysis) {
+    int16_t abbot = CreateCard(kCustomerCard, false, "Abbot Supplies");
+    int16_t brook = CreateCard(kCustomerCard, false, "Brook & Daughters");
+    OpenSale(abbot, "00000101", 6, 20, 120.00);
+    int16_t second = OpenSale(brook, "00000103", 5, 20, 250.00);
+    OpenSale(brook, "00000104", 5, 25, -40.00);
+    Open(AnalyseDebtorsWindow);
+    ClickButton(DebtorAgeingOptionsWindow, 0);
+    ASSERT_EQ(ListRecordCount(SalesByModeList), 2);
+
+    ClickItem(AnalyseDebtorsWindow, 202);
+    EXPECT_EQ(AgeingMode[0], 1);
+    EXPECT_EQ(EditedField(AnalyseDebtorsWindow), 204) << "the card is asked for";
+    TypeField("Brook & Daughters");
+    EXPECT_EQ(AgeingCard[0], brook);
+    EXPECT_EQ(ListRecordCount(SalesByModeList), 2) << "Brook's sale and credit";
+
+    // The document chosen in Select from List.
+    ClickItem(AnalyseDebtorsWindow, 205);
+    EXPECT_EQ(AgeingMode[0], 2);
+    PostDeferred(QueueNotify, MAKELONG(AnalyseDebtorsWindow, second));
+    Pump();
+    EXPECT_EQ(AgeingDocument[0], second);
+    EXPECT_EQ(AgeingCard[0], brook);
+
+    ClickItem(AnalyseDebtorsWindow, 201);
+    EXPECT_EQ(AgeingMode[0], 0);
+    EXPECT_EQ(AgeingCard[0], 0);
+    EXPECT_EQ(AgeingDocument[0], 0);
+    EXPECT_EQ(ListRecordCount(SalesByModeList), 2);
+}
+
 }  // namespace
 }  // namespace tradingtest
