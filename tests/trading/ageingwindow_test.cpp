@@ -70,8 +70,7 @@ TEST_F(AgeingWindowTest, TheDebtorsAreListedWithTheirAgedBalances) {
 }
 
 // The mode chosen by its caption, the card typed and the document chosen:
-// each
-// narrows the rows, a document bringing its card, and All clears both.
+// each narrows the rows, a document bringing its card; All clears both.
 TEST_F(AgeingWindowTest, TypingACardOrADocumentNarrowsTheAnalysis) {
     int16_t abbot = CreateCard(kCustomerCard, false, "Abbot Supplies");
     int16_t brook = CreateCard(kCustomerCard, false, "Brook & Daughters");
