@@ -168,5 +168,29 @@ TEST_F(ReturnsWindowTest, ASalesCreditAppliedToAnOpenSaleThroughTheList) {
     EXPECT_DOUBLE_EQ(BalanceDue(credit), 0.00);
 }
 
+// A recorded refund shown again from its journal line finds its mode
+// from its lines, takes no typing, and Erase deletes it,
+// leaving the credit as it was.
+TEST_F(ReturnsWindowTest, ARecordedRefundIsShownAgainAndErased) {
+    int16_t credit = Document("C1", 12, -50.00);
+    OpenWithCredit(int16_t(-credit));
+    ClickButton(kSalesKind, kRecordButton);
+    ASSERT_EQ(Window(kSalesKind), HWND(0));
+    int16_t line = LastLine();
+    ASSERT_NE(line, 0);
+    RefundMode[0] = 0;  // the mode of the last use does not count
+
+    Show(kSalesKind, line);
+    ASSERT_NE(Window(kSalesKind), HWND(0));
+    EXPECT_EQ(ReturnsState[0], 2);
+    EXPECT_EQ(RefundMode[0], 1);
+    for (int16_t id : {321, 322, 323, 326}) EXPECT_FALSE(ItemActive(kSalesKind, id)) << "recorded: item " << id;
+
+    EraseCommand();
+    EXPECT_EQ(Window(kSalesKind), HWND(0));
+    EXPECT_EQ(LastLine(), 0) << "the refund's lines are gone";
+    EXPECT_DOUBLE_EQ(BalanceDue(credit), -50.00);
+}
+
 }  // namespace
 }  // namespace tradingtest
