@@ -6,7 +6,7 @@
 #include "app/framework.h"
 #include "app/listchoices.h"
 #include "app/lists.h"
-#include "tests/trading/tradingtest.h"
+#include "tests/trading/storeddocuments.h"
 #include "trading/ageing.h"
 #include "trading/cards.h"
 #include "trading/sales.h"
@@ -14,31 +14,19 @@
 namespace tradingtest {
 namespace {
 
-class AgeingOptionsTest : public TradingTest {
+class AgeingOptionsTest : public StoredDocumentsTest {
 protected:
     void SetUp() override {
-        TradingTest::SetUp();
+        StoredDocumentsTest::SetUp();
         if (HasFatalFailure()) return;
         ResetAgeingState();
     }
     void TearDown() override {
         ResetAgeingState();
-        TradingTest::TearDown();
+        StoredDocumentsTest::TearDown();
     }
 
-    // A sale in the card's and the ledger's chains of its status.
-    static void Sale(int16_t card, int16_t status, double due) {
-        int16_t invoice = 0;
-        ASSERT_TRUE(NewRecord(kInvoicesTable, kInvoiceKind, &invoice));
-        ChangeRecord(kInvoicesTable, invoice, [&](uint8_t* r) {
-            PutInt16LE(r + InvoiceAt::kCard, card);
-            PutInt32LE(r + InvoiceAt::kDate, int32_t(listfixture::DateOf(2024, 5, 1)));
-            PutInt16LE(r + InvoiceAt::kFlags, status);
-            PutDoubleLE(r + InvoiceAt::kSlots, 100.00);
-            PutDoubleLE(r + InvoiceAt::kBalanceDue, due);
-        });
-        LinkInvoiceByStatus(invoice);
-    }
+    static void Sale(int16_t card, int16_t status, double due) { StoredDocument(card, "", 5, 1, due, status); }
     static int GetCtlValueOf(int16_t kind, int id) {
         return int(SendMessage(GetDlgItem(Window(kind), id), BM_GETCHECK, 0, 0));
     }

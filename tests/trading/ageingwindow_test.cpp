@@ -3,7 +3,7 @@
 // the zoom arrow of a customer's row showing that customer's documents.
 #include "app/listchoices.h"
 #include "app/lists.h"
-#include "tests/trading/tradingtest.h"
+#include "tests/trading/storeddocuments.h"
 #include "trading/ageing.h"
 #include "trading/cards.h"
 #include "trading/sales.h"
@@ -11,34 +11,21 @@
 namespace tradingtest {
 namespace {
 
-class AgeingWindowTest : public TradingTest {
+class AgeingWindowTest : public StoredDocumentsTest {
 protected:
     void SetUp() override {
-        TradingTest::SetUp();
+        StoredDocumentsTest::SetUp();
         if (HasFatalFailure()) return;
         ResetAgeingState();
         AgeingAsOfDate[0] = listfixture::DateOf(2024, 6, 30);
     }
     void TearDown() override {
         ResetAgeingState();
-        TradingTest::TearDown();
+        StoredDocumentsTest::TearDown();
     }
 
-    // An open sale as the store keeps one: in the card's and the
-    // ledger's status chains, owing `due`.
     static int16_t OpenSale(int16_t card, const char* number, int month, int day, double due) {
-        int16_t invoice = 0;
-        EXPECT_TRUE(NewRecord(kInvoicesTable, kInvoiceKind, &invoice));
-        ChangeRecord(kInvoicesTable, invoice, [&](uint8_t* r) {
-            PutInt16LE(r + InvoiceAt::kCard, card);
-            PutInt32LE(r + InvoiceAt::kDate, int32_t(listfixture::DateOf(2024, month, day)));
-            PutInt16LE(r + InvoiceAt::kFlags, int16_t(due < 0 ? kInvoiceInCredit : kInvoiceOpen));
-            PutDoubleLE(r + InvoiceAt::kSlots, due);
-            PutDoubleLE(r + InvoiceAt::kBalanceDue, due);
-            std::memcpy(r + InvoiceAt::kNumber, number, std::strlen(number));
-        });
-        LinkInvoiceByStatus(invoice);
-        return invoice;
+        return StoredDocument(card, number, month, day, due);
     }
 };
 

@@ -11,7 +11,7 @@
 #include "ledger/balances.h"
 #include "ledger/ledger.h"
 #include "ledger/transactions.h"
-#include "tests/trading/tradingtest.h"
+#include "tests/trading/storeddocuments.h"
 #include "trading/allocation.h"
 #include "trading/returns.h"
 #include "trading/sales.h"
@@ -27,7 +27,7 @@ using listfixture::kPostable;
 constexpr int16_t kSalesKind = SalesSettleReturnsWindow;
 constexpr int16_t kRecordButton = 0;
 
-class ReturnsWindowTest : public TradingTest {
+class ReturnsWindowTest : public StoredDocumentsTest {
 protected:
     void InstallModules() override {
         RegisterLedgerServices();
@@ -35,7 +35,7 @@ protected:
         InstallTradingModules();
     }
     void SetUp() override {
-        TradingTest::SetUp();
+        StoredDocumentsTest::SetUp();
         if (HasFatalFailure()) return;
         MakeChart({
             {"Balance Sheet", 0, 0, kHeader},
@@ -63,25 +63,10 @@ protected:
     void TearDown() override {
         DisposeReturns();
         for (ReturnEntry& r : Returns) r = ReturnEntry{};
-        TradingTest::TearDown();
+        StoredDocumentsTest::TearDown();
     }
 
-    // A document as the store keeps one, in the card's and the ledger's
-    // status chains: a credit when `due` is negative.
-    int16_t Document(const char* number, int day, double due) {
-        int16_t invoice = 0;
-        EXPECT_TRUE(NewRecord(kInvoicesTable, kInvoiceKind, &invoice));
-        ChangeRecord(kInvoicesTable, invoice, [&](uint8_t* r) {
-            PutInt16LE(r + InvoiceAt::kCard, customer_);
-            PutInt32LE(r + InvoiceAt::kDate, int32_t(listfixture::DateOf(2024, 5, day)));
-            PutInt16LE(r + InvoiceAt::kFlags, int16_t(due < 0 ? kInvoiceInCredit : kInvoiceOpen));
-            PutDoubleLE(r + InvoiceAt::kSlots, due);
-            PutDoubleLE(r + InvoiceAt::kBalanceDue, due);
-            std::memcpy(r + InvoiceAt::kNumber, number, std::strlen(number));
-        });
-        LinkInvoiceByStatus(invoice);
-        return invoice;
-    }
+    int16_t Document(const char* number, int day, double due) { return StoredDocument(customer_, number, 5, day, due); }
     static double BalanceDue(int16_t invoice) {
         return StoredDouble(kInvoicesTable, invoice, InvoiceAt::kBalanceDue);
     }
