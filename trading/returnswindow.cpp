@@ -39,6 +39,7 @@
 #include "platform/globals.h"
 #include "platform/items.h"
 #include "platform/memory.h"
+#include "platform/menus.h"
 #include "platform/strutil.h"
 #include "platform/wintable.h"
 #include "trading/allocation.h"
@@ -120,6 +121,17 @@ void SetUnrecorded(bool on) {
 void MarkChanged() {
     ReturnsFlag[Ledger()] = 1;
     CurrentWindowEntry()->windowFlags |= kWindowUnrecorded;
+}
+
+// Edit > Erase discards a new settlement or a reversal, deletes a
+// recorded one or reverses a locked one, and says which.
+void SetEraseText() {
+    constexpr int16_t kEraseTexts = 8, kReversalText = 14;
+    int16_t state = State();
+    int16_t item = state == 4 ? kReversalText : int16_t(kEraseTexts + (state == 0 ? 0 : state - 1) * 2 + 1 - Ledger());
+    char text[256];
+    GetIndString(text, kReturnMessages, item);
+    SetItem(MenuHandles[kEditMenuIndex], kEditErase, text);
 }
 
 // --- the layout of the mode ---------------------------------------------------------
@@ -411,6 +423,7 @@ void ReturnsNotify(int16_t value) {
     SetUnrecorded(ReturnsFlag[ledger] != 0);
     SetReturnLayout();
     ShowButtonPage(0, true);
+    SetEraseText();
     EnterField(kDateField);
 }
 
@@ -442,7 +455,10 @@ void ReturnsButton(HWND control) {
 }
 
 void ReturnsErase(bool menuTextOnly) {
-    if (menuTextOnly) return;
+    if (menuTextOnly) {
+        SetEraseText();
+        return;
+    }
     int16_t ledger = Ledger(), before = State();
     HideEditField();
     EraseReturn(ledger);
@@ -451,6 +467,7 @@ void ReturnsErase(bool menuTextOnly) {
         return;
     }
     ShowButtonPage(4, true);
+    SetEraseText();
     MarkChanged();
     SetReturnDisplayItems();
     SetRowItems();
@@ -485,6 +502,7 @@ void ReturnsShow(int16_t kind, int16_t line) {
     KitSetEditMode(0);
     SetUnrecorded(false);
     SetReturnLayout();
+    SetEraseText();
 }
 void SalesReturnsShow(int16_t line) { ReturnsShow(SalesSettleReturnsWindow, line); }
 void PurchaseReturnsShow(int16_t line) { ReturnsShow(PurchaseSettleReturnsWindow, line); }
