@@ -84,12 +84,12 @@ protected:
 
     // Settle Returns opened from its menu command, answered by Select
     // from List with `value` (minus the credit to refund it).
-    void OpenWithCredit(int16_t value) {
-        Open(kSalesKind);
-        ASSERT_NE(Window(kSalesKind), HWND(0));
+    void OpenWithCredit(int16_t value, int16_t kind = kSalesKind) {
+        Open(kind);
+        ASSERT_NE(Window(kind), HWND(0));
         EXPECT_NE(Window(SelectFromListWindow), HWND(0)) << "the credits are offered";
         PostDeferred(QueueClose, SelectFromListWindow);
-        PostDeferred(QueueNotify, MAKELONG(kSalesKind, value));
+        PostDeferred(QueueNotify, MAKELONG(kind, value));
         Pump();
     }
 
@@ -175,6 +175,26 @@ TEST_F(ReturnsWindowTest, ARecordedRefundIsShownAgainAndErased) {
     EXPECT_EQ(Window(kSalesKind), HWND(0));
     EXPECT_EQ(LastLine(), 0) << "the refund's lines are gone";
     EXPECT_DOUBLE_EQ(BalanceDue(credit), -50.00);
+}
+
+// A supplier's refund is a deposit: no payee and no cheque, its reference
+// from the cash journal's numbering, which Cancel gives back.
+TEST_F(ReturnsWindowTest, ACancelledPurchaseRefundGivesItsNumberBack) {
+    int16_t supplier = MakeCard(kSupplierCard, "Quayside Paper Co");
+    LinkCards({customer_, supplier});
+    int16_t debit = StoredDocument(supplier, "D1", 5, 12, 40.00, kInvoiceInCredit);
+    OpenWithCredit(int16_t(-debit), PurchaseSettleReturnsWindow);
+    ASSERT_NE(Window(PurchaseSettleReturnsWindow), HWND(0));
+    EXPECT_EQ(ItemOf(PurchaseSettleReturnsWindow, 325), nullptr) << "no payee";
+    EXPECT_EQ(ReturnLinesOf(1)->print, 0);
+    std::string reference = ReturnHeaderOf(1)->reference;
+    EXPECT_FALSE(reference.empty());
+
+    ClickButton(PurchaseSettleReturnsWindow, 1);
+    EXPECT_EQ(Window(PurchaseSettleReturnsWindow), HWND(0));
+    EXPECT_EQ(LastLine(), 0);
+    OpenWithCredit(int16_t(-debit), PurchaseSettleReturnsWindow);
+    EXPECT_EQ(std::string(ReturnHeaderOf(1)->reference), reference) << "the number was given back";
 }
 
 }  // namespace
