@@ -16,7 +16,9 @@
 #include "app/framework.h"
 #include "app/celldraw.h"
 #include "app/datetext.h"
+#include "app/fieldedit.h"
 #include "app/handlers.h"
+#include "app/lookups.h"
 #include "app/listchoices.h"
 #include "app/lists.h"
 #include "app/numbertext.h"
@@ -42,6 +44,7 @@ enum Column : int16_t {
 };
 constexpr int16_t kTotalsRow = 161, kSharesRow = 166;
 constexpr int16_t kModeCaption = 201, kCardItem = 204, kDocumentItem = 205, kFirstFrame = 207, kLastFrame = 210;
+constexpr int16_t kOptionsButton = 206, kOptionsPicture = 998;
 // The analysis's texts ('STR#' 20000) and the window's label list.
 constexpr int16_t kAgeingTexts = 20000;
 constexpr int16_t kDocumentDateHeadings = 2, kDueDateHeadings = 15, kModeHeadings = 9;
@@ -50,6 +53,7 @@ constexpr int16_t kHeadingLabels = 6, kFirstHeading = 220;
 int16_t LedgerOfKind(int16_t kind) { return int16_t(kind - AnalyseDebtorsWindow); }
 int16_t CurrentLedger() { return LedgerOfKind(CurrentWindowEntry()->windowKind); }
 int16_t ListOf(int16_t ledger) { return int16_t(SalesByModeList + ledger); }
+int16_t OptionsOf(int16_t ledger) { return int16_t(DebtorAgeingOptionsWindow + ledger); }
 int16_t RowItem(int16_t row, int16_t column) { return int16_t(kFirstRowItem + kColumns * row + column); }
 ListEntry& MainList() { return ListEntries(CurrentWindowEntry())[FindListEntry(kMainListId)]; }
 
@@ -174,6 +178,7 @@ void AgeingScrollRows(int16_t n) {
 void AgeingPaint() {
     int16_t ledger = CurrentLedger();
     for (int16_t id = kFirstFrame; id <= kLastFrame; ++id) KitFrame(id, false);
+    KitDrawPicture(kOptionsButton, kOptionsPicture);
     char text[256];
     for (int16_t mode = 0; mode < 3; ++mode) {
         GetIndString(text, kAgeingTexts, mode == 0 ? int16_t(1) : int16_t(2 * mode + 1 - ledger));
@@ -198,10 +203,23 @@ void AgeingOpen(int16_t kind) {
     CurrentWindowIndex = FindWindowKind(kind);
     SetPort(CurrentWindowEntry()->window);
     EnsureListBuilt(ListOf(LedgerOfKind(kind)));
+    KitSetItem(kOptionsButton, 0, true, false);
+    int16_t ledger = LedgerOfKind(kind);
+    for (int16_t mode = 0; mode < 3; ++mode) KitSetItem(int16_t(kModeCaption + mode), 0, true, false);
+    KitSetItem(kCardItem, AgeingCard[ledger], true, false);
+    KitSetItem(kDocumentItem, AgeingDocument[ledger], true, false);
     AgeingRefresh(1);
 }
-void AnalyseDebtorsOpen() { AgeingOpen(AnalyseDebtorsWindow); }
-void AnalyseCreditorsOpen() { AgeingOpen(AnalyseCreditorsWindow); }
+
+// A new analysis, or one asked for again while in front, offers its
+// options; one open behind other windows only comes to the front.
+void AgeingOpenWithOptions(int16_t kind) {
+    AgeingOpen(kind);
+    if (AbortFlag || FindWindowKind(kind) < 0) return;
+    if (!WindowOpenFlag || WindowFrontFlag) PostDeferred(QueueOpen, OptionsOf(LedgerOfKind(kind)));
+}
+void AnalyseDebtorsOpen() { AgeingOpenWithOptions(AnalyseDebtorsWindow); }
+void AnalyseCreditorsOpen() { AgeingOpenWithOptions(AnalyseCreditorsWindow); }
 
 // Negative: the documents of card -value; positive: the lines of that
 // document, whose card becomes the card shown. The window opens (or comes
@@ -226,9 +244,86 @@ void AgeingShow(int16_t kind, int16_t value) {
 void AnalyseDebtorsShow(int16_t value) { AgeingShow(AnalyseDebtorsWindow, value); }
 void AnalyseCreditorsShow(int16_t value) { AgeingShow(AnalyseCreditorsWindow, value); }
 
+void EnterAgeingField(int16_t id) {
+    KitSetEditMode(id);
+    EditCurrentField(true);
+}
+
+// The analysis of all cards (0), of one card's documents (1) or of one
+// document's lines (2); the rows are rebuilt on the next turn.
+void ChooseAgeingMode(int16_t mode) {
+    int16_t ledger = CurrentLedger();
+    if (mode < 0 || mode > 2 || mode == AgeingMode[ledger]) return;
+    HideEditField();
+    KitSetEditMode(0);
+    AgeingMode[ledger] = mode;
+    if (mode == 0) AgeingCard[ledger] = 0;
+    if (mode <= 1) AgeingDocument[ledger] = 0;
+    KitSetItem(kCardItem, AgeingCard[ledger], true, false);
+    KitSetItem(kDocumentItem, AgeingDocument[ledger], true, false);
+    KitInvalidateItems();
+    PostDeferred(QueueListChanged, ListOf(ledger));
+    if (mode >= 1) EnterAgeingField(mode == 1 ? kCardItem : kDocumentItem);
+}
+
+void AgeingToggle(HWND control) { ChooseAgeingMode(int16_t(GetDlgCtrlID(control))); }
+
+// The card (item 204) or the document (205) typed or looked up: a
+// document brings its card with it.
+void TakeAgeingChoice(int16_t id, int16_t record) {
+    int16_t ledger = CurrentLedger();
+    if (id == kCardItem) {
+        if (record == AgeingCard[ledger]) return;
+        AgeingCard[ledger] = record;
+    } else {
+        if (record == AgeingDocument[ledger]) return;
+        AgeingDocument[ledger] = record;
+        if (record != 0) AgeingCard[ledger] = StoredWord(kInvoicesTable, record, InvoiceAt::kCard);
+    }
+    KitSetItem(kCardItem, AgeingCard[ledger], true, false);
+    KitSetItem(kDocumentItem, AgeingDocument[ledger], true, false);
+    KitInvalidateItems();
+    PostDeferred(QueueListChanged, ListOf(ledger));
+}
+
+void AgeingFieldEdit(bool entering) {
+    int16_t ledger = CurrentLedger(), id = CurrentWindowEntry()->editMode;
+    int16_t result = 0;
+    if (id == kCardItem) {
+        LookUpCardField(entering, AgeingCard[ledger], int16_t(CustomersList + ledger), &result);
+    } else if (id == kDocumentItem) {
+        LookUpSalePurchaseField(entering, AgeingDocument[ledger], int16_t(SalesList + ledger), &result);
+    } else {
+        return;
+    }
+    if (!entering && !AbortFlag) TakeAgeingChoice(id, result);
+}
+
+void AgeingNotify(int16_t record) {
+    int16_t id = CurrentWindowEntry()->editMode;
+    if (record <= 0 || (id != kCardItem && id != kDocumentItem)) return;
+    HideEditField();
+    TakeAgeingChoice(id, record);
+    EnterAgeingField(id);
+}
+
 void AgeingClick(int16_t index) {
     const DisplayItem& clicked = DisplayItems(CurrentWindowEntry())[index];
     int16_t id = clicked.id;
+    if (id == kOptionsButton) {
+        if (KitTrackPicture(kOptionsButton, kOptionsPicture)) PostDeferred(QueueOpen, OptionsOf(CurrentLedger()));
+        return;
+    }
+    if (id >= kModeCaption && id < kModeCaption + 3) {
+        ChooseAgeingMode(int16_t(id - kModeCaption));
+        return;
+    }
+    if (id == kCardItem || id == kDocumentItem) {
+        int16_t mode = id == kCardItem ? int16_t(1) : int16_t(2);
+        if (mode != AgeingMode[CurrentLedger()]) ChooseAgeingMode(mode);
+        else if (CurrentWindowEntry()->editMode != id) EnterAgeingField(id);
+        return;
+    }
     if (id < kFirstRowItem || clicked.recno <= 0) return;
     int16_t column = int16_t((id - kFirstRowItem) % kColumns);
     if (column != kArrowArea) return;
@@ -252,6 +347,9 @@ void InstallAgeingWindows() {
         HandlerTable[kPaint][kind] = KindHandler(AgeingPaint);
         HandlerTable[kClick][kind] = KindHandler(AgeingClick);
         HandlerTable[kClose][kind] = KindHandler(AgeingClose);
+        HandlerTable[kToggle][kind] = KindHandler(AgeingToggle);
+        HandlerTable[kFieldEdit][kind] = KindHandler(AgeingFieldEdit);
+        HandlerTable[kNotify][kind] = KindHandler(AgeingNotify);
     }
     HandlerTable[kOpen][AnalyseDebtorsWindow] = KindHandler(AnalyseDebtorsOpen);
     HandlerTable[kOpen][AnalyseCreditorsWindow] = KindHandler(AnalyseCreditorsOpen);

@@ -7,6 +7,8 @@
 #include "trading/trading.h"
 
 #include "app/modules.h"
+#include "trading/ageingoptions.h"
+#include "trading/returnswindow.h"
 
 void InstallTradingModules() {
     InstallCardEntry();
@@ -23,4 +25,6 @@ void InstallTradingModules() {
     InstallSaleEntryWindows();
     Modules.ResetItemDefaults = ResetItemDefaults;
     InstallPaymentsAndAgeing();
+    InstallAgeingOptions();
+    InstallSettleReturnsWindows();
 }

@@ -5,6 +5,7 @@
 #include "platform/memory.h"
 #include "platform/reset.h"
 #include "trading/ageing.h"
+#include "trading/ageingoptions.h"
 #include "trading/allocation.h"
 #include "trading/analysis.h"
 #include "trading/comments.h"
@@ -82,6 +83,8 @@ const GlobalStartState kTradingGlobals[] = {
     KeepStartState(PaymentChequePrintedDefault),
     KeepStartState(AgeingAsOfDate),
     KeepStartState(AgeingByDueDate),
+    // ageingoptions.cpp
+    KeepStartState(AgeingOptionEdits),
     // returns.cpp
     KeepStartState(Returns),
     KeepStartState(ReturnDate),

@@ -3,7 +3,7 @@
 // the zoom arrow of a customer's row showing that customer's documents.
 #include "app/listchoices.h"
 #include "app/lists.h"
-#include "tests/trading/tradingtest.h"
+#include "tests/trading/storeddocuments.h"
 #include "trading/ageing.h"
 #include "trading/cards.h"
 #include "trading/sales.h"
@@ -11,34 +11,21 @@
 namespace tradingtest {
 namespace {
 
-class AgeingWindowTest : public TradingTest {
+class AgeingWindowTest : public StoredDocumentsTest {
 protected:
     void SetUp() override {
-        TradingTest::SetUp();
+        StoredDocumentsTest::SetUp();
         if (HasFatalFailure()) return;
         ResetAgeingState();
         AgeingAsOfDate[0] = listfixture::DateOf(2024, 6, 30);
     }
     void TearDown() override {
         ResetAgeingState();
-        TradingTest::TearDown();
+        StoredDocumentsTest::TearDown();
     }
 
-    // An open sale as the store keeps one: in the card's and the
-    // ledger's status chains, owing `due`.
     static int16_t OpenSale(int16_t card, const char* number, int month, int day, double due) {
-        int16_t invoice = 0;
-        EXPECT_TRUE(NewRecord(kInvoicesTable, kInvoiceKind, &invoice));
-        ChangeRecord(kInvoicesTable, invoice, [&](uint8_t* r) {
-            PutInt16LE(r + InvoiceAt::kCard, card);
-            PutInt32LE(r + InvoiceAt::kDate, int32_t(listfixture::DateOf(2024, month, day)));
-            PutInt16LE(r + InvoiceAt::kFlags, int16_t(due < 0 ? kInvoiceInCredit : kInvoiceOpen));
-            PutDoubleLE(r + InvoiceAt::kSlots, due);
-            PutDoubleLE(r + InvoiceAt::kBalanceDue, due);
-            std::memcpy(r + InvoiceAt::kNumber, number, std::strlen(number));
-        });
-        LinkInvoiceByStatus(invoice);
-        return invoice;
+        return StoredDocument(card, number, month, day, due);
     }
 };
 
@@ -55,7 +42,7 @@ TEST_F(AgeingWindowTest, TheDebtorsAreListedWithTheirAgedBalances) {
 
     Open(AnalyseDebtorsWindow);
     ASSERT_NE(Window(AnalyseDebtorsWindow), HWND(0));
-    Pump();
+    ClickButton(DebtorAgeingOptionsWindow, 0);
     EXPECT_EQ(ListRecordCount(SalesByModeList), 3);
     EXPECT_EQ(ItemOf(AnalyseDebtorsWindow, 1002)->recno, abbot);
     EXPECT_EQ(ItemOf(AnalyseDebtorsWindow, 1012)->recno, brook);
@@ -66,6 +53,40 @@ TEST_F(AgeingWindowTest, TheDebtorsAreListedWithTheirAgedBalances) {
     Pump();
     EXPECT_EQ(AgeingMode[0], 1);
     EXPECT_EQ(AgeingCard[0], brook);
+    EXPECT_EQ(ListRecordCount(SalesByModeList), 2);
+}
+
+// The mode chosen by its caption, the card typed and the document chosen:
+// each narrows the rows, a document bringing its card; All clears both.
+TEST_F(AgeingWindowTest, TypingACardOrADocumentNarrowsTheAnalysis) {
+    int16_t abbot = CreateCard(kCustomerCard, false, "Abbot Supplies");
+    int16_t brook = CreateCard(kCustomerCard, false, "Brook & Daughters");
+    OpenSale(abbot, "00000101", 6, 20, 120.00);
+    int16_t second = OpenSale(brook, "00000103", 5, 20, 250.00);
+    OpenSale(brook, "00000104", 5, 25, -40.00);
+    Open(AnalyseDebtorsWindow);
+    ClickButton(DebtorAgeingOptionsWindow, 0);
+    ASSERT_EQ(ListRecordCount(SalesByModeList), 2);
+
+    ClickItem(AnalyseDebtorsWindow, 202);
+    EXPECT_EQ(AgeingMode[0], 1);
+    EXPECT_EQ(EditedField(AnalyseDebtorsWindow), 204) << "the card is asked for";
+    TypeField("Brook & Daughters");
+    EXPECT_EQ(AgeingCard[0], brook);
+    EXPECT_EQ(ListRecordCount(SalesByModeList), 2) << "Brook's sale and credit";
+
+    // The document chosen in Select from List.
+    ClickItem(AnalyseDebtorsWindow, 205);
+    EXPECT_EQ(AgeingMode[0], 2);
+    PostDeferred(QueueNotify, MAKELONG(AnalyseDebtorsWindow, second));
+    Pump();
+    EXPECT_EQ(AgeingDocument[0], second);
+    EXPECT_EQ(AgeingCard[0], brook);
+
+    ClickItem(AnalyseDebtorsWindow, 201);
+    EXPECT_EQ(AgeingMode[0], 0);
+    EXPECT_EQ(AgeingCard[0], 0);
+    EXPECT_EQ(AgeingDocument[0], 0);
     EXPECT_EQ(ListRecordCount(SalesByModeList), 2);
 }
 
