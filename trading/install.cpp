@@ -7,6 +7,7 @@
 #include "trading/trading.h"
 
 #include "app/modules.h"
+#include "trading/paymentswindow.h"
 
 void InstallTradingModules() {
     InstallCardEntry();
@@ -23,4 +24,5 @@ void InstallTradingModules() {
     InstallSaleEntryWindows();
     Modules.ResetItemDefaults = ResetItemDefaults;
     InstallPaymentsAndAgeing();
+    InstallPaymentsWindows();
 }
