@@ -294,12 +294,6 @@ void PaymentsPaint() {
     int16_t ledger = CurrentLedger();
     PaymentEntry& p = Payments[ledger];
     if (p.header == nullptr) return;
-    if (ledger == 1) {
-        int16_t account = BankAccount(1);
-        KitSetItem(kAccountArrow, account, false, false);
-        KitSetItem(kPayFromItem, account, State(1) == kPaymentNew, false);
-        KitSetItem(kBalanceItem, account, false, false);
-    }
     DrawAllocationHeader(kFirstHeader[ledger], kLastHeader[ledger], ledger, Card(ledger), p.extra, p.header, p.lines,
                          false);
     DrawAllocationRows(KitVisibleRows(kAllocationCells), ledger, p.rows);

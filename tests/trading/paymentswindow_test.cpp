@@ -202,4 +202,31 @@ TEST_F(PaymentsWindowTest, ACancelledReceiptGivesItsNumberBack) {
     EXPECT_EQ(Reference(0), reference);
 }
 
+// The supplier's fields are visited as a cheque is written, and the
+// cheque number follows the pay-from account's last one.
+TEST_F(PaymentsWindowTest, ASupplierPaymentTabsThroughTheChequeAndRecordsItsNumber) {
+    int16_t purchase = Document(true, "P-1", 60.00);
+    Open(kMake);
+    ASSERT_NE(Window(kMake), HWND(0));
+    EXPECT_EQ(EditedField(kMake), 224);
+    char expected[256];
+    GetNextChequeNumber(R("Bank Account"), expected);
+    TypeField("Quayside");
+    EXPECT_EQ(Reference(1), std::string(expected));
+    const int16_t order[] = {225, 226, 221, 222, 223, Cell(0, kDiscountCell)};
+    for (int16_t item : order) {
+        EXPECT_EQ(EditedField(kMake), item);
+        if (item == 223) TypeField("58.80");
+        else Key(VK_TAB);
+    }
+    Key(VK_TAB);
+    Key(VK_TAB);  // 58.80 settles the purchase after its discount
+    ClickButton(kMake, kRecordButton);
+    EXPECT_TRUE(SeenAlertIds().empty());
+    EXPECT_DOUBLE_EQ(Balance(purchase), 0.0);
+    char after[256];
+    GetNextChequeNumber(R("Bank Account"), after);
+    EXPECT_NE(std::string(after), std::string(expected));
+}
+
 }  // namespace
