@@ -202,6 +202,25 @@ TEST_F(PaymentsWindowTest, ACancelledReceiptGivesItsNumberBack) {
     EXPECT_EQ(Reference(0), reference);
 }
 
+// A recorded receipt shown again and erased is deleted with its
+// discount: the sale owes again what it owed.
+TEST_F(PaymentsWindowTest, ErasingAShownReceiptDeletesItWithItsDiscount) {
+    int16_t sale = Document(false, "00000101", 100.00);
+    int16_t before = GetHeaderWord(kJournalLinesTable, JournalHeaderAt::kGlobalLast);
+    StartReceipt("98");
+    Key(VK_TAB);
+    Key(VK_TAB);  // 98.00 settles the sale after its discount
+    ClickButton(kApply, kRecordButton);
+    ASSERT_DOUBLE_EQ(Balance(sale), 0.0);
+    int16_t bankLine = ReadRecordWord(kJournalLinesTable, before, LineAt::kGlobalNext);
+    Show(kApply, bankLine);
+    ASSERT_EQ(PaymentsState[0], kPaymentRecorded);
+    EXPECT_EQ(PaymentCard[0], customer_);
+    EraseCommand();
+    EXPECT_DOUBLE_EQ(Balance(sale), 100.0);
+    EXPECT_EQ(Status(sale), kInvoiceOpen);
+}
+
 // The supplier's fields are visited as a cheque is written, and the
 // cheque number follows the pay-from account's last one.
 TEST_F(PaymentsWindowTest, ASupplierPaymentTabsThroughTheChequeAndRecordsItsNumber) {
