@@ -8,6 +8,7 @@
 
 #include "app/modules.h"
 #include "trading/ageingoptions.h"
+#include "trading/paymentswindow.h"
 #include "trading/returnswindow.h"
 
 void InstallTradingModules() {
@@ -27,4 +28,5 @@ void InstallTradingModules() {
     InstallPaymentsAndAgeing();
     InstallAgeingOptions();
     InstallSettleReturnsWindows();
+    InstallPaymentsWindows();
 }
