@@ -140,11 +140,11 @@ void RenameAccount(int16_t account, const char* name);
 
 // --- making and changing accounts ------------------------------------------------------
 
-// Makes an account from the spec at the end of its class: a header last
-// under the class root at level 2; a detail account after the last
-// account of the class, or as the first child of that account when it is
-// a header. Stores the record in spec->created (0 when none could be
-// made). listKind is the selection list of the class in tree order that
+// Makes the account that `spec` describes, at the end of its class: a
+// header last under the class root at level 2; a detail account after the
+// last account of the class, or as the first child of that account when
+// it is a header. Stores the record in spec->created (0 when none could
+// be made). listKind is the selection list of the class in tree order that
 // the asking window shows (3 Account Information, 78 the importers).
 void CreateAccount(AccountSpecFields* spec, int16_t listKind);
 
