@@ -126,5 +126,15 @@ TEST_F(AgeingOptionsTest, AFutureAsOfDateIsTakenWithoutAWarning) {
     EXPECT_EQ(AgeingAsOfDate[0], ahead);
 }
 
+TEST_F(AgeingOptionsTest, TheDebtorsOptionsLookRight) {
+    int16_t owing = CreateCard(kCustomerCard, false, "Abbot Supplies");
+    Sale(owing, kInvoiceOpen, 100.00);
+    Open(AnalyseDebtorsWindow);
+    ASSERT_NE(Window(DebtorAgeingOptionsWindow), HWND(0));
+    TypeField("31/7/2024");
+    ClickButton(DebtorAgeingOptionsWindow, 6);  // from the due date
+    ExpectPicture(DebtorAgeingOptionsWindow, "debtor-ageing-options.png");
+}
+
 }  // namespace
 }  // namespace tradingtest
