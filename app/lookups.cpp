@@ -145,11 +145,9 @@ void VatCodeText(int16_t code, char* text) { VatCodeLetter(code, text); }
 
 }  // namespace
 
-// FIXME: the name search belongs to the selection lists, which fill
-// Modules.FindInList and Modules.ListRecord; until they do, no list holds
-// a record, nothing typed is found and every look-up that changes its
-// text asks Select from List (which is not there yet either: the command
-// beeps).
+// How many names in selection list `list` begin with `text`, through the
+// list module's name search, with the first of them in *record (0 when
+// nothing matches or the list module is not installed).
 int16_t FindTypedRecord(int16_t list, const char* text, int16_t* record) {
     *record = 0;
     if (Modules.FindInList == nullptr || Modules.ListRecord == nullptr) return 0;

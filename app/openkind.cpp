@@ -445,8 +445,8 @@ void GetCardTermsText(int16_t card, char* text) {
     char discount[kRecordTextMax + 1] = "";
     if (discountDays != 0 || percent != 0.0) {
         char percentText[kRecordTextMax + 1] = "";
-        // FIXME: the per cent is shown only once the number-text module,
-        // which the international settings drive, fills FormatPercent.
+        // The per cent goes through the field layer's number text, which
+        // follows the international settings.
         if (Modules.FormatPercent != nullptr) Modules.FormatPercent(percent, 3, percentText);
         char days[kRecordTextMax + 1];
         dayText(discountDays, days);

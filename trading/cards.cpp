@@ -18,6 +18,7 @@
 #include "data/datafile.h"
 #include "data/records.h"
 #include "data/tables.h"
+#include "ledger/spendmoney.h"
 #include "platform/alert.h"
 #include "platform/deferred.h"
 #include "platform/globals.h"
@@ -94,15 +95,17 @@ bool Confirmed(int16_t item) {
 
 // --- windows that hold a card -----------------------------------------------------
 
-// FIXME: Historical Sale and Purchase, Spend Money, Receive Money and Print
-// Forms' selection keep their card in windows not built yet; until they
-// say which card they hold, any one of them that is open holds every card.
+// Historical Sale and Purchase and Print Forms' selection are windows this
+// program does not have yet; while one of them is open it holds every card.
 bool KindIsOpen(int16_t kind) { return FindWindowKind(kind) >= 0; }
 
 bool SaleWindowHolds(int16_t kind, int16_t card) { return KindIsOpen(kind) && EntryCard[0] == card; }
 bool PurchaseWindowHolds(int16_t kind, int16_t card) { return KindIsOpen(kind) && EntryCard[1] == card; }
 bool PaymentsHold(int16_t kind, int16_t card) {
     return KindIsOpen(kind) && PaymentCard[kind == MakePaymentsWindow ? 1 : 0] == card;
+}
+bool CashHolds(int16_t kind, int16_t card) {
+    return KindIsOpen(kind) && CashWindows[kind == ReceiveMoneyWindow ? 1 : 0].card == card;
 }
 bool OpenHolds(int16_t kind, int16_t) { return KindIsOpen(kind); }
 
@@ -114,8 +117,8 @@ struct HolderRow {
 const HolderRow kHolders[] = {
     {HistoricalSaleWindow, kInSaleAsCardItem, OpenHolds},
     {HistoricalPurchaseWindow, kInPurchaseItem, OpenHolds},
-    {SpendMoneyWindow, 0, OpenHolds},
-    {ReceiveMoneyWindow, 0, OpenHolds},
+    {SpendMoneyWindow, 0, CashHolds},
+    {ReceiveMoneyWindow, 0, CashHolds},
     {ApplyPaymentsWindow, kInSaleAsCardItem, PaymentsHold},
     {MakePaymentsWindow, kInPurchaseItem, PaymentsHold},
     {SalesItemEntryWindow, kInSaleAsCardItem, SaleWindowHolds},
