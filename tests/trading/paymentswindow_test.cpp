@@ -3,9 +3,16 @@
 // by cell, recorded and checked against the documents; the refusals of
 // recording; the supplier's Tab order and cheque number; and the window
 // with its rows as a person sees it (apply-payments.png).
+#include <cmath>
+
+#include "app/lists.h"
 #include "app/modules.h"
 #include "app/numbering.h"
+#include "app/numbertext.h"
+#include "data/save.h"
 #include "data/settings.h"
+#include "ledger/checkbooks.h"
+#include "ledger/layouts.h"
 #include "ledger/ledger.h"
 #include "ledger/recordio.h"
 #include "ledger/vat.h"
@@ -42,6 +49,7 @@ protected:
         MakeChart({
             {"Balance Sheet", 0, 0, kHeader},
             {"Bank Account", 1, 0, kPostable | kBank},
+            {"Second Bank", 1, 0, kPostable | kBank},
             {"Debtors", 1, 0, kPostable},
             {"Creditors", 1, 1, kPostable | kCredit},
             {"Deposits", 1, 1, kPostable | kCredit},
@@ -123,7 +131,95 @@ protected:
         Key(VK_TAB);
     }
 
+    // Supplier chosen, payee, memo, cheque number and date passed, the
+    // amount typed: the edit is in the discount cell of the first row.
+    void StartCheque(const char* amount) {
+        Open(kMake);
+        ASSERT_NE(Window(kMake), HWND(0));
+        TypeField("Quayside");
+        ASSERT_EQ(PaymentCard[1], supplier_);
+        for (int i = 0; i < 4; ++i) Key(VK_TAB);
+        ASSERT_EQ(EditedField(kMake), 223);
+        TypeField(amount);
+    }
+    // From the discount cell of the only row: the applied amount typed
+    // (or the proposal taken when null), the extra amount's proposal
+    // taken, and the payment recorded. The first line of what it posted.
+    int16_t ApplyAndRecord(int16_t kind, const char* applied) {
+        int16_t before = LastLine();
+        Key(VK_TAB);
+        if (applied != nullptr) TypeField(applied);
+        else Key(VK_TAB);
+        Key(VK_TAB);
+        ClickButton(kind, kRecordButton);
+        return FirstLineAfter(before);
+    }
+
+    static int16_t LastLine() { return GetHeaderWord(kJournalLinesTable, JournalHeaderAt::kGlobalLast); }
+    static int16_t FirstLineAfter(int16_t before) {
+        return before == 0 ? GetHeaderWord(kJournalLinesTable, JournalHeaderAt::kGlobalFirst)
+                           : ReadRecordWord(kJournalLinesTable, before, LineAt::kGlobalNext);
+    }
+    static bool LinePrinted(int16_t line) {
+        return (uint16_t(ReadRecordWord(kJournalLinesTable, line, LineAt::kFlags)) & LineAt::kPrinted) != 0;
+    }
+    double AccountBalance(const char* name) {
+        return ReadRecordMoney(kAccountsTable, R(name), AccountFieldAt(AccountField::kBalance));
+    }
+    // Saved, so that its lines count as written, with every date before
+    // `start` closed.
+    static void CloseBooksBefore(Date start) {
+        ASSERT_TRUE(SaveDataFile());
+        SetHeaderLong(kAccountsTable, kBooksStartDateLong, int32_t(start));
+    }
+    static bool SawText(const std::string& text) {
+        for (const SeenAlert& a : SeenAlerts()) {
+            if (a.text.find(text) != std::string::npos) return true;
+        }
+        return false;
+    }
+    static std::string MoneyText(double x) {
+        char text[256];
+        FormatMoney(x, text);
+        return text;
+    }
+    static bool CheckedBox(int16_t kind) { return SendMessage(GetDlgItem(Window(kind), 92), BM_GETCHECK, 0, 0) != 0; }
+    static bool ButtonShown(int16_t kind, int id) { return IsWindowVisible(GetDlgItem(Window(kind), id)) != 0; }
+    // Opens the pop-up of item `id` and chooses its entry `index` with the
+    // keyboard once the pop-up waits for keys.
+    static void ChoosePopUp(int16_t kind, int16_t id, int index) {
+        DisplayItem* item = ItemOf(kind, id);
+        ASSERT_NE(item, nullptr);
+        RECT r = ToRECT(item->rect);
+        POINT p = OnScreen(Window(kind), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        PushScreenClick(p.x, p.y);
+        static int downs;
+        downs = index;
+        SetHeadlessIdleHook(
+            [](void*) {
+                SetHeadlessIdleHook(nullptr, nullptr);
+                for (int i = 0; i <= downs; ++i) PushScreenKey(VK_DOWN);
+                PushScreenKey(VK_RETURN);
+            },
+            nullptr);
+        Pump();
+        SetHeadlessIdleHook(nullptr, nullptr);
+    }
+    int PopUpIndexOf(const char* account) {
+        EnsureListBuilt(PostingAccountsList);
+        return IndexInList(R(account), PostingAccountsList);
+    }
+    void ExpectBooksSound() {
+        std::vector<std::string> problems;
+        CheckBooks(&shadow_, [](void* to, const char* problem) {
+            static_cast<std::vector<std::string>*>(to)->push_back(problem);
+        }, &problems);
+        for (size_t i = 0; i < problems.size() && i < 10; ++i) ADD_FAILURE() << problems[i];
+        EXPECT_EQ(problems.size(), 0u);
+    }
+
     int16_t customer_ = 0, supplier_ = 0;
+    BooksShadow shadow_{};
 };
 
 // Each applied cell proposes what settles its sale from the money left;
@@ -247,5 +343,66 @@ TEST_F(PaymentsWindowTest, ASupplierPaymentTabsThroughTheChequeAndRecordsItsNumb
     GetNextChequeNumber(R("Bank Account"), after);
     EXPECT_NE(std::string(after), std::string(expected));
 }
+
+
+// A payment in a closed period is shown locked; Erase prepares its
+// reversal under a new cash-journal number, which is recorded on an open
+// date. The document owes again what it owed, except a discount taken,
+// which stays posted and is reported, as is an extra amount.
+struct ReversalCase {
+    const char* why;
+    int16_t kind;
+    const char* amount;
+    const char* applied;  // null: the proposal
+    double owedAfter;     // the document's balance made positive
+    bool discountNotice, extraNotice;
+};
+class PaymentReversalTest : public PaymentsWindowTest, public ::testing::WithParamInterface<ReversalCase> {};
+
+TEST_P(PaymentReversalTest, ALockedPaymentIsReversedThroughTheWindow) {
+    const ReversalCase& c = GetParam();
+    int16_t ledger = int16_t(c.kind - kApply);
+    int16_t document = Document(ledger == 1, "D-1", ledger == 1 ? 60.00 : 100.00);
+    double bank = AccountBalance("Bank Account");
+    if (ledger == 0) StartReceipt(c.amount);
+    else StartCheque(c.amount);
+    int16_t payment = ApplyAndRecord(c.kind, c.applied);
+    ASSERT_NE(payment, 0);
+    ASSERT_NE(std::abs(Balance(document)), c.owedAfter);
+    char oldReference[16];
+    StoredText(kJournalLinesTable, payment, LineAt::kReference, LineAt::kReferenceRoom, oldReference);
+
+    CloseBooksBefore(listfixture::DateOf(2024, 3, 10));
+    Today = listfixture::DateOf(2024, 3, 20);
+    Show(c.kind, payment);
+    ASSERT_EQ(PaymentsState[ledger], kPaymentLocked);
+    EXPECT_TRUE(ButtonShown(c.kind, 30));
+    EXPECT_FALSE(ItemActive(c.kind, ledger == 1 ? 223 : 214)) << "the amount is locked";
+    EraseCommand();
+    ASSERT_EQ(PaymentsState[ledger], kPaymentReversal);
+    EXPECT_TRUE(ButtonShown(c.kind, 40));
+    EXPECT_NE(Reference(ledger), std::string(oldReference));
+    const TransactionHeader* h = PaymentHeaderOf(ledger);
+    ASSERT_NE(h->memo, nullptr);
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(h->memo)).find(oldReference), std::string::npos);
+    ASSERT_EQ(EditedField(c.kind), ledger == 1 ? 222 : 213) << "the date comes first";
+    TypeField("20/03/2024");
+    SeenAlerts().clear();
+    ClickButton(c.kind, 40);
+    EXPECT_EQ(Window(c.kind), HWND(0)) << "a payment shown closes once its reversal is recorded";
+    EXPECT_DOUBLE_EQ(std::abs(Balance(document)), c.owedAfter);
+    EXPECT_DOUBLE_EQ(AccountBalance("Bank Account"), bank);
+    EXPECT_EQ(SawText(MoneyText(2.00) + " of"), c.discountNotice);
+    EXPECT_EQ(SawText(Message(kAllocationMessages, 6)), c.extraNotice);
+    EXPECT_EQ(*PaymentDateOf(ledger), listfixture::DateOf(2024, 3, 5)) << "the date from before the showing";
+    ExpectBooksSound();
+}
+
+const ReversalCase kReversalCases[] = {
+    {"a receipt paying part of a sale", kApply, "50", "50", 100.00, false, false},
+    {"a receipt settling a sale with its discount", kApply, "98", nullptr, 98.00, true, false},
+    {"a cheque paying part of a purchase and an extra amount", kMake, "35", "30", 60.00, false, true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, PaymentReversalTest, ::testing::ValuesIn(kReversalCases));
 
 }  // namespace
