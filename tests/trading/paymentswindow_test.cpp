@@ -405,4 +405,65 @@ const ReversalCase kReversalCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, PaymentReversalTest, ::testing::ValuesIn(kReversalCases));
 
+// Choosing another bank account in the pop-up renumbers the cheque from
+// that account's last number, and the cheque is paid from it; the window
+// keeps the account for the next payment.
+TEST_F(PaymentsWindowTest, ThePayFromPopUpRenumbersTheChequeAndPaysFromTheAccountChosen) {
+    int16_t purchase = Document(true, "P-1", 60.00);
+    SetLastChequeNumber(R("Bank Account"), "100");
+    SetLastChequeNumber(R("Second Bank"), "500");
+    StartCheque("58.80");
+    EXPECT_EQ(Reference(1), "101");
+    ChoosePopUp(kMake, 233, PopUpIndexOf("Second Bank"));
+    EXPECT_EQ(ItemOf(kMake, 233)->recno, R("Second Bank"));
+    EXPECT_EQ(Reference(1), "501");
+    ClickItem(kMake, Cell(0, kDiscountCell));
+    int16_t payment = ApplyAndRecord(kMake, nullptr);
+    EXPECT_TRUE(SeenAlertIds().empty());
+    EXPECT_EQ(ReadRecordWord(kJournalLinesTable, payment, LineAt::kAccount), R("Second Bank"));
+    EXPECT_DOUBLE_EQ(Balance(purchase), 0.0);
+    EXPECT_DOUBLE_EQ(AccountBalance("Bank Account"), 0.0);
+    char next[256];
+    GetNextChequeNumber(R("Second Bank"), next);
+    EXPECT_STREQ(next, "502");
+    GetNextChequeNumber(R("Bank Account"), next);
+    EXPECT_STREQ(next, "101");
+    EXPECT_EQ(ItemOf(kMake, 233)->recno, R("Second Bank"));
+    ExpectBooksSound();
+}
+
+// Without a bank account to pay from, recording refuses and names it,
+// posting nothing and keeping the cheque; once an account is chosen the
+// cheque takes its number and is recorded from it.
+TEST_F(PaymentsWindowTest, AChequeWithNoAccountToPayFromIsRefusedUntilOneIsChosen) {
+    int16_t purchase = Document(true, "P-1", 60.00);
+    SetHeaderWord(kAccountsTable, kLinkedAccountTableWords + 2 * 17, 0);
+    SetLastChequeNumber(R("Bank Account"), "100");
+    Open(kMake);
+    TypeField("Quayside");
+    EXPECT_EQ(ItemOf(kMake, 233)->recno, 0);
+    EXPECT_EQ(Reference(1), "") << "no account, no cheque number";
+    Key(VK_TAB);
+    Key(VK_TAB);
+    TypeField("77");
+    Key(VK_TAB);
+    TypeField("58.80");
+    for (const SeenAlert& a : SeenAlerts()) ADD_FAILURE() << a.text;
+    int16_t before = LastLine();
+    ApplyAndRecord(kMake, nullptr);
+    EXPECT_TRUE(SawText(Message(kAllocationMessages, 41)));
+    EXPECT_EQ(LastLine(), before);
+    EXPECT_EQ(PaymentCard[1], supplier_);
+    EXPECT_DOUBLE_EQ(Balance(purchase), -60.0);
+    ChoosePopUp(kMake, 233, PopUpIndexOf("Bank Account"));
+    EXPECT_EQ(ItemOf(kMake, 233)->recno, R("Bank Account"));
+    EXPECT_EQ(Reference(1), "101");
+    SeenAlerts().clear();
+    ClickButton(kMake, kRecordButton);
+    EXPECT_TRUE(SeenAlertIds().empty());
+    EXPECT_EQ(ReadRecordWord(kJournalLinesTable, FirstLineAfter(before), LineAt::kAccount), R("Bank Account"));
+    EXPECT_DOUBLE_EQ(Balance(purchase), 0.0);
+    ExpectBooksSound();
+}
+
 }  // namespace
