@@ -408,7 +408,6 @@ void RecordShownChanges(int16_t ledger) {
 }
 
 void ClosePayment(int16_t ledger) {
-    RecordShownChanges(ledger);
     Payments[ledger].changed = 0;
     SyncChanged(ledger);
     PostDeferred(QueueClose, KindOf(ledger));
@@ -440,13 +439,14 @@ void PaymentsButton(HWND control) {
         Record(ledger);
         return;
     }
-    if (!recordButton && (s == kPaymentNew || s == kPaymentReversal)) {
-        // Cancel: what was typed goes, the reference is given back.
+    // OK on a payment shown keeps a change of its printed box. Cancel
+    // keeps nothing: what was typed goes unchecked, and the closing gives
+    // an unused reference back and restores the payment date.
+    if (recordButton) {
+        RecordShownChanges(ledger);
+    } else {
         HideEditField();
-        ErasePayment(ledger);
-        ShowButtonPage(kPaymentNew, true);
-        FreshPayment(ledger);
-        return;
+        KitSetEditMode(0);
     }
     ClosePayment(ledger);
 }

@@ -287,17 +287,6 @@ TEST_F(PaymentsWindowTest, RecordingRefusesWhatIsNotApplied) {
     }
 }
 
-// Cancelling a receipt gives its ID number back: the next one takes it.
-TEST_F(PaymentsWindowTest, ACancelledReceiptGivesItsNumberBack) {
-    Document(false, "00000101", 100.00);
-    StartReceipt("10");
-    std::string reference = Reference(0);
-    ASSERT_FALSE(reference.empty());
-    ClickButton(kApply, kCancelButton);
-    TypeField("Harbour");
-    EXPECT_EQ(Reference(0), reference);
-}
-
 // A recorded receipt shown again and erased is deleted with its
 // discount: the sale owes again what it owed.
 TEST_F(PaymentsWindowTest, ErasingAShownReceiptDeletesItWithItsDiscount) {
@@ -361,6 +350,7 @@ class PaymentReversalTest : public PaymentsWindowTest, public ::testing::WithPar
 
 TEST_P(PaymentReversalTest, ALockedPaymentIsReversedThroughTheWindow) {
     const ReversalCase& c = GetParam();
+    SCOPED_TRACE(c.why);
     int16_t ledger = int16_t(c.kind - kApply);
     int16_t document = Document(ledger == 1, "D-1", ledger == 1 ? 60.00 : 100.00);
     double bank = AccountBalance("Bank Account");
@@ -465,5 +455,106 @@ TEST_F(PaymentsWindowTest, AChequeWithNoAccountToPayFromIsRefusedUntilOneIsChose
     EXPECT_DOUBLE_EQ(Balance(purchase), 0.0);
     ExpectBooksSound();
 }
+
+// The printed box of a cheque: its value when recorded is stored on the
+// bank line and given to the next cheque; a cheque shown again shows what
+// is stored, and OK (never Cancel) writes a change back, also in a closed
+// period, without becoming the default.
+struct PrintedCase {
+    const char* why;
+    bool tickedWhenRecorded;
+    bool closedPeriod;
+    bool ok;
+};
+class PrintedBoxTest : public PaymentsWindowTest, public ::testing::WithParamInterface<PrintedCase> {};
+
+TEST_P(PrintedBoxTest, TheChequePrintedBoxIsStoredAndChangedOnTheBankLine) {
+    const PrintedCase& c = GetParam();
+    SCOPED_TRACE(c.why);
+    Document(true, "P-1", 60.00);
+    StartCheque("58.80");
+    ASSERT_FALSE(CheckedBox(kMake));
+    if (c.tickedWhenRecorded) ClickButton(kMake, 92);
+    EXPECT_EQ(CheckedBox(kMake), c.tickedWhenRecorded);
+    ClickItem(kMake, Cell(0, kDiscountCell));
+    int16_t payment = ApplyAndRecord(kMake, nullptr);
+    ASSERT_NE(payment, 0);
+    EXPECT_EQ(LinePrinted(payment), c.tickedWhenRecorded);
+    EXPECT_EQ(CheckedBox(kMake), c.tickedWhenRecorded) << "the next cheque starts as this one was";
+
+    if (c.closedPeriod) {
+        CloseBooksBefore(listfixture::DateOf(2024, 3, 10));
+        Today = listfixture::DateOf(2024, 3, 20);
+    }
+    Show(kMake, payment);
+    int16_t state = c.closedPeriod ? kPaymentLocked : kPaymentRecorded;
+    ASSERT_EQ(PaymentsState[1], state);
+    EXPECT_EQ(CheckedBox(kMake), c.tickedWhenRecorded) << "shown as stored";
+    ClickButton(kMake, 92);
+    EXPECT_EQ(CheckedBox(kMake), !c.tickedWhenRecorded);
+    EXPECT_EQ(PaymentChequePrintedDefault != 0, c.tickedWhenRecorded) << "a shown cheque leaves the default";
+    ClickButton(kMake, state * 10 + (c.ok ? 0 : 3));
+    EXPECT_EQ(Window(kMake), HWND(0));
+    EXPECT_EQ(LinePrinted(payment), c.ok ? !c.tickedWhenRecorded : c.tickedWhenRecorded);
+    ExpectBooksSound();
+}
+
+const PrintedCase kPrintedCases[] = {
+    {"ticked, then cleared and kept with OK", true, false, true},
+    {"not ticked, then ticked in a closed period and kept with OK", false, true, true},
+    {"ticked, then cleared and dropped with Cancel", true, false, false},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, PrintedBoxTest, ::testing::ValuesIn(kPrintedCases));
+
+// Cancel closes the window in every state and keeps nothing of what was
+// typed: no line is posted or removed, the payment date is the one from
+// before, and a number drawn for the receipt or for its reversal is given
+// back for the next one.
+struct CancelCase {
+    const char* why;
+    int16_t state;
+};
+class CancelTest : public PaymentsWindowTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelTest, CancelClosesTheWindowAndKeepsNothingTyped) {
+    const CancelCase& c = GetParam();
+    SCOPED_TRACE(c.why);
+    int16_t sale = Document(false, "00000101", 100.00);
+    StartReceipt("50");
+    if (c.state != kPaymentNew) {
+        int16_t payment = ApplyAndRecord(kApply, "50");
+        if (c.state != kPaymentRecorded) {
+            CloseBooksBefore(listfixture::DateOf(2024, 3, 10));
+            Today = listfixture::DateOf(2024, 3, 20);
+        }
+        Show(kApply, payment);
+        if (c.state == kPaymentReversal) {
+            EraseCommand();
+            TypeField("20/03/2024");
+        }
+    }
+    ASSERT_EQ(PaymentsState[0], c.state);
+    std::string reference = Reference(0);
+    ASSERT_FALSE(reference.empty());
+    double owed = Balance(sale);
+    int16_t last = LastLine();
+    ClickButton(kApply, c.state * 10 + kCancelButton);
+    EXPECT_EQ(Window(kApply), HWND(0));
+    EXPECT_EQ(PaymentCard[0], 0);
+    EXPECT_EQ(LastLine(), last);
+    EXPECT_DOUBLE_EQ(Balance(sale), owed);
+    EXPECT_EQ(SalesPaymentDate, listfixture::DateOf(2024, 3, 5));
+    char next[256];
+    NextDocumentNumber(kCashJournal, next);
+    EXPECT_EQ(std::string(next) == reference, c.state == kPaymentNew || c.state == kPaymentReversal) << next;
+}
+
+const CancelCase kCancelCases[] = {
+    {"a new receipt", kPaymentNew},
+    {"a receipt shown that may change", kPaymentRecorded},
+    {"a receipt shown in a closed period", kPaymentLocked},
+    {"the reversal prepared for it", kPaymentReversal},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, CancelTest, ::testing::ValuesIn(kCancelCases));
 
 }  // namespace
