@@ -385,9 +385,19 @@ void PaymentsClick(int16_t index) {
     int16_t field = ClickAllocationItem(ledger, index, &row, journal);
     if (field == kAllocNoField) return;
     int16_t item = field == kAllocDiscountField || field == kAllocAppliedField ? id : PaymentFieldItemId(ledger, field);
-    if (!KitItemActive(item)) return;
+    if (!KitItemActive(item) || item == Entry()->editMode) return;
+    // The framework leaves and enters the field around a click on a framed
+    // item; a row cell is not framed, so the field being edited is left
+    // here first, or the cell would take that field's text as its own.
+    bool framed = (DisplayItems(Entry())[index].flags & kItemFramed) != 0;
+    if (!framed) {
+        KeyAction = 0;
+        EditCurrentField(false);
+        if (AbortFlag) return;
+    }
     p.currentRow = row;
     KitSetEditMode(item);
+    if (!framed) EditCurrentField(true);
 }
 
 void RecordShownChanges(int16_t ledger) {

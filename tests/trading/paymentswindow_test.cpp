@@ -287,6 +287,47 @@ TEST_F(PaymentsWindowTest, RecordingRefusesWhatIsNotApplied) {
     }
 }
 
+// A click on a row's cell leaves the field being typed in first: that
+// field keeps what was typed, and the cell is entered with its own value
+// (what settles the sale from the money left), never the other's text.
+TEST_F(PaymentsWindowTest, ClickingARowCellLeavesTheFieldBeingTypedInFirst) {
+    Document(false, "00000101", 100.00);
+    struct Case {
+        int16_t item;
+        const char* typed;
+        const char* memo;
+        double amount;
+        const char* proposed;
+    } cases[] = {
+        {216, "Cheque 4471", "Cheque 4471", 50.00, "50.00"},
+        {214, "120", nullptr, 120.00, "98.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        StartReceipt("50");
+        ClickItem(kApply, c.item);
+        ASSERT_EQ(EditedField(kApply), c.item);
+        PushScreenKey(VK_END);
+        PushScreenKeyDown(VK_SHIFT);
+        PushScreenKey(VK_HOME);
+        PushScreenKeyUp(VK_SHIFT);
+        Type(c.typed);
+        ClickItem(kApply, Cell(0, kAppliedCell));
+        ASSERT_EQ(EditedField(kApply), Cell(0, kAppliedCell));
+        char shown[64] = "";
+        GetWindowText(Entry(kApply)->editControl, shown, sizeof shown);
+        EXPECT_STREQ(shown, c.proposed);
+        if (c.memo != nullptr) {
+            ASSERT_NE(PaymentHeaderOf(0)->memo, nullptr);
+            EXPECT_STREQ(reinterpret_cast<const char*>(PaymentHeaderOf(0)->memo), c.memo);
+        }
+        EXPECT_DOUBLE_EQ(PaymentAmount(0), c.amount);
+        Key(VK_TAB);
+        EXPECT_DOUBLE_EQ(AllocationRowsOf(Payments[0].rows)[0].RowAppliedAmount, std::min(c.amount, 98.00));
+        ClickButton(kApply, kCancelButton);
+    }
+}
+
 // A recorded receipt shown again and erased is deleted with its
 // discount: the sale owes again what it owed.
 TEST_F(PaymentsWindowTest, ErasingAShownReceiptDeletesItWithItsDiscount) {
@@ -556,5 +597,48 @@ const CancelCase kCancelCases[] = {
     {"the reversal prepared for it", kPaymentReversal},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, CancelTest, ::testing::ValuesIn(kCancelCases));
+
+// Paying a given card from another window: the window opens on that
+// card's documents at its first field after the card, the money beyond
+// the document goes to the extra amount as proposed, and recording posts
+// it and closes the window.
+struct GivenCardCase {
+    const char* why;
+    int16_t kind;
+    int16_t firstItem, amountItem;
+    const char* amount;
+};
+class GivenCardTest : public PaymentsWindowTest, public ::testing::WithParamInterface<GivenCardCase> {};
+
+TEST_P(GivenCardTest, APaymentOfAGivenCardClosesOnceRecorded) {
+    const GivenCardCase& c = GetParam();
+    SCOPED_TRACE(c.why);
+    int16_t ledger = int16_t(c.kind - kApply);
+    int16_t document = Document(ledger == 1, "D-1", ledger == 1 ? 60.00 : 100.00);
+    int16_t card = ledger == 1 ? supplier_ : customer_;
+    Show(c.kind, int16_t(-card));
+    ASSERT_NE(Window(c.kind), HWND(0));
+    EXPECT_EQ(PaymentCard[ledger], card);
+    EXPECT_EQ(PaymentsState[ledger], kPaymentNew);
+    EXPECT_FALSE(Reference(ledger).empty());
+    ASSERT_EQ(AllocationRowCount(Payments[ledger].rows), 1);
+    EXPECT_EQ(EditedField(c.kind), c.firstItem);
+    for (int i = 0; i < 6 && EditedField(c.kind) != c.amountItem; ++i) Key(VK_TAB);
+    ASSERT_EQ(EditedField(c.kind), c.amountItem);
+    TypeField(c.amount);
+    ClickItem(c.kind, Cell(0, kDiscountCell));
+    ApplyAndRecord(c.kind, nullptr);  // the discounted balance, then 5.00 extra
+    EXPECT_TRUE(SeenAlertIds().empty());
+    EXPECT_EQ(Window(c.kind), HWND(0));
+    EXPECT_DOUBLE_EQ(Balance(document), 0.0);
+    EXPECT_DOUBLE_EQ(std::abs(AccountBalance("Capital")), 5.00) << "the extra amount";
+    ExpectBooksSound();
+}
+
+const GivenCardCase kGivenCardCases[] = {
+    {"a customer's receipt", kApply, 213, 214, "103"},
+    {"a supplier's cheque", kMake, 225, 223, "63.80"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, GivenCardTest, ::testing::ValuesIn(kGivenCardCases));
 
 }  // namespace
