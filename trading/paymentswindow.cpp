@@ -337,8 +337,7 @@ void PaymentsFieldEdit(bool entering) {
     MoveOn(ledger, field);
 }
 
-void ClickPayFrom() {
-    if (State(1) != kPaymentNew) return;
+void ChoosePayFrom() {
     RECT r = KitItemRect(kPayFromItem);
     EnsureListBuilt(PostingAccountsList);
     Handle names = NewAccountNameList();
@@ -350,6 +349,18 @@ void ClickPayFrom() {
     SyncChanged(1);
     SetItemStates(1, true);
     KitInvalidateItems();
+}
+
+// A new account renumbers the cheque: the field being typed in is left
+// first and entered again after, so that it shows the new number and
+// leaving it later does not put the old one back.
+void ClickPayFrom() {
+    if (State(1) != kPaymentNew) return;
+    KeyAction = 0;
+    EditCurrentField(false);
+    if (AbortFlag) return;
+    ChoosePayFrom();
+    EditCurrentField(true);
 }
 
 void PaymentsToggle(HWND control) {

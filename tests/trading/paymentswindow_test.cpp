@@ -445,10 +445,18 @@ TEST_F(PaymentsWindowTest, ThePayFromPopUpRenumbersTheChequeAndPaysFromTheAccoun
     SetLastChequeNumber(R("Second Bank"), "500");
     StartCheque("58.80");
     EXPECT_EQ(Reference(1), "101");
+    // Chosen while the cheque number is being typed: the field shows the
+    // new number, which leaving it keeps.
+    ClickItem(kMake, 221);
     ChoosePopUp(kMake, 233, PopUpIndexOf("Second Bank"));
     EXPECT_EQ(ItemOf(kMake, 233)->recno, R("Second Bank"));
     EXPECT_EQ(Reference(1), "501");
+    ASSERT_EQ(EditedField(kMake), 221);
+    char shown[64] = "";
+    GetWindowText(Entry(kMake)->editControl, shown, sizeof shown);
+    EXPECT_STREQ(shown, "501");
     ClickItem(kMake, Cell(0, kDiscountCell));
+    EXPECT_EQ(Reference(1), "501");
     int16_t payment = ApplyAndRecord(kMake, nullptr);
     EXPECT_TRUE(SeenAlertIds().empty());
     EXPECT_EQ(ReadRecordWord(kJournalLinesTable, payment, LineAt::kAccount), R("Second Bank"));
