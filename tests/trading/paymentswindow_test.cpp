@@ -328,6 +328,94 @@ TEST_F(PaymentsWindowTest, ClickingARowCellLeavesTheFieldBeingTypedInFirst) {
     }
 }
 
+// Closing the window over changes not recorded asks first: Cancel keeps
+// the window with what was typed; giving the changes up closes it with
+// nothing posted or written and the receipt's number given back.
+TEST_F(PaymentsWindowTest, ClosingOverChangesNotRecordedAsksFirst) {
+    Document(false, "00000101", 100.00);
+    Document(true, "P-1", 60.00);
+    StartCheque("58.80");
+    int16_t cheque = ApplyAndRecord(kMake, nullptr);
+    ASSERT_NE(cheque, 0);
+    ClickButton(kMake, kCancelButton);
+    struct Case {
+        const char* why;
+        int16_t kind;
+        int16_t answer;  // 1 Cancel, 2 give the changes up
+        bool staysOpen;
+    } cases[] = {
+        {"a receipt kept by Cancel", kApply, 1, true},
+        {"a receipt given up", kApply, 2, false},
+        {"a cheque shown with its printed box changed, given up", kMake, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        int16_t ledger = int16_t(c.kind - kApply);
+        std::string reference;
+        if (ledger == 0) {
+            StartReceipt("50");
+            reference = Reference(0);
+        } else {
+            Show(kMake, cheque);
+            ClickButton(kMake, 92);
+        }
+        int16_t last = LastLine();
+        SeenAlerts().clear();
+        Answers() = {c.answer};
+        PostDeferred(QueueClose, c.kind);
+        Pump();
+        EXPECT_EQ(SeenAlertIds(), std::vector<int16_t>{312});
+        EXPECT_EQ(Window(c.kind) != HWND(0), c.staysOpen);
+        EXPECT_EQ(LastLine(), last);
+        if (c.staysOpen) {
+            EXPECT_EQ(PaymentCard[ledger], customer_);
+            EXPECT_DOUBLE_EQ(PaymentAmount(ledger), 50.00);
+            ClickButton(c.kind, kCancelButton);
+        }
+        EXPECT_FALSE(LinePrinted(cheque));
+        if (ledger == 0) {
+            char next[256];
+            NextDocumentNumber(kCashJournal, next);
+            EXPECT_EQ(std::string(next), reference);
+            ReturnDocumentNumber(kCashJournal, next);
+        }
+    }
+}
+
+// Erase on a new receipt or on a prepared reversal discards it: the
+// window stays, ready for a new payment, with nothing posted, the number
+// given back and the date from before.
+TEST_F(PaymentsWindowTest, EraseDiscardsANewReceiptOrAPreparedReversal) {
+    int16_t sale = Document(false, "00000101", 100.00);
+    for (int16_t state : {kPaymentNew, kPaymentReversal}) {
+        SCOPED_TRACE(state);
+        StartReceipt("50");
+        if (state == kPaymentReversal) {
+            int16_t payment = ApplyAndRecord(kApply, "50");
+            CloseBooksBefore(listfixture::DateOf(2024, 3, 10));
+            Today = listfixture::DateOf(2024, 3, 20);
+            Show(kApply, payment);
+            EraseCommand();
+            TypeField("20/03/2024");
+        }
+        ASSERT_EQ(PaymentsState[0], state);
+        std::string reference = Reference(0);
+        double owed = Balance(sale);
+        int16_t last = LastLine();
+        EraseCommand();
+        ASSERT_NE(Window(kApply), HWND(0));
+        EXPECT_EQ(PaymentsState[0], kPaymentNew);
+        EXPECT_EQ(PaymentCard[0], 0);
+        EXPECT_EQ(EditedField(kApply), 211);
+        EXPECT_EQ(LastLine(), last);
+        EXPECT_DOUBLE_EQ(Balance(sale), owed);
+        EXPECT_EQ(SalesPaymentDate, listfixture::DateOf(2024, 3, 5));
+        TypeField("Harbour");
+        EXPECT_EQ(Reference(0), reference) << "the number given back is drawn again";
+        ClickButton(kApply, kCancelButton);
+    }
+}
+
 // A recorded receipt shown again and erased is deleted with its
 // discount: the sale owes again what it owed.
 TEST_F(PaymentsWindowTest, ErasingAShownReceiptDeletesItWithItsDiscount) {
