@@ -85,14 +85,14 @@ protected:
     }
 
     // A posted document of one zero-rated line dated 1 March 2024.
-    int16_t Document(bool purchase, const char* number, double amount) {
+    int16_t Document(bool purchase, const char* number, double amount, int16_t card = 0) {
         double sign = purchase ? -1 : 1;
         SaleEntry entry{};
         NewClearedHandle(&entry.header, int32_t(sizeof(SaleHeader)));
         SaleHeader* h = SaleHeaderOf(entry.header);
         h->IsPurchase = purchase;
         h->EntryWindowKind = int16_t(purchase ? PurchaseAccountEntryWindow : SalesAccountEntryWindow);
-        h->Card = purchase ? supplier_ : customer_;
+        h->Card = card != 0 ? card : purchase ? supplier_ : customer_;
         h->SaleDate = listfixture::DateOf(2024, 3, 1);
         CopyStringMax(number, h->Number, 8);
         int16_t i = AppendSaleLine(&entry.lines);
@@ -414,6 +414,45 @@ TEST_F(PaymentsWindowTest, EraseDiscardsANewReceiptOrAPreparedReversal) {
         EXPECT_EQ(Reference(0), reference) << "the number given back is drawn again";
         ClickButton(kApply, kCancelButton);
     }
+}
+
+// Another customer chosen for a receipt in progress: every amount
+// applied to the first customer's sales goes back to the unapplied
+// amount, the rows are the new customer's, and the number stays.
+TEST_F(PaymentsWindowTest, ChangingTheCustomerDropsEveryAllocation) {
+    int16_t other = MakeCard(kCustomerCard, "Anchor Traders");
+    LinkCards({customer_, supplier_, other});
+    PostDeferred(QueueListChanged, CustomersList);
+    int16_t first = Document(false, "00000101", 100.00);
+    int16_t second = Document(false, "00000102", 40.00, other);
+    StartReceipt("103");
+    Key(VK_TAB);
+    Key(VK_TAB);  // 98.00 settles the first sale after its discount
+    Key(VK_TAB);  // 5.00 extra, and round to the customer
+    ASSERT_DOUBLE_EQ(Payments[0].unapplied, 0.0);
+    std::string reference = Reference(0);
+    ASSERT_EQ(EditedField(kApply), 211);
+    SendMessage(Entry(kApply)->editControl, EM_SETSEL, 0, MAKELONG(0, -1));
+    Type("Anchor");
+    Key(VK_TAB);
+    ASSERT_EQ(PaymentCard[0], other);
+    EXPECT_EQ(Reference(0), reference);
+    EXPECT_DOUBLE_EQ(Payments[0].unapplied, 98.00) << "the amount less the extra amount";
+    EXPECT_DOUBLE_EQ(Payments[0].extra, 5.00);
+    ASSERT_EQ(AllocationRowCount(Payments[0].rows), 1);
+    EXPECT_EQ(AllocationRowsOf(Payments[0].rows)[0].RowInvoice, second);
+    EXPECT_DOUBLE_EQ(AllocationRowsOf(Payments[0].rows)[0].RowAppliedAmount, 0.0);
+    ASSERT_NE(PaymentHeaderOf(0)->memo, nullptr);
+    EXPECT_NE(std::string(reinterpret_cast<const char*>(PaymentHeaderOf(0)->memo)).find("Anchor"), std::string::npos);
+    ClickItem(kApply, Cell(0, kAppliedCell));
+    Key(VK_TAB);  // 40.00 settles it
+    Key(VK_TAB);  // the rest, 63.00, extra
+    ClickButton(kApply, kRecordButton);
+    EXPECT_TRUE(SeenAlertIds().empty());
+    EXPECT_DOUBLE_EQ(Balance(first), 100.00);
+    EXPECT_DOUBLE_EQ(Balance(second), 0.0);
+    EXPECT_DOUBLE_EQ(std::abs(AccountBalance("Capital")), 63.00);
+    ExpectBooksSound();
 }
 
 // A recorded receipt shown again and erased is deleted with its
