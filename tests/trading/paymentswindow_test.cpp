@@ -455,24 +455,50 @@ TEST_F(PaymentsWindowTest, ChangingTheCustomerDropsEveryAllocation) {
     ExpectBooksSound();
 }
 
-// A recorded receipt shown again and erased is deleted with its
-// discount: the sale owes again what it owed.
-TEST_F(PaymentsWindowTest, ErasingAShownReceiptDeletesItWithItsDiscount) {
-    int16_t sale = Document(false, "00000101", 100.00);
-    int16_t before = GetHeaderWord(kJournalLinesTable, JournalHeaderAt::kGlobalLast);
-    StartReceipt("98");
-    Key(VK_TAB);
-    Key(VK_TAB);  // 98.00 settles the sale after its discount
-    ClickButton(kApply, kRecordButton);
-    ASSERT_DOUBLE_EQ(Balance(sale), 0.0);
-    int16_t bankLine = ReadRecordWord(kJournalLinesTable, before, LineAt::kGlobalNext);
-    Show(kApply, bankLine);
-    ASSERT_EQ(PaymentsState[0], kPaymentRecorded);
-    EXPECT_EQ(PaymentCard[0], customer_);
+// A recorded payment shown again and erased is deleted with its
+// discount and its extra amount: the document owes again what it owed,
+// nothing is left on the discount and extra-amount accounts, and the
+// window closes.
+struct DeletionCase {
+    const char* why;
+    int16_t kind;
+    const char* amount;  // the discounted balance and 5.00 extra
+    const char* discounts;
+};
+class DeletionTest : public PaymentsWindowTest, public ::testing::WithParamInterface<DeletionCase> {};
+
+TEST_P(DeletionTest, ErasingAShownPaymentDeletesItWithItsDiscountAndExtraAmount) {
+    const DeletionCase& c = GetParam();
+    SCOPED_TRACE(c.why);
+    int16_t ledger = int16_t(c.kind - kApply);
+    double owed = ledger == 1 ? -60.00 : 100.00;
+    int16_t document = Document(ledger == 1, "D-1", std::abs(owed));
+    int16_t before = LastLine();
+    if (ledger == 0) StartReceipt(c.amount);
+    else StartCheque(c.amount);
+    int16_t payment = ApplyAndRecord(c.kind, nullptr);
+    ASSERT_DOUBLE_EQ(Balance(document), 0.0);
+    ASSERT_NE(AccountBalance(c.discounts), 0.0);
+    Show(c.kind, payment);
+    ASSERT_EQ(PaymentsState[ledger], kPaymentRecorded);
+    EXPECT_EQ(PaymentCard[ledger], ledger == 1 ? supplier_ : customer_);
+    EXPECT_TRUE(ButtonShown(c.kind, 20));
     EraseCommand();
-    EXPECT_DOUBLE_EQ(Balance(sale), 100.0);
-    EXPECT_EQ(Status(sale), kInvoiceOpen);
+    EXPECT_EQ(Window(c.kind), HWND(0));
+    EXPECT_EQ(LastLine(), before);
+    EXPECT_DOUBLE_EQ(Balance(document), owed);
+    EXPECT_EQ(Status(document), kInvoiceOpen);
+    EXPECT_DOUBLE_EQ(AccountBalance(c.discounts), 0.0);
+    EXPECT_DOUBLE_EQ(AccountBalance("Capital"), 0.0);
+    EXPECT_DOUBLE_EQ(AccountBalance("Bank Account"), 0.0);
+    ExpectBooksSound();
 }
+
+const DeletionCase kDeletionCases[] = {
+    {"a receipt", kApply, "103", "Discounts Given"},
+    {"a cheque", kMake, "63.80", "Discounts Taken"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, DeletionTest, ::testing::ValuesIn(kDeletionCases));
 
 // The supplier's fields are visited as a cheque is written, and the
 // cheque number follows the pay-from account's last one.
