@@ -109,6 +109,8 @@ protected:
         EXPECT_NE(invoice, 0) << number;
         return invoice;
     }
+    // A sale of 100.00 or a purchase of 60.00 of the ledger's card.
+    int16_t DocumentOf(int16_t ledger) { return Document(ledger == 1, "D-1", ledger == 1 ? 60.00 : 100.00); }
     static double Balance(int16_t invoice) { return ReadRecordMoney(kInvoicesTable, invoice, InvoiceAt::kBalanceDue); }
     static int16_t Status(int16_t invoice) {
         return int16_t(ReadRecordWord(kInvoicesTable, invoice, InvoiceAt::kFlags) & InvoiceAt::kStatusMask);
@@ -185,26 +187,6 @@ protected:
     }
     static bool CheckedBox(int16_t kind) { return SendMessage(GetDlgItem(Window(kind), 92), BM_GETCHECK, 0, 0) != 0; }
     static bool ButtonShown(int16_t kind, int id) { return IsWindowVisible(GetDlgItem(Window(kind), id)) != 0; }
-    // Opens the pop-up of item `id` and chooses its entry `index` with the
-    // keyboard once the pop-up waits for keys.
-    static void ChoosePopUp(int16_t kind, int16_t id, int index) {
-        DisplayItem* item = ItemOf(kind, id);
-        ASSERT_NE(item, nullptr);
-        RECT r = ToRECT(item->rect);
-        POINT p = OnScreen(Window(kind), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        PushScreenClick(p.x, p.y);
-        static int downs;
-        downs = index;
-        SetHeadlessIdleHook(
-            [](void*) {
-                SetHeadlessIdleHook(nullptr, nullptr);
-                for (int i = 0; i <= downs; ++i) PushScreenKey(VK_DOWN);
-                PushScreenKey(VK_RETURN);
-            },
-            nullptr);
-        Pump();
-        SetHeadlessIdleHook(nullptr, nullptr);
-    }
     int PopUpIndexOf(const char* account) {
         EnsureListBuilt(PostingAccountsList);
         return IndexInList(R(account), PostingAccountsList);
@@ -471,8 +453,8 @@ TEST_P(DeletionTest, ErasingAShownPaymentDeletesItWithItsDiscountAndExtraAmount)
     const DeletionCase& c = GetParam();
     SCOPED_TRACE(c.why);
     int16_t ledger = int16_t(c.kind - kApply);
-    double owed = ledger == 1 ? -60.00 : 100.00;
-    int16_t document = Document(ledger == 1, "D-1", std::abs(owed));
+    int16_t document = DocumentOf(ledger);
+    double owed = Balance(document);
     int16_t before = LastLine();
     if (ledger == 0) StartReceipt(c.amount);
     else StartCheque(c.amount);
@@ -546,7 +528,7 @@ TEST_P(PaymentReversalTest, ALockedPaymentIsReversedThroughTheWindow) {
     const ReversalCase& c = GetParam();
     SCOPED_TRACE(c.why);
     int16_t ledger = int16_t(c.kind - kApply);
-    int16_t document = Document(ledger == 1, "D-1", ledger == 1 ? 60.00 : 100.00);
+    int16_t document = DocumentOf(ledger);
     double bank = AccountBalance("Bank Account");
     if (ledger == 0) StartReceipt(c.amount);
     else StartCheque(c.amount);
@@ -775,7 +757,7 @@ TEST_P(GivenCardTest, APaymentOfAGivenCardClosesOnceRecorded) {
     const GivenCardCase& c = GetParam();
     SCOPED_TRACE(c.why);
     int16_t ledger = int16_t(c.kind - kApply);
-    int16_t document = Document(ledger == 1, "D-1", ledger == 1 ? 60.00 : 100.00);
+    int16_t document = DocumentOf(ledger);
     int16_t card = ledger == 1 ? supplier_ : customer_;
     Show(c.kind, int16_t(-card));
     ASSERT_NE(Window(c.kind), HWND(0));
