@@ -552,6 +552,20 @@ TEST_P(PaymentReversalTest, ALockedPaymentIsReversedThroughTheWindow) {
     ASSERT_NE(h->memo, nullptr);
     EXPECT_NE(std::string(reinterpret_cast<const char*>(h->memo)).find(oldReference), std::string::npos);
     ASSERT_EQ(EditedField(c.kind), ledger == 1 ? 222 : 213) << "the date comes first";
+    // Only the date, the memo and the reference may change.
+    const int16_t order[2][3] = {{216, 212, 213}, {226, 221, 222}};
+    for (int16_t item : order[ledger]) {
+        Key(VK_TAB);
+        EXPECT_EQ(EditedField(c.kind), item);
+    }
+    // Still dated in the closed period: refused, nothing posted.
+    int16_t last = LastLine();
+    SeenAlerts().clear();
+    ClickButton(c.kind, 40);
+    EXPECT_FALSE(SeenAlertIds().empty());
+    EXPECT_EQ(LastLine(), last);
+    ASSERT_EQ(PaymentsState[ledger], kPaymentReversal);
+    ASSERT_EQ(EditedField(c.kind), ledger == 1 ? 222 : 213);
     TypeField("20/03/2024");
     SeenAlerts().clear();
     ClickButton(c.kind, 40);
