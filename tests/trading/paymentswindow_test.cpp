@@ -798,4 +798,41 @@ const GivenCardCase kGivenCardCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, GivenCardTest, ::testing::ValuesIn(kGivenCardCases));
 
+// A card without documents is only noted: the window stays usable and
+// the payment is recorded as an extra amount alone.
+TEST_F(PaymentsWindowTest, APaymentOfACardWithoutDocumentsIsAnExtraAmountAlone) {
+    struct Case {
+        int16_t kind;
+        const char* card;
+        const char* word;
+        int16_t amountItem;
+    } cases[] = {
+        {kApply, "Harbour", "customer", 214},
+        {kMake, "Quayside", "supplier", 223},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        int16_t ledger = int16_t(c.kind - kApply);
+        double capital = AccountBalance("Capital");
+        Open(c.kind);
+        SeenAlerts().clear();
+        TypeField(c.card);
+        ASSERT_EQ(PaymentCard[ledger], ledger == 1 ? supplier_ : customer_);
+        EXPECT_TRUE(SawText("This " + std::string(c.word) + " has no open documents"));
+        EXPECT_EQ(AllocationRowCount(Payments[ledger].rows), 0);
+        ClickItem(c.kind, c.amountItem);
+        TypeField("20");
+        ClickItem(c.kind, 219);
+        Key(VK_TAB);  // the whole amount
+        SeenAlerts().clear();
+        int16_t before = LastLine();
+        ClickButton(c.kind, kRecordButton);
+        EXPECT_TRUE(SeenAlertIds().empty());
+        EXPECT_NE(LastLine(), before);
+        EXPECT_DOUBLE_EQ(std::abs(AccountBalance("Capital") - capital), 20.00);
+        ClickButton(c.kind, kCancelButton);
+    }
+    ExpectBooksSound();
+}
+
 }  // namespace
