@@ -6,8 +6,9 @@
 //
 //   open -> state 0, no card -- card, amount, rows -- Record -> state 0
 //   Show(line) -> state 2 (Erase deletes) or 3 (Erase -> 4, Record posts
-//                 the reversal); OK or Cancel closes
+//                 the reversal); OK keeps a changed printed box and closes
 //   Show(-card) -> state 0 for that card; recording closes the window
+//   Cancel closes in every state, keeping nothing that was typed
 //
 // Items (resources/mvtxres/paymentswindow.mvr): kind 30: 211 customer,
 // 212 ID number, 213 date, 214 amount, 216 memo; kind 31: 224 supplier,

@@ -835,4 +835,37 @@ TEST_F(PaymentsWindowTest, APaymentOfACardWithoutDocumentsIsAnExtraAmountAlone) 
     ExpectBooksSound();
 }
 
+// A recorded receipt shown over one being typed asks first: Cancel keeps
+// the one being typed; giving it up shows the recorded one and gives the
+// number drawn for the new one back.
+TEST_F(PaymentsWindowTest, ShowingAPaymentOverOneBeingTypedAsksFirst) {
+    Document(false, "00000101", 100.00);
+    StartReceipt("50");
+    int16_t recorded = ApplyAndRecord(kApply, "50");
+    ASSERT_NE(recorded, 0);
+    for (int16_t answer : {1, 2}) {
+        SCOPED_TRACE(answer == 1 ? "kept" : "given up");
+        StartReceipt("20");
+        std::string reference = Reference(0);
+        SeenAlerts().clear();
+        Answers() = {answer};
+        Show(kApply, recorded);
+        EXPECT_EQ(SeenAlertIds(), std::vector<int16_t>{312});
+        if (answer == 1) {
+            EXPECT_EQ(PaymentsState[0], kPaymentNew);
+            EXPECT_EQ(Reference(0), reference);
+            EXPECT_DOUBLE_EQ(PaymentAmount(0), 20.00);
+        } else {
+            EXPECT_EQ(PaymentsState[0], kPaymentRecorded);
+            EXPECT_DOUBLE_EQ(PaymentAmount(0), 50.00);
+            char next[256];
+            NextDocumentNumber(kCashJournal, next);
+            EXPECT_EQ(std::string(next), reference);
+            ReturnDocumentNumber(kCashJournal, next);
+        }
+        ClickButton(kApply, PaymentsState[0] * 10 + kCancelButton);
+        EXPECT_EQ(Window(kApply), HWND(0));
+    }
+}
+
 }  // namespace
