@@ -1,8 +1,11 @@
 // paymentswindow_test.cpp -- Apply Payments and Make Payments driven as a
 // person would: the customer typed, the amount spread over the sales cell
-// by cell, recorded and checked against the documents; the refusals of
-// recording; the supplier's Tab order and cheque number; and the window
-// with its rows as a person sees it (apply-payments.png).
+// by cell, recorded and checked against the documents and the checker of
+// the books; the refusals of recording; the supplier's Tab order, cheque
+// number, pay-from pop-up and printed box; a recorded payment shown again,
+// deleted, or reversed when its period is closed; Cancel, Erase and
+// closing in each state; a given card paid from another window; and the
+// window with its rows as a person sees it (apply-payments.png).
 #include <cmath>
 
 #include "app/lists.h"
