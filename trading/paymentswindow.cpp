@@ -6,8 +6,9 @@
 //
 //   open -> state 0, no card -- card, amount, rows -- Record -> state 0
 //   Show(line) -> state 2 (Erase deletes) or 3 (Erase -> 4, Record posts
-//                 the reversal); OK or Cancel closes
+//                 the reversal); OK keeps a changed printed box and closes
 //   Show(-card) -> state 0 for that card; recording closes the window
+//   Cancel closes in every state, keeping nothing that was typed
 //
 // Items (resources/mvtxres/paymentswindow.mvr): kind 30: 211 customer,
 // 212 ID number, 213 date, 214 amount, 216 memo; kind 31: 224 supplier,
@@ -337,8 +338,7 @@ void PaymentsFieldEdit(bool entering) {
     MoveOn(ledger, field);
 }
 
-void ClickPayFrom() {
-    if (State(1) != kPaymentNew) return;
+void ChoosePayFrom() {
     RECT r = KitItemRect(kPayFromItem);
     EnsureListBuilt(PostingAccountsList);
     Handle names = NewAccountNameList();
@@ -350,6 +350,18 @@ void ClickPayFrom() {
     SyncChanged(1);
     SetItemStates(1, true);
     KitInvalidateItems();
+}
+
+// A new account renumbers the cheque: the field being typed in is left
+// first and entered again after, so that it shows the new number and
+// leaving it later does not put the old one back.
+void ClickPayFrom() {
+    if (State(1) != kPaymentNew) return;
+    KeyAction = 0;
+    EditCurrentField(false);
+    if (AbortFlag) return;
+    ChoosePayFrom();
+    EditCurrentField(true);
 }
 
 void PaymentsToggle(HWND control) {
@@ -385,9 +397,19 @@ void PaymentsClick(int16_t index) {
     int16_t field = ClickAllocationItem(ledger, index, &row, journal);
     if (field == kAllocNoField) return;
     int16_t item = field == kAllocDiscountField || field == kAllocAppliedField ? id : PaymentFieldItemId(ledger, field);
-    if (!KitItemActive(item)) return;
+    if (!KitItemActive(item) || item == Entry()->editMode) return;
+    // The framework leaves and enters the field around a click on a framed
+    // item; a row cell is not framed, so the field being edited is left
+    // here first, or the cell would take that field's text as its own.
+    bool framed = (DisplayItems(Entry())[index].flags & kItemFramed) != 0;
+    if (!framed) {
+        KeyAction = 0;
+        EditCurrentField(false);
+        if (AbortFlag) return;
+    }
     p.currentRow = row;
     KitSetEditMode(item);
+    if (!framed) EditCurrentField(true);
 }
 
 void RecordShownChanges(int16_t ledger) {
@@ -408,7 +430,6 @@ void RecordShownChanges(int16_t ledger) {
 }
 
 void ClosePayment(int16_t ledger) {
-    RecordShownChanges(ledger);
     Payments[ledger].changed = 0;
     SyncChanged(ledger);
     PostDeferred(QueueClose, KindOf(ledger));
@@ -440,13 +461,14 @@ void PaymentsButton(HWND control) {
         Record(ledger);
         return;
     }
-    if (!recordButton && (s == kPaymentNew || s == kPaymentReversal)) {
-        // Cancel: what was typed goes, the reference is given back.
+    // OK on a payment shown keeps a change of its printed box. Cancel
+    // keeps nothing: what was typed goes unchecked, and the closing gives
+    // an unused reference back and restores the payment date.
+    if (recordButton) {
+        RecordShownChanges(ledger);
+    } else {
         HideEditField();
-        ErasePayment(ledger);
-        ShowButtonPage(kPaymentNew, true);
-        FreshPayment(ledger);
-        return;
+        KitSetEditMode(0);
     }
     ClosePayment(ledger);
 }

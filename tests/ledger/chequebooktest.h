@@ -81,28 +81,6 @@ protected:
     static void ClickCell(int16_t kind, int16_t row, int16_t column) {
         ClickItem(kind, int16_t(1001 + 4 * row + column));
     }
-    // Opens the pop-up of item `id` and chooses its entry `index` with the
-    // keyboard, as a person does.
-    static void ChoosePopUp(int16_t kind, int16_t id, int index) {
-        DisplayItem* item = ItemOf(kind, id);
-        ASSERT_NE(item, nullptr);
-        RECT r = ToRECT(item->rect);
-        POINT p = OnScreen(Window(kind), (r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        PushScreenClick(p.x, p.y);
-        // The keys go in when the pop-up waits for them; the first Down
-        // highlights its first entry.
-        static int downs;
-        downs = index;
-        SetHeadlessIdleHook(
-            [](void*) {
-                SetHeadlessIdleHook(nullptr, nullptr);
-                for (int i = 0; i <= downs; ++i) PushScreenKey(VK_DOWN);
-                PushScreenKey(VK_RETURN);
-            },
-            nullptr);
-        Pump();
-        SetHeadlessIdleHook(nullptr, nullptr);
-    }
     // The page buttons: action 0 Record, 1 Memorise, 2 Use Recurring, 3 Cancel
     // of the page of the window's edit state.
     static void PressAction(int16_t kind, int16_t page, int16_t action) {
