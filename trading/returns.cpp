@@ -22,6 +22,7 @@
 #include "platform/strutil.h"
 #include "platform/wintable.h"
 #include "trading/allocation.h"
+#include "trading/salerecord.h"
 #include "trading/sales.h"
 #include "trading/store.h"
 
@@ -109,6 +110,26 @@ void BuildReturnTransaction(int16_t ledger) {
     }
     ReturnsFlag[side] = RefundMode[side];
     r.currentRow = 0;
+}
+
+// A refund as it posts: the first line on the refund's bank account and a
+// second that settles the credit on the card's account, its sides those
+// of the first exchanged.
+void MakeRefundLines(int16_t ledger, Handle* lines) {
+    int16_t side = Side(ledger);
+    const AllocationAccounts& a = AllocationAccountsOf(ledger);
+    reinterpret_cast<PostingLine*>(*lines)->account = LinkedAccount(a.bank);
+    PostingLine first = *reinterpret_cast<PostingLine*>(*lines);
+    SetHandleSize(lines, int32_t(sizeof(PostingLine)) * 2);
+    PostingLine& back = reinterpret_cast<PostingLine*>(*lines)[1];
+    std::memset(&back, 0, sizeof back);
+    back.account = LinkedAccount(a.cardAccount);
+    back.card = ReturnsCard[side];
+    back.cardSlot = 1;
+    back.invoice = Returns[side].credit;
+    back.invoiceSlot = kReturnsSlot;
+    back.debit = first.credit;
+    back.credit = first.debit;
 }
 
 bool CardHasDocuments(int16_t card) {
@@ -227,18 +248,7 @@ void RecordReturn(int16_t ledger) {
         ExtraAmountNotice(r.extra, h->journalCode, ledger);
         PostTransaction(h, r.lines);
     } else if (refund) {
-        ReturnLinesOf(ledger)->account = bank;
-        PostingLine first = *ReturnLinesOf(ledger);
-        SetHandleSize(&r.lines, int32_t(sizeof(PostingLine)) * 2);
-        PostingLine& back = ReturnLinesOf(ledger)[1];
-        std::memset(&back, 0, sizeof back);
-        back.account = LinkedAccount(a.cardAccount);
-        back.card = ReturnsCard[side];
-        back.cardSlot = 1;
-        back.invoice = r.credit;
-        back.invoiceSlot = kReturnsSlot;
-        back.debit = first.credit;
-        back.credit = first.debit;
+        MakeRefundLines(ledger, &r.lines);
         if (ledger == kSalesLedger) SetLastChequeNumber(bank, h->reference);
         PostTransaction(h, r.lines);
         if (AbortFlag) SetHandleSize(&r.lines, int32_t(sizeof(PostingLine)));
@@ -256,6 +266,29 @@ void RecordReturn(int16_t ledger) {
         ReturnPeriod13 = r.savedPeriod13;
         ReturnsState[side] = 0;
     }
+}
+
+void RecapReturn(int16_t ledger) {
+    int16_t side = Side(ledger);
+    ReturnEntry& r = Returns[side];
+    if (r.header == nullptr || r.lines == nullptr) return;
+    if (ReturnsState[side] != 0) {
+        if (AddRecapLines != nullptr) AddRecapLines(ReturnHeaderOf(ledger), r.lines);
+        return;
+    }
+    TransactionHeader copy = *ReturnHeaderOf(ledger);
+    copy.memo = nullptr;
+    copy.secondText = nullptr;
+    Handle lines = r.lines;
+    HandToHand(&lines);
+    if (RefundMode[side]) {
+        MakeRefundLines(ledger, &lines);
+        if (AddRecapLines != nullptr) AddRecapLines(&copy, lines);
+    } else {
+        reinterpret_cast<PostingLine*>(lines)->account = LinkedAccount(AllocationAccountsOf(ledger).cardAccount);
+        PostAllocation(ledger, r.rows, r.extra, &copy, &lines, ReturnsCard[side], kReturnsSlot, false);
+    }
+    DisposHandle(lines);
 }
 
 void LoadRecordedReturn(int16_t ledger, int16_t line) {
