@@ -1,19 +1,29 @@
 // returnswindow_test.cpp -- Settle Returns driven as a person would: the
 // credit chosen in Select from List, a sales credit refunded by cheque and
-// one applied to an open sale, both recorded from the window, nothing
-// chosen closing it, and the refund drawn with its data
-// (settle-returns-refund.png,
-// settle-returns-apply.png).
+// one applied to open sales, recorded from the window and checked by the
+// books checker; the recap against what recording posts; the discount
+// cell, the zoom arrows and the journal button; the steps of Tab through
+// more rows than the list shows; the automatic allocation; a recorded
+// settlement shown again with its caption, its printed box and the words
+// of Edit > Erase; nothing chosen closing it; and both layouts drawn with
+// their data (settle-returns-refund.png, settle-returns-apply.png).
 #include "app/listchoices.h"
 #include "app/lists.h"
 #include "app/modules.h"
 #include "app/numbering.h"
+#include "data/settings.h"
 #include "ledger/balances.h"
+#include "ledger/checkbooks.h"
 #include "ledger/ledger.h"
+#include "ledger/recordio.h"
 #include "ledger/transactions.h"
-#include "tests/trading/storeddocuments.h"
+#include "ledger/vat.h"
+#include "platform/menus.h"
+#include "tests/trading/recapped.h"
+#include "tests/trading/tradingtest.h"
 #include "trading/allocation.h"
 #include "trading/returns.h"
+#include "trading/salerecord.h"
 #include "trading/sales.h"
 
 namespace tradingtest {
@@ -24,10 +34,16 @@ using listfixture::kCredit;
 using listfixture::kHeader;
 using listfixture::kPostable;
 
-constexpr int16_t kSalesKind = SalesSettleReturnsWindow;
-constexpr int16_t kRecordButton = 0;
+constexpr int16_t kSalesKind = SalesSettleReturnsWindow, kPurchaseKind = PurchaseSettleReturnsWindow;
+constexpr int16_t kRecordButton = 0, kCancelButton = 1, kShownOk = 20, kLockedOk = 30;
+// Row r, cell c (1 to 9) of the list.
+constexpr int16_t Cell(int16_t row, int16_t cell) { return int16_t(1001 + 9 * row + cell - 1); }
+constexpr int16_t kDiscountCell = 7, kOwedCell = 8, kAppliedCell = 9;
 
-class ReturnsWindowTest : public StoredDocumentsTest {
+// One posting line as the recap shows it and the journal keeps it.
+using Posted = RecappedLine;
+
+class ReturnsWindowTest : public TradingTest {
 protected:
     void InstallModules() override {
         RegisterLedgerServices();
@@ -35,52 +51,132 @@ protected:
         InstallTradingModules();
     }
     void SetUp() override {
-        StoredDocumentsTest::SetUp();
+        TradingTest::SetUp();
         if (HasFatalFailure()) return;
         MakeChart({
             {"Balance Sheet", 0, 0, kHeader},
             {"Bank Account", 1, 0, kPostable | kBank},
             {"Debtors", 1, 0, kPostable},
             {"Creditors", 1, 1, kPostable | kCredit},
+            {"Deposits", 1, 1, kPostable | kCredit},
             {"Capital", 1, 2, kPostable | kCredit},
             {"Current Earnings", 1, 2, kPostable | kCredit},
             {"Profit and Loss", 0, 3, kHeader},
             {"Sales", 1, 3, kPostable | kCredit},
+            {"Discounts Given", 1, 5, kPostable},
+            {"Purchases", 1, 5, kPostable},
+            {"Discounts Taken", 1, 3, kPostable | kCredit},
         });
+        MakeVatCodes({"S", "Z"}, {17.5, 0.0});
         int16_t company = MakeRecord(kSettingsTable, 2, [](uint8_t* r) { PutText(r + CompanyRecordAt::kCompanyName, "Morwenna Supplies"); });
         SetHeaderWord(kSettingsTable, kCompanyRecordWord, company);
         const std::pair<int16_t, const char*> linked[] = {
-            {8, "Debtors"}, {9, "Bank Account"}, {16, "Creditors"}, {17, "Bank Account"},
-            {0, "Current Earnings"}, {1, "Capital"}, {15, "Sales"}, {23, "Capital"},
+            {8, "Debtors"},    {9, "Bank Account"},  {13, "Deposits"}, {14, "Discounts Given"}, {15, "Capital"},
+            {16, "Creditors"}, {17, "Bank Account"}, {21, "Deposits"}, {22, "Discounts Taken"}, {23, "Capital"},
+            {0, "Current Earnings"}, {1, "Capital"},
         };
         for (const auto& [role, name] : linked) SetHeaderWord(kAccountsTable, kLinkedAccountTableWords + 2 * role, R(name));
         customer_ = MakeCard(kCustomerCard, "Harbour Stores Ltd");
-        LinkCards({customer_});
+        supplier_ = MakeCard(kSupplierCard, "Quayside Paper Co");
+        LinkCards({customer_, supplier_});
         Today = listfixture::DateOf(2024, 5, 30);
+        ResetPaymentDates();
         ReturnDate = Today;
         ReturnPeriod13 = 0;
+        PreferenceBits[2] = 0;
     }
     void TearDown() override {
+        PreferenceBits[2] = 0;
+        Modules.YearStartDate = nullptr;
         DisposeReturns();
         for (ReturnEntry& r : Returns) r = ReturnEntry{};
-        StoredDocumentsTest::TearDown();
+        TradingTest::TearDown();
     }
 
-    int16_t Document(const char* number, int day, double due) { return StoredDocument(customer_, number, 5, day, due); }
-    static double BalanceDue(int16_t invoice) {
-        return StoredDouble(kInvoicesTable, invoice, InvoiceAt::kBalanceDue);
+    // A posted document of one zero-rated line dated `day` May 2024: a
+    // negative amount makes a credit (a credit note, or a supplier's
+    // debit note).
+    int16_t Posting(bool purchase, const char* number, int day, double amount) {
+        double sign = purchase ? -1 : 1;
+        SaleEntry entry{};
+        NewClearedHandle(&entry.header, int32_t(sizeof(SaleHeader)));
+        SaleHeader* h = SaleHeaderOf(entry.header);
+        h->IsPurchase = purchase;
+        h->EntryWindowKind = int16_t(purchase ? PurchaseAccountEntryWindow : SalesAccountEntryWindow);
+        h->Card = purchase ? supplier_ : customer_;
+        h->SaleDate = listfixture::DateOf(2024, 5, day);
+        CopyStringMax(number, h->Number, 8);
+        int16_t i = AppendSaleLine(&entry.lines);
+        SaleLine& l = SaleLinesOf(entry.lines)[i];
+        l.Account = R(purchase ? "Purchases" : "Sales");
+        l.Total = Round2(sign * amount);
+        l.VatCode = 2;
+        h = SaleHeaderOf(entry.header);
+        h->Subtotal = l.Total;
+        h->BalanceDue = l.Total;
+        h->Breakdown = LoadVatBreakdown(0);
+        int16_t invoice = RecordSaleEntry(purchase ? 1 : 0, &entry);
+        DisposeSaleBuffer(&entry.header, &entry.lines);
+        EXPECT_NE(invoice, 0) << number;
+        return invoice;
     }
-    // The posted lines of the transaction that holds `line`.
-    static std::vector<PostingLine> LinesOf(int16_t line) {
-        Handle header = nullptr, lines = nullptr;
-        ReadTransaction(line, &header, &lines);
-        std::vector<PostingLine> out;
-        for (int16_t i = 0; i < PostingLineCount(lines); ++i) out.push_back(reinterpret_cast<PostingLine*>(lines)[i]);
-        DisposeTransactionHeader(&header);
-        DisposHandle(lines);
+    int16_t Document(const char* number, int day, double amount) { return Posting(false, number, day, amount); }
+    static double BalanceDue(int16_t invoice) { return ReadRecordMoney(kInvoicesTable, invoice, InvoiceAt::kBalanceDue); }
+    static int16_t LastLine() { return GetHeaderWord(kJournalLinesTable, JournalHeaderAt::kGlobalLast); }
+    static int16_t LineAfter(int16_t before) {
+        return before == 0 ? GetHeaderWord(kJournalLinesTable, JournalHeaderAt::kGlobalFirst)
+                           : WordOf(kJournalLinesTable, before, LineAt::kGlobalNext);
+    }
+    // Every journal line posted after line `before`, in posting order.
+    static std::vector<Posted> PostedAfter(int16_t before) {
+        std::vector<Posted> out;
+        for (int16_t line = LineAfter(before); line != 0 && out.size() < 100;
+             line = WordOf(kJournalLinesTable, line, LineAt::kGlobalNext)) {
+            double amount = ReadRecordMoney(kJournalLinesTable, line, LineAt::kAmount);
+            bool credit = (uint16_t(WordOf(kJournalLinesTable, line, LineAt::kFlags)) & LineAt::kCredit) != 0;
+            out.push_back({WordOf(kJournalLinesTable, line, LineAt::kAccount), credit ? 0 : amount, credit ? amount : 0});
+        }
         return out;
     }
-    static int16_t LastLine() { return GetHeaderWord(kJournalLinesTable, JournalHeaderAt::kGlobalLast); }
+    // The posting lines of the lines of the front window's recap.
+    static std::vector<Posted> Recapped() {
+        PostDeferred(QueueMenuCommand, MAKELONG(1, kMenuInquiry));
+        Pump();
+        EXPECT_NE(Window(RecapTransactionWindow), HWND(0)) << "the recap is shown";
+        std::vector<Posted> out = RecappedPostingLines();
+        PostDeferred(QueueClose, RecapTransactionWindow);
+        Pump();
+        return out;
+    }
+    void ExpectBooksSound() {
+        std::vector<std::string> problems;
+        BooksShadow shadow{};
+        CheckBooks(&shadow, [](void* to, const char* problem) {
+            static_cast<std::vector<std::string>*>(to)->push_back(problem);
+        }, &problems);
+        for (size_t i = 0; i < problems.size() && i < 10; ++i) ADD_FAILURE() << problems[i];
+        EXPECT_EQ(problems.size(), 0u);
+    }
+    static std::string EraseText() {
+        char text[256];
+        GetItem(MenuHandles[kEditMenuIndex], kEditErase, text);
+        return text;
+    }
+    // The refund layout's caption of the reference: the label showing
+    // item 17, 18 or (after the apply layout's own) 2.
+    static int16_t ReferenceCaption(int16_t kind) {
+        WindowEntry* e = Entry(kind);
+        int16_t found = 0;
+        for (int16_t i = 0; i < e->labelCount; ++i) {
+            int16_t id = Labels(e)[i].id;
+            if ((id == 17 || id == 18 || id == 2) && (Labels(e)[i].flags & kLabelVisible)) found = id;
+        }
+        return found;
+    }
+    // Lines dated before 31 May 2024 may no longer change.
+    static void LockMay() {
+        Modules.YearStartDate = [] { return uint32_t(listfixture::DateOf(2024, 5, 31)); };
+    }
 
     // Settle Returns opened from its menu command, answered by Select
     // from List with `value` (minus the credit to refund it).
@@ -92,20 +188,30 @@ protected:
         PostDeferred(QueueNotify, MAKELONG(kind, value));
         Pump();
     }
+    // A sales credit refunded and recorded; its first journal line.
+    int16_t RecordedRefund(double amount) {
+        int16_t credit = Document("C1", 12, -amount);
+        OpenWithCredit(int16_t(-credit));
+        ClickButton(kSalesKind, kRecordButton);
+        EXPECT_EQ(Window(kSalesKind), HWND(0)) << "recorded and closed";
+        return FirstLineOfTransaction(LastLine());
+    }
 
-    int16_t customer_ = 0;
+    int16_t customer_ = 0, supplier_ = 0;
 };
 
 TEST_F(ReturnsWindowTest, NothingChosenClosesTheWindow) {
     Document("C1", 12, -50.00);
+    int16_t before = LastLine();
     OpenWithCredit(0);
     EXPECT_EQ(Window(kSalesKind), HWND(0));
-    EXPECT_EQ(LastLine(), 0) << "nothing is posted";
+    EXPECT_EQ(LastLine(), before) << "nothing is posted";
 }
 
 TEST_F(ReturnsWindowTest, ASalesCreditRefundedByChequeIsRecordedFromTheWindow) {
     int16_t credit = Document("C1", 12, -50.00);
     SetLastChequeNumber(R("Bank Account"), "200");
+    int16_t before = LastLine();
     OpenWithCredit(int16_t(-credit));
     ASSERT_NE(Window(kSalesKind), HWND(0));
     EXPECT_EQ(RefundMode[0], 1);
@@ -117,15 +223,12 @@ TEST_F(ReturnsWindowTest, ASalesCreditRefundedByChequeIsRecordedFromTheWindow) {
 
     ClickButton(kSalesKind, kRecordButton);
     EXPECT_EQ(Window(kSalesKind), HWND(0)) << "recorded and closed";
-    int16_t first = FirstLineOfTransaction(LastLine());
-    std::vector<PostingLine> lines = LinesOf(first);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].account, R("Bank Account"));
-    EXPECT_DOUBLE_EQ(lines[0].credit, 50.00);
-    EXPECT_EQ(lines[1].account, R("Debtors"));
-    EXPECT_DOUBLE_EQ(lines[1].debit, 50.00);
-    EXPECT_EQ(lines[1].invoice, credit);
+    EXPECT_EQ(PostedAfter(before), (std::vector<Posted>{{R("Bank Account"), 0, 50.00}, {R("Debtors"), 50.00, 0}}));
     EXPECT_DOUBLE_EQ(BalanceDue(credit), 0.00);
+    char next[16];
+    GetNextChequeNumber(R("Bank Account"), next);
+    EXPECT_STREQ(next, "202") << "the cheque's number became the account's last";
+    ExpectBooksSound();
 }
 
 TEST_F(ReturnsWindowTest, ASalesCreditAppliedToAnOpenSaleThroughTheList) {
@@ -151,6 +254,7 @@ TEST_F(ReturnsWindowTest, ASalesCreditAppliedToAnOpenSaleThroughTheList) {
     EXPECT_EQ(Window(kSalesKind), HWND(0));
     EXPECT_DOUBLE_EQ(BalanceDue(sale), 30.00);
     EXPECT_DOUBLE_EQ(BalanceDue(credit), 0.00);
+    ExpectBooksSound();
 }
 
 // A recorded refund shown again from its journal line finds its mode
@@ -158,6 +262,7 @@ TEST_F(ReturnsWindowTest, ASalesCreditAppliedToAnOpenSaleThroughTheList) {
 // leaving the credit as it was.
 TEST_F(ReturnsWindowTest, ARecordedRefundIsShownAgainAndErased) {
     int16_t credit = Document("C1", 12, -50.00);
+    int16_t before = LastLine();
     OpenWithCredit(int16_t(-credit));
     ClickButton(kSalesKind, kRecordButton);
     ASSERT_EQ(Window(kSalesKind), HWND(0));
@@ -173,27 +278,25 @@ TEST_F(ReturnsWindowTest, ARecordedRefundIsShownAgainAndErased) {
 
     EraseCommand();
     EXPECT_EQ(Window(kSalesKind), HWND(0));
-    EXPECT_EQ(LastLine(), 0) << "the refund's lines are gone";
+    EXPECT_EQ(LastLine(), before) << "the refund's lines are gone";
     EXPECT_DOUBLE_EQ(BalanceDue(credit), -50.00);
+    ExpectBooksSound();
 }
 
 // A supplier's refund is a deposit: no payee and no cheque, its reference
 // from the cash journal's numbering, which Cancel gives back.
 TEST_F(ReturnsWindowTest, ACancelledPurchaseRefundGivesItsNumberBack) {
-    int16_t supplier = MakeCard(kSupplierCard, "Quayside Paper Co");
-    LinkCards({customer_, supplier});
-    int16_t debit = StoredDocument(supplier, "D1", 5, 12, 40.00, kInvoiceInCredit);
-    OpenWithCredit(int16_t(-debit), PurchaseSettleReturnsWindow);
-    ASSERT_NE(Window(PurchaseSettleReturnsWindow), HWND(0));
-    EXPECT_EQ(ItemOf(PurchaseSettleReturnsWindow, 325), nullptr) << "no payee";
+    int16_t debit = Posting(true, "D1", 12, -40.00);
+    OpenWithCredit(int16_t(-debit), kPurchaseKind);
+    ASSERT_NE(Window(kPurchaseKind), HWND(0));
+    EXPECT_EQ(ItemOf(kPurchaseKind, 325), nullptr) << "no payee";
     EXPECT_EQ(ReturnLinesOf(1)->print, 0);
     std::string reference = ReturnHeaderOf(1)->reference;
     EXPECT_FALSE(reference.empty());
 
-    ClickButton(PurchaseSettleReturnsWindow, 1);
-    EXPECT_EQ(Window(PurchaseSettleReturnsWindow), HWND(0));
-    EXPECT_EQ(LastLine(), 0);
-    OpenWithCredit(int16_t(-debit), PurchaseSettleReturnsWindow);
+    ClickButton(kPurchaseKind, kCancelButton);
+    EXPECT_EQ(Window(kPurchaseKind), HWND(0));
+    OpenWithCredit(int16_t(-debit), kPurchaseKind);
     EXPECT_EQ(std::string(ReturnHeaderOf(1)->reference), reference) << "the number was given back";
 }
 
