@@ -161,7 +161,12 @@ void ChooseReturnCredit(int16_t ledger, int16_t value) {
     BuildReturnTransaction(ledger);
     if (RefundMode[side]) return;
     PostDeferred(QueueListChanged, kReturnsListBase + side);
-    if (AllocatesAutomatically()) RefreshReturnRows(ledger);
+    if (AllocatesAutomatically()) {
+        // The card's documents were listed before the card was known: the
+        // list is built again for it before the credit is spread.
+        if (Modules.BuildList != nullptr) Modules.BuildList(int16_t(kReturnsListBase + side));
+        RefreshReturnRows(ledger);
+    }
     if (!CardHasDocuments(ReturnsCard[side])) {
         MessageAlertInd(kReturnMessages, ledger == kSalesLedger ? kReturnNoSales : kReturnNoPurchases);
     } else if (AllocatesAutomatically() && r.unapplied != 0) {

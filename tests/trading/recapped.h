@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 struct RecappedLine {
@@ -11,6 +12,9 @@ struct RecappedLine {
     double debit, credit;
     bool operator==(const RecappedLine&) const = default;
 };
+inline std::ostream& operator<<(std::ostream& out, const RecappedLine& l) {
+    return out << "{account " << l.account << ", debit " << l.debit << ", credit " << l.credit << "}";
+}
 
 // The posting lines of the recap buffer, in order (headers and
 // separators left out); empty while no recap is open.
