@@ -456,6 +456,8 @@ void ReturnsErase(bool menuTextOnly) {
     SyncChanged();
 }
 
+// Closing asks before unrecorded changes are lost (a new refund counts as
+// changed from the start); Cancel keeps the window open.
 void ReturnsClose() {
     if (ClosingUnsavedFlag) {
         HideEditField();
@@ -464,6 +466,11 @@ void ReturnsClose() {
         EditCurrentField(false);
     }
     if (AbortFlag) return;
+    int16_t state = State();
+    if (ReturnsFlag[Ledger()] && !AskRecordChanges(state == 2 || state == 3)) {
+        EditCurrentField(true);
+        return;
+    }
     ResetWindow();
 }
 

@@ -589,5 +589,28 @@ TEST_F(ReturnsWindowTest, TabStepsThroughMoreRowsThanTheListShows) {
     EXPECT_EQ(EditedField(kSalesKind), 219);
 }
 
+// Closing a new refund asks first: Cancel keeps it, Discard drops it and
+// gives its number back.
+TEST_F(ReturnsWindowTest, ClosingANewRefundAsksBeforeDroppingIt) {
+    int16_t debit = Posting(true, "D1", 12, -40.00);
+    OpenWithCredit(int16_t(-debit), kPurchaseKind);
+    ASSERT_NE(Window(kPurchaseKind), HWND(0));
+    std::string reference = ReturnHeaderOf(1)->reference;
+
+    Answers().push_back(1);  // Cancel
+    PostDeferred(QueueClose, kPurchaseKind);
+    Pump();
+    ASSERT_NE(Window(kPurchaseKind), HWND(0)) << "kept";
+    EXPECT_EQ(std::string(ReturnHeaderOf(1)->reference), reference);
+
+    Answers().push_back(2);  // Discard
+    PostDeferred(QueueClose, kPurchaseKind);
+    Pump();
+    EXPECT_EQ(Window(kPurchaseKind), HWND(0));
+    EXPECT_EQ(SeenAlertIds(), (std::vector<int16_t>{312, 312}));
+    OpenWithCredit(int16_t(-debit), kPurchaseKind);
+    EXPECT_EQ(std::string(ReturnHeaderOf(1)->reference), reference) << "the number was given back";
+}
+
 }  // namespace
 }  // namespace tradingtest
