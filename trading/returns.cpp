@@ -276,23 +276,20 @@ void RecordReturn(int16_t ledger) {
 void RecapReturn(int16_t ledger) {
     int16_t side = Side(ledger);
     ReturnEntry& r = Returns[side];
-    if (r.header == nullptr || r.lines == nullptr) return;
-    if (ReturnsState[side] != 0) {
-        if (AddRecapLines != nullptr) AddRecapLines(ReturnHeaderOf(ledger), r.lines);
+    bool recorded = ReturnsState[side] != 0;
+    if (recorded || !RefundMode[side]) {
+        RecapAllocation(ledger, recorded, r.rows, r.extra, ReturnHeaderOf(ledger), r.lines,
+                        LinkedAccount(AllocationAccountsOf(ledger).cardAccount), ReturnsCard[side], kReturnsSlot);
         return;
     }
+    if (r.header == nullptr || r.lines == nullptr || AddRecapLines == nullptr) return;
+    // A refund's copy takes the bank line and the line settling the credit.
     TransactionHeader copy = *ReturnHeaderOf(ledger);
-    copy.memo = nullptr;
-    copy.secondText = nullptr;
+    copy.memo = copy.secondText = nullptr;
     Handle lines = r.lines;
     HandToHand(&lines);
-    if (RefundMode[side]) {
-        MakeRefundLines(ledger, &lines);
-        if (AddRecapLines != nullptr) AddRecapLines(&copy, lines);
-    } else {
-        reinterpret_cast<PostingLine*>(lines)->account = LinkedAccount(AllocationAccountsOf(ledger).cardAccount);
-        PostAllocation(ledger, r.rows, r.extra, &copy, &lines, ReturnsCard[side], kReturnsSlot, false);
-    }
+    MakeRefundLines(ledger, &lines);
+    AddRecapLines(&copy, lines);
     DisposHandle(lines);
 }
 
