@@ -245,7 +245,14 @@ void ShowList(bool shown) {
     int16_t index = FindListEntry(kMainListId);
     if (index < 0) return;
     ListEntry& list = ListEntries(Window())[index];
-    list.flags = uint8_t(shown ? list.flags | kListLines : list.flags & ~kListLines);
+    uint8_t flags = uint8_t(shown ? list.flags | kListLines : list.flags & ~kListLines);
+    if (flags != list.flags) {
+        // The frame and rules lie just outside the rows' items.
+        RECT r = ToRECT(list.rect);
+        InflateRect(&r, 2, 2);
+        InvalidateRect(Window()->window, &r, TRUE);
+    }
+    list.flags = flags;
     if (!shown) list.topRow = 0;
     ShowCtl(kListBar, shown);
 }
