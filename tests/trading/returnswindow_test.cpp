@@ -483,6 +483,13 @@ TEST_F(ReturnsWindowTest, AShownRefundKeepsItsPrintedBoxAndCaption) {
     ASSERT_EQ(ReturnsState[0], 4);
     EXPECT_EQ(ReferenceCaption(kSalesKind), 2);
     EXPECT_FALSE(ItemActive(kSalesKind, 300)) << "a reversal has no printed box";
+    // Only its reference, date and memo may be typed.
+    std::vector<int16_t> seen{EditedField(kSalesKind)};
+    for (int i = 0; i < 3; ++i) {
+        Key(VK_TAB);
+        seen.push_back(EditedField(kSalesKind));
+    }
+    EXPECT_EQ(seen, (std::vector<int16_t>{322, 326, 321, 322}));
 }
 
 // Edit > Erase names what it would do to the settlement shown: discard
@@ -610,6 +617,34 @@ TEST_F(ReturnsWindowTest, ClosingANewRefundAsksBeforeDroppingIt) {
     EXPECT_EQ(SeenAlertIds(), (std::vector<int16_t>{312, 312}));
     OpenWithCredit(int16_t(-debit), kPurchaseKind);
     EXPECT_EQ(std::string(ReturnHeaderOf(1)->reference), reference) << "the number was given back";
+}
+
+// Tab visits a refund's fields in reading order, passing over the card,
+// which is never typed in, and comes round to the reference again.
+TEST_F(ReturnsWindowTest, TabGoesRoundARefundsFields) {
+    struct Case {
+        bool purchase;
+        std::vector<int16_t> order;  // from the date, entered on opening
+        const char* why;
+    };
+    const Case kCases[] = {
+        {false, {322, 323, 325, 326, 321, 322}, "a cheque: date, amount, payee, memo, number"},
+        {true, {322, 323, 326, 321, 322}, "a deposit has no payee"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.why);
+        int16_t kind = c.purchase ? kPurchaseKind : kSalesKind;
+        int16_t credit = Posting(c.purchase, c.purchase ? "D1" : "C1", 12, -20.00);
+        OpenWithCredit(int16_t(-credit), kind);
+        ASSERT_NE(Window(kind), HWND(0));
+        std::vector<int16_t> seen{EditedField(kind)};
+        for (size_t i = 1; i < c.order.size(); ++i) {
+            Key(VK_TAB);
+            seen.push_back(EditedField(kind));
+        }
+        EXPECT_EQ(seen, c.order);
+        ClickButton(kind, kCancelButton);
+    }
 }
 
 }  // namespace
