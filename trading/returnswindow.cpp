@@ -500,6 +500,11 @@ void ReturnsShow(int16_t kind, int16_t line) {
     if (WindowOpenFlag) {
         EditCurrentField(false);
         if (AbortFlag) return;
+        int16_t state = State();
+        if (ReturnsFlag[LedgerOfKind(kind)] && !AskRecordChanges(state == 2 || state == 3)) {
+            EditCurrentField(true);
+            return;
+        }
         ResetWindow();
     }
     int16_t ledger = LedgerOfKind(kind);

@@ -647,5 +647,25 @@ TEST_F(ReturnsWindowTest, TabGoesRoundARefundsFields) {
     }
 }
 
+// Showing a recorded settlement in a window that holds a new one asks
+// first: Cancel keeps the new one, Discard shows the recorded one.
+TEST_F(ReturnsWindowTest, ShowingARecordedSettlementOverANewOneAsksFirst) {
+    int16_t first = RecordedRefund(25.00);
+    int16_t credit = Document("C2", 13, -15.00);
+    OpenWithCredit(int16_t(-credit));
+    ASSERT_NE(Window(kSalesKind), HWND(0));
+
+    Answers().push_back(1);  // Cancel
+    Show(kSalesKind, first);
+    EXPECT_EQ(ReturnsState[0], 0) << "the new refund stays";
+    EXPECT_EQ(Returns[0].credit, credit);
+
+    Answers().push_back(2);  // Discard
+    Show(kSalesKind, first);
+    EXPECT_EQ(ReturnsState[0], 2);
+    EXPECT_EQ(Returns[0].firstLine, first);
+    EXPECT_EQ(SeenAlertIds(), (std::vector<int16_t>{312, 312}));
+}
+
 }  // namespace
 }  // namespace tradingtest
