@@ -667,5 +667,29 @@ TEST_F(ReturnsWindowTest, ShowingARecordedSettlementOverANewOneAsksFirst) {
     EXPECT_EQ(SeenAlertIds(), (std::vector<int16_t>{312, 312}));
 }
 
+// File > Save asks about a recorded settlement's unrecorded change:
+// Cancel keeps the window and saves nothing, Discard closes it, the
+// change dropped, and the file is saved.
+TEST_F(ReturnsWindowTest, SavingAskedAboutAShownSettlementsChange) {
+    int16_t first = RecordedRefund(25.00);
+    Show(kSalesKind, first);
+    ASSERT_EQ(ReturnsState[0], 2);
+    ClickItem(kSalesKind, 300);  // ticked: a change not recorded
+    ASSERT_NE(Entry(kSalesKind)->windowFlags & kWindowUnrecorded, 0);
+
+    Answers().push_back(1);  // Cancel
+    PostDeferred(QueueMenuCommand, MAKELONG(5, kMenuFile));
+    Pump();
+    EXPECT_NE(Window(kSalesKind), HWND(0)) << "kept";
+    EXPECT_TRUE(UnsavedChangesFlag) << "nothing saved";
+
+    Answers().push_back(2);  // Discard
+    PostDeferred(QueueMenuCommand, MAKELONG(5, kMenuFile));
+    Pump();
+    EXPECT_EQ(Window(kSalesKind), HWND(0));
+    EXPECT_FALSE(UnsavedChangesFlag) << "saved";
+    EXPECT_EQ(WordOf(kJournalLinesTable, first, LineAt::kFlags) & LineAt::kPrinted, 0) << "the tick was dropped";
+}
+
 }  // namespace
 }  // namespace tradingtest
