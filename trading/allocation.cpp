@@ -491,6 +491,23 @@ void PostAllocation(int16_t ledger, Handle rows, double extra, TransactionHeader
     DisposHandle(workHandle);
 }
 
+void RecapAllocation(int16_t ledger, bool recorded, Handle rows, double extra, TransactionHeader* header,
+                     Handle lines, int16_t firstAccount, int16_t card, int16_t invoiceSlot) {
+    if (header == nullptr || lines == nullptr) return;
+    if (recorded) {
+        if (AddRecapLines != nullptr) AddRecapLines(header, lines);
+        return;
+    }
+    TransactionHeader copy = *header;
+    copy.memo = nullptr;
+    copy.secondText = nullptr;
+    Handle work = lines;
+    HandToHand(&work);
+    reinterpret_cast<PostingLine*>(work)->account = firstAccount;
+    PostAllocation(ledger, rows, extra, &copy, &work, card, invoiceSlot, false);
+    DisposHandle(work);
+}
+
 void ReadAllocationRows(int16_t ledger, Handle lines, Handle* rows, double* extra, int16_t* card) {
     int16_t n = PostingLineCount(lines);
     for (int16_t i = 1; i < n; ++i) {

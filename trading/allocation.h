@@ -162,6 +162,12 @@ inline void RecordAllocation(int16_t ledger, Handle rows, double extra, Transact
     PostAllocation(ledger, rows, extra, header, lines, card, invoiceSlot, true);
 }
 
+// The recap of an allocation window's transaction: a recorded one shown
+// (recorded) as it stands; a new one as recording would post it, worked
+// on copies of the header and lines whose first line takes firstAccount.
+void RecapAllocation(int16_t ledger, bool recorded, Handle rows, double extra, TransactionHeader* header,
+                     Handle lines, int16_t firstAccount, int16_t card, int16_t invoiceSlot);
+
 // The rows of a recorded allocation read back from its lines (the first
 // line, the bank or the credit, is passed over): each document's applied
 // amount and discount, the extra amount of a card line without a

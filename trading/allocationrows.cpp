@@ -65,12 +65,13 @@ const TransactionHeader* HeaderOf(Handle h) { return reinterpret_cast<const Tran
 PostingLine* FirstLineOf(Handle lines) { return reinterpret_cast<PostingLine*>(lines); }
 const char* TextOf(Handle h) { return h == nullptr ? "" : reinterpret_cast<const char*>(h); }
 
-// The amount of the first line: its credit made positive for the ledger,
-// or its debit when it has no credit.
-double FirstLineAmount(int16_t ledger, Handle lines) {
+// The amount of the first line: its credit, or its debit when it has no
+// credit. Journal lines keep both sides positive, so the amount typed in
+// field 4 comes back as it was typed, whichever the ledger.
+double FirstLineAmount(int16_t, Handle lines) {
     const PostingLine* l = FirstLineOf(lines);
     if (l == nullptr) return 0;
-    return l->credit != 0 ? Positive(ledger, l->credit) : l->debit;
+    return l->credit != 0 ? l->credit : l->debit;
 }
 
 int16_t ItemRecord(int16_t id) {

@@ -9,7 +9,9 @@
 #include "app/modules.h"
 #include "trading/ageingoptions.h"
 #include "trading/paymentswindow.h"
+#include "trading/recapseam.h"
 #include "trading/returnswindow.h"
+#include "trading/salerecord.h"
 
 void InstallTradingModules() {
     InstallCardEntry();
@@ -29,4 +31,5 @@ void InstallTradingModules() {
     InstallAgeingOptions();
     InstallSettleReturnsWindows();
     InstallPaymentsWindows();
+    AddRecapLines = HandRecapToLedger;
 }

@@ -372,19 +372,8 @@ void ErasePayment(int16_t ledger) {
 void RecapPayment(int16_t ledger) {
     int16_t side = Side(ledger);
     PaymentEntry& p = Payments[side];
-    if (p.header == nullptr || p.lines == nullptr) return;
-    if (PaymentsState[side] != kPaymentNew) {
-        if (AddRecapLines != nullptr) AddRecapLines(PaymentHeaderOf(ledger), p.lines);
-        return;
-    }
-    TransactionHeader copy = *PaymentHeaderOf(ledger);
-    copy.memo = nullptr;
-    copy.secondText = nullptr;
-    Handle lines = p.lines;
-    HandToHand(&lines);
-    reinterpret_cast<PostingLine*>(lines)->account = BankAccountFor(ledger);
-    PostAllocation(ledger, p.rows, p.extra, &copy, &lines, PaymentCard[side], kPaymentsSlot, false);
-    DisposHandle(lines);
+    RecapAllocation(ledger, PaymentsState[side] != kPaymentNew, p.rows, p.extra, PaymentHeaderOf(ledger), p.lines,
+                    BankAccountFor(ledger), PaymentCard[side], kPaymentsSlot);
 }
 
 namespace {

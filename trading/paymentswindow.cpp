@@ -47,6 +47,7 @@
 #include "platform/wintable.h"
 #include "trading/allocation.h"
 #include "trading/payments.h"
+#include "trading/paymentskit.h"
 #include "trading/paymentswindow.h"
 #include "trading/trading.h"
 
@@ -101,12 +102,7 @@ bool IsCheque(int16_t ledger) {
 int16_t PaymentFieldItemId(int16_t ledger, int16_t field) {
     if (field == kAllocDiscountField || field == kAllocAppliedField) {
         const PaymentEntry& p = Payments[ledger];
-        int16_t visible = int16_t(p.currentRow - KitTopRow());
-        if (p.currentRow < 0 || p.currentRow >= AllocationRowCount(p.rows) || visible < 0 ||
-            visible >= KitVisibleRows(kAllocationCells)) {
-            return kEmptyItem;
-        }
-        return int16_t(kAllocationFirstCell + kAllocationCells * visible + (field == kAllocAppliedField ? 8 : 6));
+        return AllocationRowFieldItem(field, p.currentRow, p.rows, kEmptyItem);
     }
     int16_t item = field > 0 && field <= kAllocExtraField ? kFieldItems[ledger][field] : int16_t(0);
     return item == 0 ? kEmptyItem : item;
@@ -194,70 +190,20 @@ void FreshPayment(int16_t ledger) {
 
 // --- navigation ----------------------------------------------------------------------
 
-int16_t LastVisibleRow(int16_t ledger) {
-    int16_t count = AllocationRowCount(Payments[ledger].rows);
-    return int16_t(std::min<int>(KitTopRow() + KitVisibleRows(kAllocationCells), count) - 1);
-}
-
-// Brings row `row` into view, one line at a time.
-void ScrollToRow(int16_t row) {
-    int16_t guard = 0;
-    while (row < KitTopRow() && guard++ < 1000) ScrollMainListQuiet(0);
-    while (row >= KitTopRow() + KitVisibleRows(kAllocationCells) && guard++ < 1000) ScrollMainListQuiet(1);
-}
+int16_t LastVisibleRow(int16_t ledger) { return LastVisibleAllocationRow(Payments[ledger].rows); }
 
 int16_t NextPaymentField(int16_t field, int16_t ledger) {
     PaymentEntry& p = Payments[ledger];
     bool back = KeyAction >= kKeyUp;
-    int16_t count = AllocationRowCount(p.rows);
-    if (State(ledger) == kPaymentReversal) {
-        int16_t f = field;
-        do {
-            f = int16_t(f + (back ? -1 : 1));
-            if (f < 2) f = 6;
-            if (f > 6) f = 2;
-        } while (f == 4 || f == 5);
-        return f;
-    }
-    int16_t listEntry = ledger == 1 ? kAllocAmountField : kAllocMemoField;
-    if (field == kAllocDiscountField || field == kAllocAppliedField) {
-        if (KeyAction == kKeyDown) return kAllocExtraField;
-        if (KeyAction == kKeyEnter) field = kAllocAppliedField;
-        if (back && field == kAllocDiscountField && p.currentRow > 0) {
-            --p.currentRow;
-            ScrollToRow(p.currentRow);
-            return kAllocAppliedField;
-        }
-        if (!back && field == kAllocAppliedField) {
-            if (p.currentRow + 1 >= count) return kAllocExtraField;
-            ++p.currentRow;
-            ScrollToRow(p.currentRow);
-            return kAllocDiscountField;
-        }
-        if (!back && field == kAllocDiscountField) return kAllocAppliedField;
-        if (back && field == kAllocAppliedField) return kAllocDiscountField;
-        return listEntry;
-    }
-    if (!back && field == listEntry) {
-        if (count == 0) return kAllocExtraField;
-        p.currentRow = KitTopRow();
-        return kAllocDiscountField;
-    }
-    if (back && field == kAllocExtraField) {
-        if (count == 0) return listEntry;
-        p.currentRow = LastVisibleRow(ledger);
-        return kAllocAppliedField;
-    }
-    if (ledger == 1) {
+    bool reversal = State(ledger) == kPaymentReversal;
+    if (ledger == 1 && !reversal) {
         if (back && field == kAllocPayeeField) return kAllocCardField;
         if (back && field == kAllocReferenceField) return kAllocMemoField;
         if (!back && field == kAllocCardField) return kAllocPayeeField;
         if (!back && field == kAllocMemoField) return kAllocReferenceField;
     }
-    int16_t f = int16_t(field + (back ? -1 : 1));
-    if (f < 1) f = kAllocExtraField;
-    if (f > kAllocExtraField) f = 1;
-    return f;
+    int16_t listEntry = ledger == 1 ? kAllocAmountField : kAllocMemoField;
+    return NextAllocationField(field, reversal, listEntry, p.rows, &p.currentRow);
 }
 
 void MoveOn(int16_t ledger, int16_t field) {
@@ -416,16 +362,7 @@ void RecordShownChanges(int16_t ledger) {
     PaymentEntry& p = Payments[ledger];
     if (ledger != 1 || !p.changed || p.firstLine == 0) return;
     // Only the printed box changes on a recorded cheque.
-    Handle r = GetRecord(kJournalLinesTable, p.firstLine);
-    uint16_t flags = uint16_t(GetInt16LE(r + LineAt::kFlags));
-    bool printed = PaymentLinesOf(1)->printed != 0;
-    if (printed != ((flags & LineAt::kPrinted) != 0)) {
-        flags = uint16_t(printed ? flags | LineAt::kPrinted : flags & ~LineAt::kPrinted);
-        PutInt16LE(r + LineAt::kFlags, int16_t(flags));
-        RecordChanged(LineAt::kFlagsChange, p.firstLine);
-        if (PrintMode == 0) PostDeferred(QueueListChanged, FindResultsList);
-    }
-    ReleaseRecord(kJournalLinesTable, p.firstLine);
+    WriteChequePrintedFlag(p.firstLine, PaymentLinesOf(1)->printed != 0);
     p.changed = 0;
 }
 

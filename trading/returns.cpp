@@ -22,6 +22,7 @@
 #include "platform/strutil.h"
 #include "platform/wintable.h"
 #include "trading/allocation.h"
+#include "trading/salerecord.h"
 #include "trading/sales.h"
 #include "trading/store.h"
 
@@ -111,6 +112,26 @@ void BuildReturnTransaction(int16_t ledger) {
     r.currentRow = 0;
 }
 
+// A refund as it posts: the first line on the refund's bank account and a
+// second that settles the credit on the card's account, its sides those
+// of the first exchanged.
+void MakeRefundLines(int16_t ledger, Handle* lines) {
+    int16_t side = Side(ledger);
+    const AllocationAccounts& a = AllocationAccountsOf(ledger);
+    reinterpret_cast<PostingLine*>(*lines)->account = LinkedAccount(a.bank);
+    PostingLine first = *reinterpret_cast<PostingLine*>(*lines);
+    SetHandleSize(lines, int32_t(sizeof(PostingLine)) * 2);
+    PostingLine& back = reinterpret_cast<PostingLine*>(*lines)[1];
+    std::memset(&back, 0, sizeof back);
+    back.account = LinkedAccount(a.cardAccount);
+    back.card = ReturnsCard[side];
+    back.cardSlot = 1;
+    back.invoice = Returns[side].credit;
+    back.invoiceSlot = kReturnsSlot;
+    back.debit = first.credit;
+    back.credit = first.debit;
+}
+
 bool CardHasDocuments(int16_t card) {
     for (int16_t status : {kInvoiceNotPosted, kInvoiceOpen, kInvoiceClosed}) {
         if (StoredWord(kCardsTable, card, CardInvoicesAt::kHeads + 2 * status) != 0) return true;
@@ -140,7 +161,12 @@ void ChooseReturnCredit(int16_t ledger, int16_t value) {
     BuildReturnTransaction(ledger);
     if (RefundMode[side]) return;
     PostDeferred(QueueListChanged, kReturnsListBase + side);
-    if (AllocatesAutomatically()) RefreshReturnRows(ledger);
+    if (AllocatesAutomatically()) {
+        // The card's documents were listed before the card was known: the
+        // list is built again for it before the credit is spread.
+        if (Modules.BuildList != nullptr) Modules.BuildList(int16_t(kReturnsListBase + side));
+        RefreshReturnRows(ledger);
+    }
     if (!CardHasDocuments(ReturnsCard[side])) {
         MessageAlertInd(kReturnMessages, ledger == kSalesLedger ? kReturnNoSales : kReturnNoPurchases);
     } else if (AllocatesAutomatically() && r.unapplied != 0) {
@@ -227,18 +253,7 @@ void RecordReturn(int16_t ledger) {
         ExtraAmountNotice(r.extra, h->journalCode, ledger);
         PostTransaction(h, r.lines);
     } else if (refund) {
-        ReturnLinesOf(ledger)->account = bank;
-        PostingLine first = *ReturnLinesOf(ledger);
-        SetHandleSize(&r.lines, int32_t(sizeof(PostingLine)) * 2);
-        PostingLine& back = ReturnLinesOf(ledger)[1];
-        std::memset(&back, 0, sizeof back);
-        back.account = LinkedAccount(a.cardAccount);
-        back.card = ReturnsCard[side];
-        back.cardSlot = 1;
-        back.invoice = r.credit;
-        back.invoiceSlot = kReturnsSlot;
-        back.debit = first.credit;
-        back.credit = first.debit;
+        MakeRefundLines(ledger, &r.lines);
         if (ledger == kSalesLedger) SetLastChequeNumber(bank, h->reference);
         PostTransaction(h, r.lines);
         if (AbortFlag) SetHandleSize(&r.lines, int32_t(sizeof(PostingLine)));
@@ -256,6 +271,26 @@ void RecordReturn(int16_t ledger) {
         ReturnPeriod13 = r.savedPeriod13;
         ReturnsState[side] = 0;
     }
+}
+
+void RecapReturn(int16_t ledger) {
+    int16_t side = Side(ledger);
+    ReturnEntry& r = Returns[side];
+    bool recorded = ReturnsState[side] != 0;
+    if (recorded || !RefundMode[side]) {
+        RecapAllocation(ledger, recorded, r.rows, r.extra, ReturnHeaderOf(ledger), r.lines,
+                        LinkedAccount(AllocationAccountsOf(ledger).cardAccount), ReturnsCard[side], kReturnsSlot);
+        return;
+    }
+    if (r.header == nullptr || r.lines == nullptr || AddRecapLines == nullptr) return;
+    // A refund's copy takes the bank line and the line settling the credit.
+    TransactionHeader copy = *ReturnHeaderOf(ledger);
+    copy.memo = copy.secondText = nullptr;
+    Handle lines = r.lines;
+    HandToHand(&lines);
+    MakeRefundLines(ledger, &lines);
+    AddRecapLines(&copy, lines);
+    DisposHandle(lines);
 }
 
 void LoadRecordedReturn(int16_t ledger, int16_t line) {

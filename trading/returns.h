@@ -66,6 +66,9 @@ void RefreshReturnsAllocationsOfCurrent();
 // Records the settlement; refuses with an alert and AbortFlag money not
 // applied, a zero amount, a missing linked account or a closed date.
 void RecordReturn(int16_t ledger);
+// The transactions recording would post (a recorded one: its own),
+// handed to the recap.
+void RecapReturn(int16_t ledger);
 // Loads the recorded settlement that holds journal line `line`: its
 // mode, credit, card, rows and extra amount; state 2 or 3.
 void LoadRecordedReturn(int16_t ledger, int16_t line);

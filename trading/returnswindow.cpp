@@ -1,6 +1,12 @@
 // returnswindow.cpp -- Settle Returns for sales (window kind 32) and for
 // purchases (33): the window side of settling a credit (trading/returns.h
-// keeps the settlement and records it).
+// keeps the settlement and records it; the allocation list draws, edits
+// and clicks its rows and header items, trading/allocationrows.cpp).
+//
+//   open -> Select from List -> Notify(credit): state 0, apply or refund
+//        -- Record -> posted and closed; Erase, Cancel or Close discard it
+//   Show(line) -> state 2 (Erase deletes) or 3 (Erase -> 4, Record posts
+//                 the reversal); OK writes the cheque's printed box back
 //
 // Opening asks Select from List for a credit; its answer chooses the
 // mode: a positive record is applied to the card's other documents
@@ -8,19 +14,19 @@
 // layout: items below 300 and labels 1 to 13 for an application, items
 // from 300 and labels from 14 for a refund. The fields and their items:
 //
-//   field          1 card  2 reference  3 date  4 amount  5 payee  6 memo
-//   applying       211     212          213     214       -        216
-//   refunding      324     321          322     323       325      326
+//   field       1 card  2 reference  3 date  4 amount  5 payee  6 memo  9 extra
+//   applying    211     212          213     214       -        216     219
+//   refunding   324     321          322     323       325      326     -
 //
-// and, when applying, the applied amount of a row (cell 9 of its nine
-// items from 1001) and the extra amount (219). A field without an item in
-// the layout uses the empty item 199.
-#include <cstring>
+// and, when applying, the discount (field 7) and the applied amount
+// (field 8) of the current row: cells 7 and 9 of its nine items from 1001.
+// A field without an item in the layout uses the empty item 199. Items
+// ending in 02 and 04 are zoom arrows, 05 the journal button; a sales
+// refund is a cheque face: 333 and 334 the bank account and its balance,
+// 335 the amount in words, 336 the company, 300 the printed box's click
+// area, 351 to 356 its frames.
+#include "trading/returnswindow.h"
 
-#include "app/celldraw.h"
-#include "app/datefields.h"
-#include "app/datetext.h"
-#include "app/entrykinds.h"
 #include "app/fieldedit.h"
 #include "app/framework.h"
 #include "app/handlers.h"
@@ -28,107 +34,123 @@
 #include "app/lists.h"
 #include "app/modules.h"
 #include "app/navigation.h"
-#include "app/numbertext.h"
 #include "app/pages.h"
 #include "app/selectlist.h"
-#include "app/words.h"
+#include "app/windowkit.h"
+#include "data/settings.h"
 #include "data/tables.h"
-#include "ledger/layouts.h"
-#include "ledger/recordio.h"
+#include "ledger/allocation.h"
+#include "ledger/balances.h"
 #include "platform/deferred.h"
 #include "platform/globals.h"
 #include "platform/items.h"
-#include "platform/memory.h"
 #include "platform/menus.h"
-#include "platform/strutil.h"
+#include "platform/resource.h"
 #include "platform/wintable.h"
 #include "trading/allocation.h"
+#include "trading/paymentskit.h"
+#include "trading/paymentswindow.h"
 #include "trading/returns.h"
-#include "trading/returnswindow.h"
 #include "trading/sales.h"
-#include "trading/store.h"
 #include "trading/trading.h"
-#include "trading/windowkit.h"
 
 namespace {
 
-constexpr int16_t kEmptyItem = 199, kRefundItems = 300, kFirstRowItem = 1001, kCells = 9;
+constexpr int16_t kEmptyItem = 199, kRefundItems = 300, kChequeArea = 300, kWordsItem = 335,
+                  kCompanyItem = 336;
+constexpr int16_t kChequeBox = 92, kListBar = 4105;
 constexpr int16_t kApplyLabels = 13;
-constexpr int16_t kRowNumber = 2, kRowDate = 3, kRowTotal = 4, kRowDue = 6, kRowApplied = 8;
-constexpr int16_t kWordsItem = 335, kChequeArea = 300, kChequeBox = 92, kListBar = 4105;
-enum Field : int16_t { kCardField = 1, kReferenceField, kDateField, kAmountField, kPayeeField, kMemoField };
-// The item of fields 1 to 6 in the apply layout and in the refund layout.
-constexpr int16_t kApplyItems[7] = {0, 211, 212, 213, 214, 0, 216};
-constexpr int16_t kRefundFieldItems[7] = {0, 324, 321, 322, 323, 325, 326};
-constexpr int16_t kExtraItem = 219;
+// Label 17 names a refund's reference: item 17 of the label list for a
+// new one, 18 for a recorded cheque, 2 for a settlement not printed.
+constexpr int16_t kReferenceCaption = 17, kChequeCaption = 18, kPlainCaption = 2;
+constexpr int16_t kEraseTexts = 8, kReversalEraseText = 14;  // 'STR#' 20005
+constexpr int16_t kReversalWorking = 15;
+constexpr int16_t kReturnsListBase = 28;
+
+// The items of fields 1 to 9 in each layout (0: the layout has none).
+constexpr int16_t kApplyFieldItems[10] = {0, 211, 212, 213, 214, 0, 216, 0, 0, 219};
+constexpr int16_t kRefundFieldItems[10] = {0, 324, 321, 322, 323, 325, 326, 0, 0, 0};
 constexpr int16_t kApplyFrames[2] = {252, 261}, kRefundFrames[2] = {354, 361};
-constexpr int16_t kHeadingItems = 231, kHeadings = 5;
+// The header items each layout draws, by their ids.
+constexpr int16_t kApplyHeader[2] = {203, 261}, kChequeHeader[2] = {301, 356}, kDepositHeader[2] = {303, 361};
+// The bank account of a sales refund: its zoom arrow, name and balance.
+constexpr int16_t kBankItems[3] = {301, 333, 334};
 
 int16_t LedgerOfKind(int16_t kind) { return int16_t(kind - SalesSettleReturnsWindow); }
-int16_t Ledger() { return LedgerOfKind(CurrentWindowEntry()->windowKind); }
-bool Refunding() { return RefundMode[Ledger()] != 0; }
-bool SalesRefund() { return Refunding() && Ledger() == 0; }
+WindowEntry* Window() { return CurrentWindowEntry(); }
+int16_t Ledger() { return LedgerOfKind(Window()->windowKind); }
 ReturnEntry& Entry() { return Returns[Ledger()]; }
 int16_t State() { return ReturnsState[Ledger()]; }
-ListEntry& MainList() { return ListEntries(CurrentWindowEntry())[FindListEntry(kMainListId)]; }
-
-int16_t FieldItem(int16_t field) {
-    int16_t id = Refunding() ? kRefundFieldItems[field] : kApplyItems[field];
-    if (field == kPayeeField && !SalesRefund()) id = 0;
-    return id != 0 && KitItemIndex(id) >= 0 ? id : kEmptyItem;
-}
-
-// Who may type where: the reference, date and memo of a new settlement or
-// of a reversal; the amount, payee and the list only of a new one.
-bool FieldMayBeEntered(int16_t field) {
-    int16_t state = State();
-    switch (field) {
-    case kReferenceField:
-    case kDateField:
-    case kMemoField: return state == 0 || state == 4;
-    case kAmountField:
-    case kPayeeField: return state == 0;
-    default: return false;
-    }
-}
-
-int16_t RowItem(int16_t row, int16_t cell) { return int16_t(kFirstRowItem + kCells * row + cell); }
-int16_t RowCount() { return AllocationRowCount(Entry().rows); }
-int16_t VisibleRows() { return KitVisibleRows(kCells); }
-bool IsAppliedCell(int16_t id) {
-    return id >= kFirstRowItem && (id - kFirstRowItem) % kCells == kRowApplied;
-}
-int16_t RowOfCell(int16_t id) { return int16_t(MainList().topRow + (id - kFirstRowItem) / kCells); }
-
-char* TextOf(Handle h) { return h == nullptr ? nullptr : reinterpret_cast<char*>(h); }
-
-void ReplaceText(Handle* h, const char* text) {
-    DisposeAndClear(h);
-    *h = NewStringHandle(text);
-}
+bool Refunding() { return RefundMode[Ledger()] != 0; }
+bool SalesRefund() { return Refunding() && Ledger() == 0; }
+const PostingLine* FirstLine() { return ReturnLinesOf(Ledger()); }
+bool ToBePrinted() { return FirstLine() != nullptr && FirstLine()->print != 0; }
+// A sales refund shows its cheque while it is new or is a cheque.
+bool ShowsCheque() { return SalesRefund() && (State() == 0 || ToBePrinted()); }
 
 double SettledAmount() {
-    const PostingLine* l = ReturnLinesOf(Ledger());
+    const PostingLine* l = FirstLine();
     if (l == nullptr) return 0;
     return l->credit != 0 ? l->credit : l->debit;
 }
 
-void SetUnrecorded(bool on) {
-    uint16_t& flags = CurrentWindowEntry()->windowFlags;
-    flags = uint16_t(on ? flags | kWindowUnrecorded : flags & ~kWindowUnrecorded);
+// The window's unrecorded-changes flag follows the settlement's.
+void SyncChanged() {
+    uint16_t& flags = Window()->windowFlags;
+    flags = uint16_t(ReturnsFlag[Ledger()] ? flags | kWindowUnrecorded : flags & ~kWindowUnrecorded);
 }
 
-void MarkChanged() {
-    ReturnsFlag[Ledger()] = 1;
-    CurrentWindowEntry()->windowFlags |= kWindowUnrecorded;
+int16_t ReturnFieldItemId(int16_t field) {
+    if (field == kAllocDiscountField || field == kAllocAppliedField) {
+        if (Refunding()) return kEmptyItem;
+        return AllocationRowFieldItem(field, Entry().currentRow, Entry().rows, kEmptyItem);
+    }
+    if (field < kAllocCardField || field > kAllocExtraField) return kEmptyItem;
+    int16_t id = Refunding() ? kRefundFieldItems[field] : kApplyFieldItems[field];
+    if (field == kAllocPayeeField && !SalesRefund()) id = 0;
+    return id != 0 && KitItemIndex(id) >= 0 ? id : kEmptyItem;
 }
 
-// Edit > Erase discards a new settlement or a reversal, deletes a
-// recorded one or reverses a locked one, and says which.
-void SetEraseText() {
-    constexpr int16_t kEraseTexts = 8, kReversalText = 14;
+int16_t FieldOfItem(int16_t id) {
+    if (id >= kAllocationFirstCell) {
+        int16_t cell = int16_t((id - kAllocationFirstCell) % kAllocationCells + 1);
+        return cell == 9 ? kAllocAppliedField : cell == 7 ? kAllocDiscountField : kAllocNoField;
+    }
+    for (int16_t field = kAllocCardField; field <= kAllocExtraField; ++field) {
+        if (field != kAllocDiscountField && field != kAllocAppliedField && ReturnFieldItemId(field) == id &&
+            id != kEmptyItem) {
+            return field;
+        }
+    }
+    return kAllocNoField;
+}
+
+// Who may type where: the reference, date and memo of a new settlement or
+// of a reversal; the amount, payee and extra amount only of a new one.
+bool FieldMayBeEntered(int16_t field) {
     int16_t state = State();
-    int16_t item = state == 4 ? kReversalText : int16_t(kEraseTexts + (state == 0 ? 0 : state - 1) * 2 + 1 - Ledger());
+    switch (field) {
+    case kAllocReferenceField:
+    case kAllocDateField:
+    case kAllocMemoField: return state == 0 || state == 4;
+    case kAllocAmountField:
+    case kAllocPayeeField:
+    case kAllocExtraField: return state == 0;
+    default: return false;
+    }
+}
+
+void EnterField(int16_t field) {
+    KitSetEditMode(field == kAllocNoField ? int16_t(0) : ReturnFieldItemId(field));
+    EditCurrentField(true);
+}
+
+// Edit > Erase names what it does: discard a new settlement or a
+// reversal, delete a recorded one, reverse a locked one.
+void SetEraseText() {
+    int16_t state = State();
+    int16_t item = state == 4 ? kReversalEraseText
+                              : int16_t(kEraseTexts + (state == 0 ? 0 : state - 1) * 2 + 1 - Ledger());
     char text[256];
     GetIndString(text, kReturnMessages, item);
     SetItem(MenuHandles[kEditMenuIndex], kEditErase, text);
@@ -136,266 +158,210 @@ void SetEraseText() {
 
 // --- the layout of the mode ---------------------------------------------------------
 
+// The refund's reference caption: the label showing item 17 or 18, or
+// else the last one showing item 2 (the apply layout's comes first).
+int16_t ReferenceCaptionIndex() {
+    WindowEntry* e = Window();
+    for (int16_t i = 0; i < e->labelCount; ++i) {
+        if (Labels(e)[i].id == kReferenceCaption || Labels(e)[i].id == kChequeCaption) return i;
+    }
+    for (int16_t i = int16_t(e->labelCount - 1); i >= 0; --i) {
+        if (Labels(e)[i].id == kPlainCaption) return i;
+    }
+    return -1;
+}
+
+void SetReferenceCaption(int16_t text) {
+    int16_t index = ReferenceCaptionIndex();
+    if (index < 0 || Labels(Window())[index].id == text) return;
+    Labels(Window())[index].id = text;
+    InvalLabel(index);
+}
+
+// A sales settlement shown again or reversed names its reference a cheque
+// number only while its first line is to be printed.
+void SetRecordedCaption() {
+    if (Ledger() == 0 && Refunding()) SetReferenceCaption(ToBePrinted() ? kChequeCaption : kPlainCaption);
+}
+
 void SetReturnDisplayItems() {
-    WindowEntry* e = CurrentWindowEntry();
+    WindowEntry* e = Window();
     bool refund = Refunding();
     int16_t card = ReturnsCard[Ledger()];
     for (int16_t i = 0; i < e->displayItemCount; ++i) {
         int16_t id = DisplayItems(e)[i].id;
-        if (id >= kFirstRowItem || id == kEmptyItem) continue;
+        if (id >= kAllocationFirstCell || id == kEmptyItem) continue;
         bool mine = (id >= kRefundItems) == refund;
-        SetDisplayItem(i, mine ? card : int16_t(0), false, false);
+        int16_t end = int16_t(id % 100);
+        bool showsCard = end == 3 || end == 11 || end == 24;
+        bool clickable = end == 2 || end == 4 || end == 5;
+        SetDisplayItem(i, mine && showsCard ? card : int16_t(0), mine && clickable, false);
     }
-    for (int16_t field = kReferenceField; field <= kMemoField; ++field) {
-        int16_t id = FieldItem(field);
-        if (id != kEmptyItem) KitSetItem(id, card, FieldMayBeEntered(field), false);
+    for (int16_t field = kAllocReferenceField; field <= kAllocExtraField; ++field) {
+        int16_t id = ReturnFieldItemId(field);
+        if (id != kEmptyItem && id < kAllocationFirstCell) KitSetItem(id, 0, FieldMayBeEntered(field), false);
     }
-    if (!refund) KitSetItem(kExtraItem, card, State() == 0, false);
-    bool cheque = SalesRefund() && (State() == 0 || (ReturnLinesOf(0) != nullptr && ReturnLinesOf(0)->print));
+    if (Ledger() != 0) return;
+    bool cheque = ShowsCheque();
+    int16_t company = GetHeaderWord(kSettingsTable, kCompanyRecordWord);
+    KitSetItem(kCompanyItem, SalesRefund() && (State() == 0 || ToBePrinted()) ? company : int16_t(0), false, false);
     KitSetItem(kChequeArea, 0, cheque, false);
-    if (Ledger() == 0) {
-        ShowCtl(kChequeBox, cheque);
-        const PostingLine* first = ReturnLinesOf(0);
-        SetCtlValue(kChequeBox, State() == 0 ? ReturnChequePrintedDefault : first != nullptr ? first->printed : 0);
-    }
+    KitSetItem(kWordsItem, 0, false, false);
+    ShowCtl(kChequeBox, cheque);
+    const PostingLine* first = FirstLine();
+    SetCtlValue(kChequeBox, State() == 0 ? ReturnChequePrintedDefault : first != nullptr ? first->printed : 0);
 }
 
-void SetRowItems() {
-    int16_t top = MainList().topRow, count = RowCount();
-    bool editable = State() == 0 && !Refunding();
-    for (int16_t row = 0; row < KitRowCount(kCells); ++row) {
-        int16_t index = int16_t(top + row);
-        int16_t invoice = !Refunding() && index < count ? AllocationRowsOf(Entry().rows)[index].RowInvoice : int16_t(0);
-        for (int16_t cell = 0; cell < kCells; ++cell) {
-            KitSetItem(RowItem(row, cell), invoice, invoice != 0 && editable && cell == kRowApplied, false);
+void SetRowItems(bool redraw) {
+    SetAllocationRowItems(redraw, Refunding() ? nullptr : Entry().rows, State() != 0);
+}
+
+bool IsFrame(int16_t id) {
+    return id == kApplyFrames[0] || id == kApplyFrames[1] || id == kRefundFrames[0] || id == kRefundFrames[1];
+}
+bool OfRefundLayout(int16_t id) { return id >= kRefundItems && id < kAllocationFirstCell; }
+
+// The white ground of the mode: its frames and the fields that show
+// something (as KitSetItem keeps them). The other layout's goes first, as
+// the two layouts share places, and what it took from the mode's is
+// given back.
+void SetItemRegion(bool refund) {
+    WindowEntry* e = Window();
+    for (int16_t pass = 0; pass < 2; ++pass) {
+        for (int16_t i = 0; i < e->displayItemCount; ++i) {
+            const DisplayItem& item = DisplayItems(e)[i];
+            bool frame = IsFrame(item.id);
+            if (item.id == kEmptyItem || (!frame && (item.flags & kItemInRegion) == 0)) continue;
+            bool mine = OfRefundLayout(item.id) == refund;
+            if (pass == 0 && !(mine && (item.flags & kItemActive) != 0)) RemoveFromItemRegion(item.rect);
+            if (pass == 1 && mine && (frame || (item.flags & kItemActive) != 0)) AddToItemRegion(item.rect);
         }
     }
 }
 
-void SetListRows() {
+// The list is drawn, framed and ruled only when the credit is applied.
+void ShowList(bool shown) {
+    constexpr uint8_t kListLines = kListFramed | kListRuled;
     int16_t index = FindListEntry(kMainListId);
     if (index < 0) return;
-    ListEntries(CurrentWindowEntry())[index].rows = Refunding() ? int16_t(0) : RowCount();
-    SyncAllScrollBars();
+    ListEntry& list = ListEntries(Window())[index];
+    uint8_t flags = uint8_t(shown ? list.flags | kListLines : list.flags & ~kListLines);
+    if (flags != list.flags) {
+        // The frame and rules lie just outside the rows' items.
+        RECT r = ToRECT(list.rect);
+        InflateRect(&r, 2, 2);
+        InvalidateRect(Window()->window, &r, TRUE);
+    }
+    list.flags = flags;
+    if (!shown) list.topRow = 0;
+    ShowCtl(kListBar, shown);
 }
 
 void SetReturnLayout() {
     bool refund = Refunding();
-    ShowCtl(kListBar, !refund);
-    WindowEntry* e = CurrentWindowEntry();
-    for (int16_t i = 0; i < e->displayItemCount; ++i) {
-        int16_t id = DisplayItems(e)[i].id;
-        bool frame = id == kApplyFrames[0] || id == kApplyFrames[1] || id == kRefundFrames[0] || id == kRefundFrames[1];
-        if (!frame) continue;
-        if ((id >= kRefundItems) == refund) AddToItemRegion(DisplayItems(e)[i].rect);
-        else RemoveFromItemRegion(DisplayItems(e)[i].rect);
-    }
+    WindowEntry* e = Window();
+    ShowList(!refund);
+    SetReferenceCaption(kReferenceCaption);
     for (int16_t i = 0; i < e->labelCount; ++i) {
         int16_t id = Labels(e)[i].id;
-        KitShowLabel(id, (id <= kApplyLabels) != refund, false);
+        KitShowLabel(id, (id <= kApplyLabels) != refund, true);
     }
+    SetRowItems(false);
     SetReturnDisplayItems();
-    SetRowItems();
-    SetListRows();
+    SetItemRegion(refund);
+    SyncAllScrollBars();
     KitInvalidateItems();
 }
 
-void EnterItem(int16_t id) {
-    KitSetEditMode(id);
-    EditCurrentField(true);
-}
-void EnterField(int16_t field) { EnterItem(FieldItem(field)); }
-
-// --- drawing ------------------------------------------------------------------------
-
-void DrawMoneyItem(int16_t id, double value) {
-    if (KitItemIndex(id) >= 0) KitDrawMoney(id, value);
-}
-
-void PaintRow(int16_t row) {
-    int16_t index = int16_t(MainList().topRow + row);
-    if (Refunding() || index >= RowCount() || row >= VisibleRows()) return;
-    const AllocationRow& a = AllocationRowsOf(Entry().rows)[index];
-    char text[256];
-    StoredText(kInvoicesTable, a.RowInvoice, InvoiceAt::kNumber, InvoiceAt::kNumberRoom, text);
-    KitDrawText(RowItem(row, kRowNumber), text, kAlignLeft);
-    FormatDate(ReadRecordLong(kInvoicesTable, a.RowInvoice, InvoiceAt::kDate), false, text);
-    KitDrawText(RowItem(row, kRowDate), text, kAlignRight);
-    double sign = Ledger() == 0 ? 1 : -1;
-    KitDrawMoney(RowItem(row, kRowTotal), sign * StoredDouble(kInvoicesTable, a.RowInvoice, InvoiceAt::kSlots));
-    KitDrawMoney(RowItem(row, kRowDue), sign * StoredDouble(kInvoicesTable, a.RowInvoice, InvoiceAt::kBalanceDue));
-    KitDrawMoney(RowItem(row, kRowApplied), a.RowAppliedAmount);
-}
-
-void DrawHeadings() {
-    if (Refunding()) return;
-    static const char* const kTitles[kHeadings] = {"Number", "Date", "Amount", "Due", "Applied"};
-    for (int16_t i = 0; i < kHeadings; ++i) {
-        KitDrawLabelText(int16_t(kHeadingItems + i), kTitles[i], i == 0 ? kAlignLeft : kAlignRight);
-    }
-}
+// --- drawing and refreshing -----------------------------------------------------------
 
 void ReturnsPaint() {
-    if (ReturnHeaderOf(Ledger()) == nullptr) return;
-    const TransactionHeader* h = ReturnHeaderOf(Ledger());
-    bool refund = Refunding();
-    for (int16_t id : refund ? kRefundFrames : kApplyFrames) {
-        if (KitItemIndex(id) >= 0) KitFrame(id, false);
-    }
-    char text[256];
-    GetCardName(ReturnsCard[Ledger()], text);
-    KitDrawText(FieldItem(kCardField), text, kAlignLeft);
-    KitDrawText(FieldItem(kReferenceField), h->reference, kAlignLeft);
-    FormatDate(h->date, h->period13 != 0, text);
-    KitDrawText(FieldItem(kDateField), text, kAlignLeft);
-    DrawMoneyItem(FieldItem(kAmountField), SettledAmount());
-    if (TextOf(h->memo) != nullptr) KitDrawText(FieldItem(kMemoField), TextOf(h->memo), kAlignLeft);
+    ReturnEntry& r = Entry();
+    if (r.header == nullptr) return;
+    const int16_t* ids = !Refunding() ? kApplyHeader : SalesRefund() ? kChequeHeader : kDepositHeader;
     if (SalesRefund()) {
-        if (TextOf(h->secondText) != nullptr) KitDrawTextBox(FieldItem(kPayeeField), TextOf(h->secondText));
-        AmountInWords(SettledAmount(), text);
-        KitDrawTextBox(kWordsItem, text);
+        int16_t bank = State() != 0 ? FirstLine()->account : LinkedAccount(AllocationAccountsOf(0).bank);
+        for (int16_t id : kBankItems) {
+            int16_t index = KitItemIndex(id);
+            if (index >= 0) SetDisplayItem(index, bank, (DisplayItems(Window())[index].flags & kItemActive) != 0, false);
+        }
     }
-    if (!refund) {
-        DrawMoneyItem(kExtraItem, Entry().extra);
-        DrawHeadings();
-        for (int16_t row = 0; row < VisibleRows(); ++row) PaintRow(row);
-    }
+    // The amount is drawn as it was typed: what the credit gives, whichever
+    // side of the first line holds it.
+    DrawAllocationHeader(ids[0], ids[1], Ledger(), ReturnsCard[Ledger()], r.extra, r.header, r.lines, false);
+    if (!Refunding()) DrawAllocationRows(KitVisibleRows(kAllocationCells), Ledger(), r.rows);
 }
 
-void ReturnsRefresh(int16_t) {
-    SetRowItems();
-    KitInvalidateItems();
+void ReturnsRefresh(int16_t reason) {
+    int16_t before = Window()->editMode;
+    SetRowItems(reason != 0);
+    int16_t field = FieldOfItem(before);
+    if (before == 0 || field == kAllocNoField) return;
+    int16_t now = ReturnFieldItemId(field);
+    if (now != before) MoveEditToField(now, before == kEmptyItem);
 }
 
-void ReturnsScrollRows(int16_t n) { KitScrollRows(kCells, n, PaintRow); }
+void ReturnsScrollRows(int16_t count) {
+    if (!Refunding()) DrawAllocationRows(count, Ledger(), Entry().rows);
+}
+
+void ReturnsScrollToField() {
+    if (Refunding()) return;
+    ScrollToAllocationRow(Entry().currentRow);
+    ReturnsRefresh(0);
+}
 
 // --- fields ---------------------------------------------------------------------------
 
-int16_t FieldOfItem(int16_t id) {
-    for (int16_t field = kCardField; field <= kMemoField; ++field) {
-        if (FieldItem(field) == id && id != kEmptyItem) return field;
+// A sales refund runs 2, 3, 4, 1, 5, 6 and back to 2; everything else
+// follows the allocation list's order through its rows.
+int16_t NextReturnField(int16_t field) {
+    bool back = KeyAction >= kKeyUp;
+    bool reversal = State() == 4;
+    if (SalesRefund() && !reversal) {
+        static const int16_t kOrder[] = {kAllocReferenceField, kAllocDateField, kAllocAmountField,
+                                         kAllocCardField,      kAllocPayeeField, kAllocMemoField};
+        constexpr int16_t n = int16_t(sizeof kOrder / sizeof kOrder[0]);
+        int16_t at = 0;
+        while (at < n && kOrder[at] != field) ++at;
+        if (at == n) return kAllocReferenceField;
+        return kOrder[(at + (back ? n - 1 : 1)) % n];
     }
-    return 0;
+    return NextAllocationField(field, reversal, kAllocMemoField, Entry().rows, &Entry().currentRow);
 }
 
-void EditHeaderText(bool entering, Handle* h) {
-    char text[256] = "";
-    if (TextOf(*h) != nullptr) CopyString(TextOf(*h), text);
-    char old[256];
-    CopyString(text, old);
-    EditTextField(entering, text, 1);
-    if (entering || std::strcmp(old, text) == 0) return;
-    ReplaceText(h, text);
-    MarkChanged();
-}
-
-void EditField(int16_t field, bool entering) {
-    TransactionHeader* h = ReturnHeaderOf(Ledger());
-    switch (field) {
-    case kReferenceField: {
-        char text[256];
-        CopyString(h->reference, text);
-        EditRequiredTextField(entering, text);
-        if (entering || AbortFlag) return;
-        if (std::strcmp(text, h->reference) != 0) MarkChanged();
-        CopyStringMax(text, h->reference, 8);
-        return;
-    }
-    case kDateField: {
-        bool p13 = h->period13 != 0;
-        EditRangedPeriodDateField(entering, &h->date, &p13);
-        if (entering || AbortFlag) return;
-        h->period13 = p13 ? 1 : 0;
-        ReturnDate = h->date;
-        ReturnPeriod13 = h->period13;
-        return;
-    }
-    case kAmountField:
-        if (entering) {
-            SetMoneyEntry(15, 2);
-            FormatNumber(SettledAmount(), 2, EditBuffer);
+void MoveOn(int16_t field) {
+    if (KeyAction < kKeyDown || KeyAction > kKeyShiftTab) return;
+    int16_t tries = int16_t(2 * AllocationRowCount(Entry().rows) + 2 * kAllocExtraField);
+    for (int16_t f = field; tries-- > 0;) {
+        f = NextReturnField(f);
+        int16_t item = ReturnFieldItemId(f);
+        if (item != kEmptyItem && KitItemActive(item)) {
+            KitSetEditMode(item);
             return;
         }
-        SetReturnAmount(Ledger(), ParseAmount(EditBuffer, 2) ? ParsedAmount : 0);
-        KitInvalidateItems();
-        SetRowItems();
-        return;
-    case kPayeeField: EditHeaderText(entering, &h->secondText); return;
-    case kMemoField: EditHeaderText(entering, &h->memo); return;
-    default: return;
     }
-}
-
-void EditAppliedCell(int16_t id, bool entering) {
-    int16_t row = RowOfCell(id);
-    if (row >= RowCount()) return;
-    if (entering) {
-        SetMoneyEntry(15, 2);
-        FormatNumber(AllocationRowsOf(Entry().rows)[row].RowAppliedAmount, 2, EditBuffer);
-        return;
-    }
-    SetReturnRowApplied(Ledger(), row, ParseAmount(EditBuffer, 2) ? ParsedAmount : 0);
-    KitInvalidateItems();
-}
-
-void EditExtra(bool entering) {
-    if (entering) {
-        SetMoneyEntry(15, 2);
-        FormatNumber(Entry().extra, 2, EditBuffer);
-        return;
-    }
-    double typed = ParseAmount(EditBuffer, 2) ? Round2(ParsedAmount) : 0;
-    if (typed == Entry().extra) return;
-    Entry().unapplied = Round2(Entry().unapplied + Entry().extra - typed);
-    Entry().extra = typed;
-    MarkChanged();
-    KitInvalidateItems();
-}
-
-// The items that Tab visits in turn: a sales refund goes 2, 3, 4, 1, 5,
-// 6; an application runs through its header into the applied amounts of
-// the list and on to the extra amount; a reversal visits 2, 3 and 6 only.
-int16_t TabOrder(int16_t* ids) {
-    int16_t n = 0;
-    static const int16_t kRefundOrder[] = {kReferenceField, kDateField, kAmountField, kPayeeField, kMemoField};
-    static const int16_t kApplyOrder[] = {kReferenceField, kDateField, kAmountField, kMemoField};
-    if (Refunding()) {
-        for (int16_t f : kRefundOrder) {
-            if (FieldMayBeEntered(f) && FieldItem(f) != kEmptyItem) ids[n++] = FieldItem(f);
-        }
-        return n;
-    }
-    for (int16_t f : kApplyOrder) {
-        if (FieldMayBeEntered(f) && FieldItem(f) != kEmptyItem) ids[n++] = FieldItem(f);
-    }
-    if (State() != 0) return n;
-    for (int16_t row = 0; row < VisibleRows() && MainList().topRow + row < RowCount(); ++row) {
-        ids[n++] = RowItem(row, kRowApplied);
-    }
-    ids[n++] = kExtraItem;
-    return n;
-}
-
-void MoveFrom(int16_t id) {
-    int16_t key = KeyAction;
-    if (key < kKeyDown || key > kKeyShiftTab) return;
-    bool back = key == kKeyUp || key == kKeyShiftTab;
-    int16_t ids[8 + 64];
-    int16_t n = TabOrder(ids);
-    if (n == 0) return;
-    int16_t at = 0;
-    while (at < n && ids[at] != id) ++at;
-    at = at == n ? int16_t(0) : int16_t((at + (back ? n - 1 : 1)) % n);
-    KitSetEditMode(ids[at]);
+    KitSetEditMode(0);
 }
 
 void ReturnsFieldEdit(bool entering) {
-    if (ReturnHeaderOf(Ledger()) == nullptr) return;
-    int16_t id = CurrentWindowEntry()->editMode;
-    if (IsAppliedCell(id)) EditAppliedCell(id, entering);
-    else if (id == kExtraItem) EditExtra(entering);
-    else EditField(FieldOfItem(id), entering);
-    if (!entering && !AbortFlag) MoveFrom(id);
+    int16_t ledger = Ledger();
+    ReturnEntry& r = Entry();
+    if (r.header == nullptr) return;
+    int16_t field = FieldOfItem(Window()->editMode);
+    if (field == kAllocNoField) return;
+    double amount = SettledAmount();
+    AllocationEdit e{ledger, &ReturnDate, &ReturnPeriod13, &r.unapplied, &r.extra, r.header, r.lines, r.rows,
+                     r.currentRow, r.creditAmount, RefundMode[ledger], &ReturnsFlag[ledger]};
+    EditAllocationField(entering, field, e);
+    if (entering || AbortFlag) return;
+    SyncChanged();
+    if (field == kAllocAmountField && amount != SettledAmount()) {
+        if (ToBePrinted()) InvalDisplayItemById(kWordsItem, 0);
+        KitInvalidateItems();
+    }
+    if (field >= kAllocDiscountField) InvalDisplayItemById(kApplyFieldItems[kAllocExtraField], 0);
+    MoveOn(field);
 }
 
 // --- choosing the credit ---------------------------------------------------------------
@@ -406,7 +372,7 @@ void ReturnsOpen(int16_t kind) {
     ReturnsState[ledger] = 0;
     // The card's documents, built (still empty) so that a change of them
     // rebuilds the allocation rows once a credit is chosen.
-    EnsureListBuilt(int16_t(CustomerSalesList + ledger));
+    EnsureListBuilt(int16_t(kReturnsListBase + ledger));
     ShowButtonPage(0, false);
     SelectRowStyle = ledger;
     SelectFilterText[0] = 0;
@@ -419,12 +385,11 @@ void ReturnsNotify(int16_t value) {
     int16_t ledger = Ledger();
     ChooseReturnCredit(ledger, value);
     if (value == 0 || ReturnHeaderOf(ledger) == nullptr) return;
-    if (Refunding()) MainList().topRow = 0;
-    SetUnrecorded(ReturnsFlag[ledger] != 0);
+    SyncChanged();
     SetReturnLayout();
     ShowButtonPage(0, true);
     SetEraseText();
-    EnterField(kDateField);
+    EnterField(kAllocDateField);
 }
 
 // --- recording, erasing, closing -----------------------------------------------------
@@ -433,25 +398,52 @@ void ResetWindow() {
     HideEditField();
     KitSetEditMode(0);
     ReleaseReturn(Ledger());
-    SetUnrecorded(false);
+    SyncChanged();
+}
+
+void Record() {
+    EditCurrentField(false);
+    if (AbortFlag) return;
+    RecordReturn(Ledger());
+    if (AbortFlag) {
+        EditCurrentField(true);
+        return;
+    }
+    KitSetEditMode(0);
+    SyncChanged();
 }
 
 void ReturnsButton(HWND control) {
-    int16_t id = int16_t(GetDlgCtrlID(control)), ledger = Ledger(), state = State();
-    if (id % 10 == 0 && (state == 0 || state == 4)) {
-        EditCurrentField(false);
-        if (AbortFlag) return;
-        RecordReturn(ledger);
-        if (AbortFlag) {
-            EditCurrentField(true);
-            return;
-        }
-        KitSetEditMode(0);
-        SetUnrecorded(false);
+    int16_t id = int16_t(GetDlgCtrlID(control)), state = State();
+    bool recordButton = id % 10 == 0;
+    if (recordButton && (state == 0 || state == 4)) {
+        Record();
         return;
     }
+    ReturnEntry& r = Entry();
+    // OK on a recorded cheque keeps what its printed box says.
+    if (recordButton && Ledger() == 0 && ReturnsFlag[0] && r.firstLine != 0 && FirstLine() != nullptr) {
+        WriteChequePrintedFlag(r.firstLine, FirstLine()->printed != 0);
+    }
+    ReturnsFlag[Ledger()] = 0;
     ResetWindow();
-    PostDeferred(QueueClose, CurrentWindowEntry()->windowKind);
+    PostDeferred(QueueClose, Window()->windowKind);
+}
+
+void PrepareReversal() {
+    WorkingDialog shown = ShowWorkingDialog(kReturnMessages, kReversalWorking);
+    EraseReturn(Ledger());
+    if (!AbortFlag) {
+        ShowButtonPage(4, true);
+        SetEraseText();
+        SyncChanged();
+        SetReturnDisplayItems();
+        SetRecordedCaption();
+        SetRowItems(true);
+        KitInvalidateItems();
+    }
+    HideWorkingDialog(shown);
+    if (!AbortFlag) EnterField(kAllocDateField);
 }
 
 void ReturnsErase(bool menuTextOnly) {
@@ -459,22 +451,20 @@ void ReturnsErase(bool menuTextOnly) {
         SetEraseText();
         return;
     }
-    int16_t ledger = Ledger(), before = State();
-    HideEditField();
-    EraseReturn(ledger);
-    if (AbortFlag || State() != 4 || before != 3) {
-        if (!AbortFlag) KitSetEditMode(0);
+    if (Entry().header == nullptr) return;
+    if (State() == 3) {
+        HideEditField();
+        PrepareReversal();
         return;
     }
-    ShowButtonPage(4, true);
-    SetEraseText();
-    MarkChanged();
-    SetReturnDisplayItems();
-    SetRowItems();
-    KitInvalidateItems();
-    EnterField(kDateField);
+    HideEditField();
+    EraseReturn(Ledger());
+    if (!AbortFlag) KitSetEditMode(0);
+    SyncChanged();
 }
 
+// Closing asks before unrecorded changes are lost (a new refund counts as
+// changed from the start); Cancel keeps the window open.
 void ReturnsClose() {
     if (ClosingUnsavedFlag) {
         HideEditField();
@@ -483,16 +473,38 @@ void ReturnsClose() {
         EditCurrentField(false);
     }
     if (AbortFlag) return;
+    int16_t state = State();
+    if (ReturnsFlag[Ledger()] && !AskRecordChanges(state == 2 || state == 3)) {
+        EditCurrentField(true);
+        return;
+    }
     ResetWindow();
 }
 
+// File > Save: a recorded settlement that may still change is asked
+// about its changes and closed.
+void ReturnsSave() {
+    if (State() != 2) return;
+    KitLeaveAndEnterField();
+    if (AbortFlag) return;
+    if (ReturnsFlag[Ledger()] && !AskRecordChanges(true)) return;
+    ReturnsFlag[Ledger()] = 0;
+    SyncChanged();
+    PostDeferred(QueueClose, Window()->windowKind);
+}
+
 // A journal line of a recorded settlement: the window shows it, to be
-// changed in its memo only (state 2) or reversed (state 3).
+// changed in its printed box only (state 2) or reversed (state 3).
 void ReturnsShow(int16_t kind, int16_t line) {
     if (!OpenWindowKind(kind) || !KitMakeKindCurrent(kind)) return;
     if (WindowOpenFlag) {
         EditCurrentField(false);
         if (AbortFlag) return;
+        int16_t state = State();
+        if (ReturnsFlag[LedgerOfKind(kind)] && !AskRecordChanges(state == 2 || state == 3)) {
+            EditCurrentField(true);
+            return;
+        }
         ResetWindow();
     }
     int16_t ledger = LedgerOfKind(kind);
@@ -500,22 +512,26 @@ void ReturnsShow(int16_t kind, int16_t line) {
     if (ReturnHeaderOf(ledger) == nullptr) return;
     ShowButtonPage(State(), false);
     KitSetEditMode(0);
-    SetUnrecorded(false);
+    SyncChanged();
     SetReturnLayout();
+    SetRecordedCaption();
     SetEraseText();
 }
 void SalesReturnsShow(int16_t line) { ReturnsShow(SalesSettleReturnsWindow, line); }
 void PurchaseReturnsShow(int16_t line) { ReturnsShow(PurchaseSettleReturnsWindow, line); }
 
+void ReturnsRecap() { RecapReturn(Ledger()); }
+
 // The cheque-printed box of a sales refund: stored in the bank line and,
-// for a new refund, given to the next one.
+// for a new refund, given to the next one; a recorded one becomes changed.
 void ToggleChequePrinted() {
     PostingLine* first = ReturnLinesOf(0);
     if (first == nullptr) return;
     uint8_t value = first->printed ? 0 : 1;
     first->printed = value;
     if (State() == 0) ReturnChequePrintedDefault = value;
-    else MarkChanged();
+    else ReturnsFlag[0] = 1;
+    SyncChanged();
     SetCtlValue(kChequeBox, value);
 }
 
@@ -524,18 +540,25 @@ void ReturnsToggle(HWND control) {
 }
 
 void ReturnsClick(int16_t index) {
-    const DisplayItem& clicked = DisplayItems(CurrentWindowEntry())[index];
-    int16_t id = clicked.id;
+    ReturnEntry& r = Entry();
+    if (r.header == nullptr) return;
+    int16_t id = DisplayItems(Window())[index].id;
     if (id == kChequeArea) {
-        if (SalesRefund()) ToggleChequePrinted();
+        if (ShowsCheque()) ToggleChequePrinted();
         return;
     }
-    // A field that may be typed in takes the typing.
-    bool field = IsAppliedCell(id) || id == kExtraItem || FieldOfItem(id) != 0;
-    if (!field || !KitItemActive(id) || id == CurrentWindowEntry()->editMode) return;
+    int16_t journal = Refunding() ? int16_t(kCashJournal) : Ledger();
+    int16_t row = r.currentRow;
+    int16_t field = ClickAllocationItem(Ledger(), index, &row, journal);
+    if (field == kAllocNoField) return;
+    bool rowField = field == kAllocDiscountField || field == kAllocAppliedField;
+    int16_t item = rowField ? id : ReturnFieldItemId(field);
+    if (!KitItemActive(item) || item == Window()->editMode) return;
     EditCurrentField(false);
     if (AbortFlag) return;
-    EnterItem(id);
+    if (rowField) r.currentRow = row;
+    KitSetEditMode(item);
+    EditCurrentField(true);
 }
 
 }  // namespace
@@ -549,8 +572,11 @@ void InstallSettleReturnsWindows() {
         HandlerTable[kClick][kind] = KindHandler(ReturnsClick);
         HandlerTable[kButton][kind] = KindHandler(ReturnsButton);
         HandlerTable[kClose][kind] = KindHandler(ReturnsClose);
+        HandlerTable[kSave][kind] = KindHandler(ReturnsSave);
         HandlerTable[kNotify][kind] = KindHandler(ReturnsNotify);
+        HandlerTable[kScrollToField][kind] = KindHandler(ReturnsScrollToField);
         HandlerTable[kErase][kind] = KindHandler(ReturnsErase);
+        HandlerTable[kRecap][kind] = KindHandler(ReturnsRecap);
     }
     HandlerTable[kToggle][SalesSettleReturnsWindow] = KindHandler(ReturnsToggle);
     HandlerTable[kOpen][SalesSettleReturnsWindow] = KindHandler(SalesReturnsOpen);
