@@ -43,6 +43,7 @@
 #include "platform/strutil.h"
 #include "platform/wintable.h"
 #include "trading/chequedialog.h"
+#include "trading/entrykit.h"
 #include "trading/recurringsale.h"
 #include "trading/saleentry.h"
 #include "trading/sales.h"
@@ -96,12 +97,9 @@ int16_t WordItem(int16_t ledger, int16_t sale, int16_t purchase) { return ledger
 double Shown(int16_t ledger, double x) { return ledger ? -x : x; }
 
 bool MakeKindCurrent(int16_t ledger) { return KitMakeKindCurrent(Kind(ledger)); }
-void MarkChanged() { CurrentWindowEntry()->windowFlags |= kWindowUnrecorded; }
 void MarkChangedAfterNew(int16_t ledger) {
-    if (Mode(ledger) > kEntryNew) MarkChanged();
+    if (Mode(ledger) > kEntryNew) MarkEntryChanged();
 }
-void ClearChanged() { CurrentWindowEntry()->windowFlags &= uint16_t(~kWindowUnrecorded); }
-bool HasChanges() { return (CurrentWindowEntry()->windowFlags & kWindowUnrecorded) != 0; }
 
 ListEntry& MainList() { return EntryMainList(); }
 int16_t TopLine() { return MainList().topRow; }
@@ -298,7 +296,7 @@ void StartAccountSale(int16_t ledger, int16_t card) {
     h->Card = card;
     h->EntryWindowKind = Kind(ledger);
     h->Breakdown = LoadVatBreakdown(0);
-    ClearChanged();
+    ClearEntryChanged();
     s.currentLine = 0;
     MainList().topRow = 0;
     AddAccountLine(ledger);
@@ -334,7 +332,7 @@ void SetAccountLineAccount(int16_t ledger, int16_t line, int16_t account) {
     if (account == l.Account) return;
     bool recompute = false;
     if (l.Total != 0) {
-        MarkChanged();
+        MarkEntryChanged();
         if (l.VatCode == 0) {
             l.VatCode = 1;
             recompute = true;
@@ -378,16 +376,34 @@ void ResetAccountSale(int16_t ledger) {
     SetEraseText(ledger);
     WindowEntry* e = CurrentWindowEntry();
     e->editMode = FieldItem(ledger, kCardField);
-    ClearChanged();
+    ClearEntryChanged();
 }
 
-void GiveNumberBack(int16_t ledger) {
-    AccountEntryState& s = State(ledger);
-    if (s.entry.header == nullptr) return;
-    if (s.entry.mode == kEntryNew || s.entry.mode == kEntryRecalled || s.entry.mode == kEntryReversal) {
-        ReturnDocumentNumber(ledger, Header(ledger)->Number);
-    }
-}
+void ReverseAccountSale(int16_t ledger);
+SaleEntry* AccountEntry(int16_t ledger) { return &State(ledger).entry; }
+uint8_t* AccountVatWindowAsked(int16_t ledger) { return &State(ledger).vatWindowAsked; }
+
+// The account layout numbers its documents with the journals' document
+// counters, has no freight or quantities, and closes a window opened for
+// one document when its document is erased.
+const EntryLayoutProcs kLayout = {
+    .firstKind = kFirstKind,
+    .messages = kMessages,
+    .reversingNow = kReversingNow,
+    .reversalMemo = {kReversalMemoSale, kReversalMemoPurchase},
+    .erasingClosesShownWindow = 1,
+    .quietCloseGivesNumberBack = 0,
+    .Entry = AccountEntry,
+    .VatWindowAsked = AccountVatWindowAsked,
+    .NextNumber = NextDocumentNumber,
+    .ReturnNumber = ReturnDocumentNumber,
+    .ClearWindow = ResetAccountSale,
+    .SetEraseText = SetEraseText,
+    .ReverseOwnFields = nullptr,
+    .ShowReversal = ReverseAccountSale,
+};
+
+void GiveNumberBack(int16_t ledger) { GiveEntryNumberBack(kLayout, ledger); }
 
 // --- field order ------------------------------------------------------------------------------
 
@@ -573,7 +589,7 @@ void LeaveHeaderField(int16_t ledger, int16_t field) {
         if (paid == h->PaidToday) break;
         h->BalanceDue = Round(paid + h->BalanceDue - h->PaidToday, 2);
         h->PaidToday = paid;
-        MarkChanged();
+        MarkEntryChanged();
         RedrawAccountTotals();
         break;
     }
@@ -607,7 +623,7 @@ void LeaveLineField(int16_t ledger, int16_t field) {
         double amount = ledger == kPurchasesLedger ? -TypedAmount() : TypedAmount();
         if (amount == l->Total) break;
         if (l->VatCode == 0) l->VatCode = 1;
-        MarkChanged();
+        MarkEntryChanged();
         UpdateAccountTotals(ledger, 1, amount);
         break;
     }
@@ -615,13 +631,13 @@ void LeaveLineField(int16_t ledger, int16_t field) {
         LookUpJobField(false, false, l->Job, &result);
         if (AbortFlag || result == l->Job) break;
         l->Job = result;
-        if (l->Total != 0) MarkChanged();
+        if (l->Total != 0) MarkEntryChanged();
         break;
     case kVatField:
         LookUpVatCodeField(false, l->VatCode, &result);
         if (AbortFlag || result == l->VatCode) break;
         l->VatCode = result;
-        MarkChanged();
+        MarkEntryChanged();
         UpdateAccountTotals(ledger, 2, 0);
         break;
     default: break;
@@ -676,7 +692,7 @@ void ShowAccountSale(int16_t kind, int16_t value) {
     if (wasOpen) {
         EditCurrentField(false);
         if (AbortFlag) return;
-        if (HasChanges()) {
+        if (EntryHasChanges()) {
             RefuseWhileChanged();
             return;
         }
@@ -720,8 +736,8 @@ void ShowAccountSale(int16_t kind, int16_t value) {
     SetEraseText(ledger);
     KitShowLabel(8, true, true);
     if (!wasOpen) e->windowFlags |= kWindowShownByQueue;
-    if (value < 0) MarkChanged();
-    else ClearChanged();
+    if (value < 0) MarkEntryChanged();
+    else ClearEntryChanged();
     s.currentLine = 0;
     MainList().topRow = 0;
     if (s.entry.mode < kEntryLocked) AppendSaleLine(&s.entry.lines);
@@ -739,44 +755,23 @@ bool RecordAccountSale(int16_t ledger) {
     SaleHeader* h = Header(ledger);
     CheckDateLimits(h->SaleDate, h->IsPeriod13 != 0);
     if (AbortFlag) return false;
-    int16_t old = s.entry.mode == kEntryRecorded ? s.entry.document : int16_t(0);
-    if (!ValidateInvoice(false, old, s.entry.header, s.entry.lines, RunPaidTodayChequeDialog)) return false;
-    CloseVatWindowOf(Kind(ledger), &s.vatWindowAsked);
+    if (!ValidateEntry(s.entry, false)) return false;
     s.entry.lineLayout = 0;
-    int16_t invoice = RecordSaleEntry(ledger, &s.entry);
-    return invoice != 0 && !AbortFlag;
-}
-
-void CloseIfShownForDocument(int16_t ledger) {
-    if (CurrentWindowEntry()->windowFlags & kWindowShownByQueue) PostDeferred(QueueClose, Kind(ledger));
+    return RecordValidatedEntry(kLayout, ledger);
 }
 
 void AccountEntryButton(HWND control) {
     int16_t ledger = CurrentLedger();
     AccountEntryState& s = State(ledger);
-    WindowEntry* e = CurrentWindowEntry();
     switch (GetDlgCtrlID(control) % 10) {
     case kCancelRole:
-        HideEditField();
-        e->editMode = 0;
-        ClearChanged();
-        if (s.entry.mode == kEntryRecalled && !(e->windowFlags & kWindowShownByQueue)) {
-            GiveNumberBack(ledger);
-            ResetAccountSale(ledger);
-            EditCurrentField(true);
-        } else {
-            PostDeferred(QueueClose, Kind(ledger));
-        }
+        if (CancelEntry(kLayout, ledger)) EditCurrentField(true);
         return;
     case kMemoriseRole:
-        EditCurrentField(false);
-        if (AbortFlag) return;
-        MemoriseEntry(ledger, &s.entry, HasChanges());
+        if (!MemoriseFromButton(ledger, &s.entry)) return;
         break;
     case kRecallRole:
-        EditCurrentField(false);
-        if (AbortFlag) return;
-        RecallTemplates(Kind(ledger), HasChanges());
+        if (!RecallFromButton(Kind(ledger))) return;
         break;
     default: {
         KeyAction = kKeyCtrlEnter;
@@ -785,111 +780,33 @@ void AccountEntryButton(HWND control) {
         if (AbortFlag) return;
         bool record = s.entry.header != nullptr &&
                       (s.entry.mode == kEntryNew || s.entry.mode == kEntryRecalled || s.entry.mode == kEntryReversal ||
-                       (s.entry.mode == kEntryRecorded && HasChanges()));
+                       (s.entry.mode == kEntryRecorded && EntryHasChanges()));
         if (record && !RecordAccountSale(ledger)) return;
-        if (!MakeKindCurrent(ledger)) return;
-        ResetAccountSale(ledger);
-        CloseIfShownForDocument(ledger);
+        if (!PutEntryAway(kLayout, ledger)) return;
         break;
     }
     }
     if (MakeKindCurrent(ledger)) EditCurrentField(true);
 }
 
+// The window after its locked document became its reversal.
 void ReverseAccountSale(int16_t ledger) {
-    AccountEntryState& s = State(ledger);
-    WorkingDialog status = ShowWorkingDialog(kMessages, kReversingNow);
-    CloseVatWindowOf(Kind(ledger), &s.vatWindowAsked);
-    SaleHeader* h = Header(ledger);
-    char old[9];
-    CopyString(h->Number, old);
-    s.entry.mode = kEntryReversal;
-    s.entry.document = 0;
-    NextDocumentNumber(ledger, h->Number);
-    DisposeAndClear(&h->MemoText);
-    h->MemoText = NewMemoText(kMessages, WordItem(ledger, kReversalMemoSale, kReversalMemoPurchase), old);
-    h->PaidToday = h->PaymentsApplied = 0;
-    h->HasJournalLines = 0;
-    h->Subtotal = Round(-h->Subtotal, 2);
-    h->VatTotal = Round(-h->VatTotal, 2);
-    for (int16_t i = 0; i < LineCount(ledger); ++i) {
-        SaleLine& l = Lines(ledger)[i];
-        l.Total = Round(-l.Total, 2);
-        l.StoredLine = 0;
-    }
-    NegateBreakdownRows(h->Breakdown);
-    // The reversal owes the negation of what the document carried, not
-    // its negation twice: a sale of 117.50 is reversed by -117.50.
-    h->BalanceDue = Round(h->Subtotal + h->VatTotal, 2);
     KitShowLabel(12, true, true);
-    MarkChanged();
     SetAccountSaleItems(ledger);
     CurrentWindowEntry()->editMode = FieldItem(ledger, kNumberField);
-    HideWorkingDialog(status);
 }
 
-void AccountEntryErase(bool menuTextOnly) {
-    int16_t ledger = CurrentLedger();
-    AccountEntryState& s = State(ledger);
-    if (menuTextOnly) {
-        SetEraseText(ledger);
-        return;
-    }
-    if (s.entry.header == nullptr) return;
-    if (s.entry.mode == kEntryLocked) {
-        HideEditField();
-        ReverseAccountSale(ledger);
-    } else {
-        bool deleted = false;
-        if (s.entry.mode == kEntryRecorded) {
-            if (!CanDeleteInvoice(s.entry.document)) return;
-            if (!MakeKindCurrent(ledger)) return;
-            CloseVatWindowOf(Kind(ledger), &s.vatWindowAsked);
-            int16_t invoice = s.entry.document;
-            UnpostInvoice(invoice);
-            DeleteInvoice(&invoice);
-            deleted = true;
-        }
-        HideEditField();
-        if (!deleted) GiveNumberBack(ledger);
-        ResetAccountSale(ledger);
-        CloseIfShownForDocument(ledger);
-    }
-    ShowButtonPage(s.entry.mode, true);
-    SetEraseText(ledger);
-    EditCurrentField(true);
-}
+void AccountEntryErase(bool menuTextOnly) { EraseEntry(kLayout, menuTextOnly); }
 
-void AccountEntryClose() {
-    int16_t ledger = CurrentLedger();
-    AccountEntryState& s = State(ledger);
-    bool quiet = ShuttingDownFlag || ClosingUnsavedFlag;
-    if (quiet) {
-        HideEditField();
-    } else {
-        EditCurrentField(false);
-        if (AbortFlag) return;
-        if (HasChanges()) {
-            AskRecordChanges(s.entry.mode == kEntryRecorded);
-            if (AbortFlag) {
-                EditCurrentField(true);
-                return;
-            }
-        }
-        GiveNumberBack(ledger);
-    }
-    ResetAccountSale(ledger);
-    CurrentWindowEntry()->editMode = 0;
-    ResetEraseItem();
-}
+void AccountEntryClose() { CloseEntry(kLayout); }
 
 void AccountEntrySave() {
     int16_t ledger = CurrentLedger();
     if (Mode(ledger) != kEntryRecorded) return;
     EditCurrentField(false);
-    if (HasChanges()) AskRecordChanges(true);
+    if (EntryHasChanges()) AskRecordChanges(true);
     if (!AbortFlag) {
-        ClearChanged();
+        ClearEntryChanged();
         PostDeferred(QueueClose, Kind(ledger));
     }
     EditCurrentField(true);
@@ -970,12 +887,12 @@ void AccountEntryNotify(int16_t record) {
     case kJobField:
         GetJobNumber(record, text);
         Lines(ledger)[s.currentLine].Job = record;
-        if (Lines(ledger)[s.currentLine].Total != 0) MarkChanged();
+        if (Lines(ledger)[s.currentLine].Total != 0) MarkEntryChanged();
         break;
     case kVatField:
         VatCodeLetter(record, text);
         Lines(ledger)[s.currentLine].VatCode = record;
-        MarkChanged();
+        MarkEntryChanged();
         UpdateAccountTotals(ledger, 2, 0);
         break;
     case kCardField: GetCardName(record, text); SetAccountSaleCard(ledger, record); break;
