@@ -207,9 +207,8 @@ void ReadRecurringSale(int16_t recurring, Handle* header, Handle* lines) {
     h->MemoText = NewStringHandle(text);
     h->Breakdown = LoadVatBreakdown(0);
     double subtotal = 0;
-    int32_t steps = Tables[kRecurringInvoiceLinesTable].usedCount;
-    for (int16_t rec = firstLine; rec != 0 && steps-- > 0;) {
-        if (!RecordIsLinked(kRecurringInvoiceLinesTable, rec)) break;
+    ChainWalk walk = StartChainWalk(kRecurringInvoiceLinesTable, firstLine, RecurringLineAt::kNext);
+    for (int16_t rec = 0; NextInChain(&walk, &rec);) {
         SaleLine l{};
         r = GetRecord(kRecurringInvoiceLinesTable, rec);
         l.Quantity = GetDoubleLE(r + RecurringLineAt::kQuantity);
@@ -220,14 +219,12 @@ void ReadRecurringSale(int16_t recurring, Handle* header, Handle* lines) {
         l.Item = GetInt16LE(r + RecurringLineAt::kItem);
         l.VatCode = GetInt16LE(r + RecurringLineAt::kVatCode);
         int16_t description = GetInt16LE(r + RecurringLineAt::kText);
-        int16_t next = GetInt16LE(r + RecurringLineAt::kNext);
         ReleaseRecord(kRecurringInvoiceLinesTable, rec);
         ReadChainText2(description, text);
         l.Text = NewStringHandle(text);
         int16_t i = AppendSaleLine(lines);
         SaleLinesOf(*lines)[i] = l;
         subtotal = Round2(subtotal + l.Total);
-        rec = next;
     }
     h = SaleHeaderOf(*header);
     h->Subtotal = subtotal;
@@ -247,18 +244,16 @@ void DeleteRecurringLines(int16_t recurring) {
         StoreWord(kRecurringInvoicesTable, recurring, RecurringSaleAt::kFirstLine, 0, RecurringSaleAt::kFirstLineChange);
         StoreWord(kRecurringInvoicesTable, recurring, RecurringSaleAt::kLastLine, 0, RecurringSaleAt::kLastLineChange);
     }
-    int32_t steps = Tables[kRecurringInvoiceLinesTable].usedCount;
-    for (int16_t rec = first; rec != 0 && steps-- > 0;) {
-        if (!RecordIsLinked(kRecurringInvoiceLinesTable, rec)) break;
+    ChainWalk walk = StartChainWalk(kRecurringInvoiceLinesTable, first, RecurringLineAt::kNext);
+    for (int16_t rec = 0; NextInChain(&walk, &rec);) {
         Handle r = GetRecord(kRecurringInvoiceLinesTable, rec);
         int16_t item = GetInt16LE(r + RecurringLineAt::kItem), job = GetInt16LE(r + RecurringLineAt::kJob);
         int16_t account = GetInt16LE(r + RecurringLineAt::kAccount), code = GetInt16LE(r + RecurringLineAt::kVatCode);
-        int16_t text = GetInt16LE(r + RecurringLineAt::kText), next = GetInt16LE(r + RecurringLineAt::kNext);
+        int16_t text = GetInt16LE(r + RecurringLineAt::kText);
         ReleaseRecord(kRecurringInvoiceLinesTable, rec);
         DeleteChainText2(text);
         DeleteRecord(kRecurringInvoiceLinesTable, rec);
         CountLineUses(ledger, item, account, job, code, -1);
-        rec = next;
     }
 }
 

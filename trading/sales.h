@@ -259,6 +259,21 @@ int16_t InvoiceStatusOf(int16_t invoice);
 
 // --- chains -----------------------------------------------------------------------------------
 
+// A walk along one table's chain of records by the link at nextAt. It
+// takes at most as many steps as the table has records in use, so a
+// chain that loops back still ends, and it stops at a record that is not
+// linked. The link on is read before a record is handed out, so the
+// caller may delete the record it was given.
+struct ChainWalk {
+    int table;
+    int nextAt;
+    int16_t next;       // the record handed out next; 0 once the walk is over
+    int32_t stepsLeft;
+};
+ChainWalk StartChainWalk(int table, int16_t first, int nextAt);
+// The walk's next record in *record; false at the end of the chain.
+bool NextInChain(ChainWalk* walk, int16_t* record);
+
 void LinkInvoiceByNumber(int16_t invoice);
 void UnlinkInvoiceByNumber(int16_t invoice);
 void LinkInvoiceByStatus(int16_t invoice);

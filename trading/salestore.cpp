@@ -418,9 +418,8 @@ void ReadInvoice(int16_t invoice, Handle* header, Handle* lines) {
     VatBreakdownRow* rows = reinterpret_cast<VatBreakdownRow*>(breakdown);
     h = SaleHeaderOf(*header);
     if (h->FreightVatCode >= 1 && h->FreightVatCode <= kMaxVatCode && h->Freight != 0) ++rows[h->FreightVatCode].lineCount;
-    int32_t steps = Tables[kInvoiceLinesTable].usedCount;
-    for (int16_t rec = firstLine; rec != 0 && steps-- > 0;) {
-        if (!RecordIsLinked(kInvoiceLinesTable, rec)) break;
+    ChainWalk walk = StartChainWalk(kInvoiceLinesTable, firstLine, InvoiceLineAt::kNext);
+    for (int16_t rec = 0; NextInChain(&walk, &rec);) {
         int16_t i = AppendSaleLine(lines);
         SaleLine l{};
         r = GetRecord(kInvoiceLinesTable, rec);
@@ -437,12 +436,10 @@ void ReadInvoice(int16_t invoice, Handle* header, Handle* lines) {
                       InvoiceLineAt::kJobNumberRoom - 1);
         CopyStringMax(reinterpret_cast<const char*>(r + InvoiceLineAt::kItemNumber), l.ItemNumberText,
                       InvoiceLineAt::kItemNumberRoom - 1);
-        int16_t next = GetInt16LE(r + InvoiceLineAt::kNext);
         ReleaseRecord(kInvoiceLinesTable, rec);
         l.Text = ChainTextHandle(text);
         if (l.VatCode >= 1 && l.VatCode <= kMaxVatCode && l.Total != 0) ++rows[l.VatCode].lineCount;
         SaleLinesOf(*lines)[i] = l;
-        rec = next;
     }
     CountVatCodeUses(kAddUses, breakdown);
 }
@@ -488,15 +485,13 @@ void DeleteInvoiceLines(int16_t invoice, bool undo) {
         AddCardHistory(Word(kInvoicesTable, invoice, InvoiceAt::kSalesperson), yearIndex, period, -subtotal);
     }
     bool itemHistory = history && ledger == kSalesLedger && (flags & InvoiceAt::kItemLayout) != 0;
-    int32_t steps = Tables[kInvoiceLinesTable].usedCount;
-    for (int16_t rec = first; rec != 0 && steps-- > 0;) {
-        if (!RecordIsLinked(kInvoiceLinesTable, rec)) break;
+    ChainWalk walk = StartChainWalk(kInvoiceLinesTable, first, InvoiceLineAt::kNext);
+    for (int16_t rec = 0; NextInChain(&walk, &rec);) {
         Handle r = GetRecord(kInvoiceLinesTable, rec);
         int16_t item = GetInt16LE(r + InvoiceLineAt::kItem), job = GetInt16LE(r + InvoiceLineAt::kJob);
         int16_t account = GetInt16LE(r + InvoiceLineAt::kAccount), text = GetInt16LE(r + InvoiceLineAt::kText);
         double quantity = GetDoubleLE(r + InvoiceLineAt::kQuantity), total = GetDoubleLE(r + InvoiceLineAt::kTotal);
         double cost = GetDoubleLE(r + InvoiceLineAt::kCostOfSale);
-        int16_t next = GetInt16LE(r + InvoiceLineAt::kNext);
         ReleaseRecord(kInvoiceLinesTable, rec);
         if (item != 0) {
             AddItemLineUse(ledger, item, -1);
@@ -507,7 +502,6 @@ void DeleteInvoiceLines(int16_t invoice, bool undo) {
         AddRecordUse(kAccountsTable, account, UsesAt::kAccountLines, UsesAt::kAccountLinesChange, -1);
         DeleteChainText2(text);
         DeleteRecord(kInvoiceLinesTable, rec);
-        rec = next;
     }
 }
 
@@ -540,13 +534,12 @@ void DeleteInvoice(int16_t* invoice) {
 }
 
 bool HasPaymentsApplied(int16_t invoice) {
-    int32_t steps = Tables[kJournalLinesTable].usedCount;
-    for (int16_t line = Word(kInvoicesTable, invoice, InvoiceAt::kFirstJournalLine); line != 0 && steps-- > 0;) {
-        if (!RecordIsLinked(kJournalLinesTable, line)) break;
+    ChainWalk walk = StartChainWalk(kJournalLinesTable, Word(kInvoicesTable, invoice, InvoiceAt::kFirstJournalLine),
+                                    LineAt::kInvoiceNext);
+    for (int16_t line = 0; NextInChain(&walk, &line);) {
         uint16_t flags = uint16_t(Word(kJournalLinesTable, line, LineAt::kFlags));
         int16_t slot = int16_t((flags & LineAt::kInvoiceSlotMask) >> LineAt::kInvoiceSlotShift);
         if (slot != kLinesSlot && slot != kVatSlot && slot != kFreightSlot) return true;
-        line = Word(kJournalLinesTable, line, LineAt::kInvoiceNext);
     }
     return false;
 }
@@ -574,6 +567,21 @@ bool CanDeleteInvoice(int16_t invoice) {
 }
 
 // --- chains ---------------------------------------------------------------------------------------
+
+ChainWalk StartChainWalk(int table, int16_t first, int nextAt) {
+    return ChainWalk{table, nextAt, first, Tables[table].usedCount};
+}
+
+bool NextInChain(ChainWalk* walk, int16_t* record) {
+    int16_t rec = walk->next;
+    if (rec == 0 || walk->stepsLeft-- <= 0 || !RecordIsLinked(walk->table, rec)) {
+        walk->next = 0;
+        return false;
+    }
+    walk->next = Word(walk->table, rec, walk->nextAt);
+    *record = rec;
+    return true;
+}
 
 void LinkInvoiceByNumber(int16_t invoice) {
     if (!TableHoldsRecord(kInvoicesTable, invoice)) return;
@@ -612,10 +620,9 @@ int16_t FindInvoiceByNumber(int16_t ledger, const char* number, int16_t except) 
     char wanted[256];
     CopyStringMax(number, wanted, InvoiceAt::kNumberRoom - 1);
     PadDocumentNumber(wanted);
-    int32_t steps = Tables[kInvoicesTable].usedCount;
-    for (int16_t inv = GetHeaderWord(kInvoicesTable, LedgerChainEnds(ledger, InvoicesHeader::kNumberChain).headAt);
-         inv != 0 && steps-- > 0; inv = Word(kInvoicesTable, inv, InvoiceAt::kNumberNext)) {
-        if (!RecordIsLinked(kInvoicesTable, inv)) break;
+    int16_t first = GetHeaderWord(kInvoicesTable, LedgerChainEnds(ledger, InvoicesHeader::kNumberChain).headAt);
+    ChainWalk walk = StartChainWalk(kInvoicesTable, first, InvoiceAt::kNumberNext);
+    for (int16_t inv = 0; NextInChain(&walk, &inv);) {
         if (inv == except) continue;
         char other[256];
         StoredText(kInvoicesTable, inv, InvoiceAt::kNumber, InvoiceAt::kNumberRoom, other);
