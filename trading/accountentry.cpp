@@ -78,8 +78,7 @@ constexpr int16_t kFirstHeaderItem = 211, kFirstCell = 1001, kCells = 4;
 constexpr int16_t kCardField = 1, kNumberField = 2, kDateField = 3, kMemoField = 4, kPaidTodayField = 5,
                   kSalespersonField = 6, kAccountField = 7, kAmountField = 8, kJobField = 9, kVatField = 10;
 constexpr int16_t kCancelRole = 1, kMemoriseRole = 3, kRecallRole = 4;
-constexpr int16_t kLookUpPicture = 1700, kJournalPicture = 1130;
-constexpr int16_t kSalesJournalCommand = 21111, kPurchasesJournalCommand = 21207;
+constexpr int16_t kLookUpPicture = 1700;
 constexpr int16_t kPurchaseStartAccount = 18;  // the linked account a new purchase line starts with
 constexpr int16_t kColumnRules = 1210;
 
@@ -103,7 +102,6 @@ void MarkChangedAfterNew(int16_t ledger) {
 
 ListEntry& MainList() { return EntryMainList(); }
 int16_t TopLine() { return MainList().topRow; }
-int16_t CellRows() { return EntryCellRows(kCells); }
 int16_t VisibleRows() { return EntryVisibleRows(kCells); }
 int16_t CellItem(int16_t row, int16_t cell) { return int16_t(kFirstCell + kCells * row + cell); }
 bool IsLineField(int16_t field) { return field >= kAccountField && field <= kVatField; }
@@ -123,9 +121,6 @@ int16_t FieldOfItem(int16_t id, int16_t* line) {
 int16_t CurrentField() {
     int16_t line;
     return FieldOfItem(CurrentWindowEntry()->editMode, &line);
-}
-int16_t AccountClass(int16_t account) {
-    return account == 0 ? int16_t(-1) : StoredWord(kAccountsTable, account, AccountAt::kClass);
 }
 
 // --- the VAT and totals -----------------------------------------------------------------------
@@ -182,22 +177,14 @@ bool CellEnabled(int16_t ledger, SaleLine& l, int16_t cell) {
     case 0: return true;
     case 1: return l.Account != 0;
     case 2:
-        if (AccountClass(l.Account) <= 2) l.Job = 0;
-        return AccountClass(l.Account) > 2;
+        if (EntryAccountClass(l.Account) <= 2) l.Job = 0;
+        return EntryAccountClass(l.Account) > 2;
     default: return l.Total != 0;
     }
 }
 
 void SetLineCells(int16_t ledger) {
-    int16_t top = TopLine(), count = LineCount(ledger);
-    for (int16_t row = 0; row < CellRows(); ++row) {
-        int16_t line = int16_t(top + row);
-        bool held = row < VisibleRows() && line < count;
-        for (int16_t cell = 0; cell < kCells; ++cell) {
-            bool enabled = held && CellEnabled(ledger, Lines(ledger)[line], cell);
-            KitSetItem(CellItem(row, cell), held ? int16_t(line + 1) : int16_t(0), enabled, false);
-        }
-    }
+    SetEntryCells(ledger, State(ledger).entry, kCells, CellEnabled);
     WindowEntry* e = CurrentWindowEntry();
     int16_t line;
     if (e->editMode != 0 && IsLineField(FieldOfItem(e->editMode, &line)) && e->fieldBeingEdited != e->editMode) {
@@ -417,14 +404,9 @@ bool FieldEnterable(int16_t ledger, int16_t field) {
 }
 
 void ScrollToLine(int16_t ledger) {
-    int16_t line = State(ledger).currentLine, top = TopLine(), visible = VisibleRows();
-    if (line < top) MainList().topRow = line;
-    else if (line >= top + visible) MainList().topRow = int16_t(line - visible + 1);
-    if (MainList().topRow != top) {
-        SyncAllScrollBars();
-        SetLineCells(ledger);
-        InvalidateEntryWindow();
-    }
+    if (!ScrollEntryToLine(State(ledger).currentLine, kCells)) return;
+    SetLineCells(ledger);
+    InvalidateEntryWindow();
 }
 
 int16_t StepField(int16_t ledger, int16_t field, bool forward) {
@@ -856,12 +838,7 @@ void AccountEntryClick(int16_t index) {
         }
         EditCurrentField(true);
         break;
-    case kJournalButton:
-        if (KitTrackPicture(id, kJournalPicture)) {
-            int16_t command = WordItem(ledger, kSalesJournalCommand, kPurchasesJournalCommand);
-            PostDeferred(QueueMenuCommand, MAKELONG(command % 100, command / 100));
-        }
-        break;
+    case kJournalButton: ClickEntryJournalButton(id, ledger); break;
     case kVatArrowClick:
         if (!KitTrackZoomArrow(kVatArrow)) break;
         EditCurrentField(false);
@@ -928,7 +905,7 @@ void AccountEntryPaint() {
     int16_t ledger = CurrentLedger();
     AccountEntryState& s = State(ledger);
     for (int16_t id = kFirstFrame; id <= kLastFrame; ++id) KitFrame(id, id == kFirstFrame);
-    KitDrawPicture(kJournalButton, kJournalPicture);
+    KitDrawPicture(kJournalButton, kEntryJournalPicture);
     DrawColumnLines(kColumnRules);
     if (s.entry.header == nullptr) return;
     UpdateAccountTotals(ledger, 0, 0);

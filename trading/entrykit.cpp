@@ -22,9 +22,12 @@
 #include "app/handlers.h"
 #include "app/lists.h"
 #include "app/pages.h"
+#include "data/tables.h"
 #include "ledger/allocation.h"
+#include "ledger/layouts.h"
 #include "platform/deferred.h"
 #include "platform/globals.h"
+#include "platform/items.h"
 #include "platform/numbers.h"
 #include "platform/resource.h"
 #include "platform/strutil.h"
@@ -32,11 +35,13 @@
 #include "trading/chequedialog.h"
 #include "trading/recurringsale.h"
 #include "trading/sales.h"
+#include "trading/store.h"
 #include "trading/windowkit.h"
 
 namespace {
 
 constexpr int16_t kFirstCell = 1001;
+constexpr int16_t kSalesJournalCommand = 21111, kPurchasesJournalCommand = 21207;
 
 int16_t KindOf(const EntryLayoutProcs& layout, int16_t ledger) { return int16_t(layout.firstKind + ledger); }
 int16_t CurrentLedgerOf(const EntryLayoutProcs& layout) {
@@ -228,6 +233,40 @@ void CloseEntry(const EntryLayoutProcs& layout) {
 // --- shared drawing and buffer steps -----------------------------------------------------------
 
 double RoundTo(double x, int decimals) { return *RoundReal(decimals, x); }
+
+int16_t EntryAccountClass(int16_t account) {
+    return account == 0 ? int16_t(-1) : StoredWord(kAccountsTable, account, AccountAt::kClass);
+}
+
+void SetEntryCells(int16_t ledger, const SaleEntry& entry, int16_t columns,
+                   bool (*enabled)(int16_t ledger, SaleLine& line, int16_t column)) {
+    int16_t top = EntryMainList().topRow, count = SaleLineCount(entry.lines);
+    int16_t rows = EntryCellRows(columns), visible = EntryVisibleRows(columns);
+    for (int16_t row = 0; row < rows; ++row) {
+        int16_t line = int16_t(top + row);
+        bool held = row < visible && line < count;
+        for (int16_t column = 0; column < columns; ++column) {
+            bool enterable = held && enabled(ledger, SaleLinesOf(entry.lines)[line], column);
+            KitSetItem(int16_t(kFirstCell + columns * row + column), held ? int16_t(line + 1) : int16_t(0), enterable, false);
+        }
+    }
+}
+
+bool ScrollEntryToLine(int16_t line, int16_t columns) {
+    ListEntry& list = EntryMainList();
+    int16_t top = list.topRow, visible = EntryVisibleRows(columns);
+    if (line < top) list.topRow = line;
+    else if (line >= top + visible) list.topRow = int16_t(line - visible + 1);
+    if (list.topRow == top) return false;
+    SyncAllScrollBars();
+    return true;
+}
+
+void ClickEntryJournalButton(int16_t id, int16_t ledger) {
+    if (!KitTrackPicture(id, kEntryJournalPicture)) return;
+    int16_t command = ledger == kPurchasesLedger ? kPurchasesJournalCommand : kSalesJournalCommand;
+    PostDeferred(QueueMenuCommand, MAKELONG(command % 100, command / 100));
+}
 
 void ReadEntryText(Handle text, char* out) {
     if (text == nullptr) out[0] = 0;

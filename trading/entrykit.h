@@ -20,6 +20,8 @@
 #include "platform/memory.h"
 #include "trading/salerecord.h"
 
+struct SaleLine;
+
 // What varies by layout in the steps below.
 struct EntryLayoutProcs {
     int16_t firstKind;         // the sales window's kind; the purchases window's is the next
@@ -96,6 +98,21 @@ void CloseEntry(const EntryLayoutProcs& layout);
 // of these work on the current window.
 
 double RoundTo(double x, int decimals);
+// The class of an account, -1 for none: a line's job is kept only on an
+// account of class 3 or above.
+int16_t EntryAccountClass(int16_t account);
+// Every line cell of the visible rows takes its line's number (1 up, 0
+// for a row past the lines) and is enterable as `enabled` says, which may
+// also put right what the line may not hold.
+void SetEntryCells(int16_t ledger, const SaleEntry& entry, int16_t columns,
+                   bool (*enabled)(int16_t ledger, SaleLine& line, int16_t column));
+// The main list scrolled so that `line` is in view; true when its top
+// line moved (the scroll bars follow, the caller redraws the cells).
+bool ScrollEntryToLine(int16_t line, int16_t columns);
+// The journal button (picture kEntryJournalPicture) tracked; released
+// inside, the ledger's journal is opened.
+constexpr int16_t kEntryJournalPicture = 1130;
+void ClickEntryJournalButton(int16_t id, int16_t ledger);
 // The text a buffer's Handle holds, empty for none (out: 256 bytes).
 void ReadEntryText(Handle text, char* out);
 // Every item redrawn, and the controls over them, which the window does

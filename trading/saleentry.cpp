@@ -162,8 +162,7 @@ constexpr int16_t kVatField = 22;
 constexpr int16_t kFirstLineField = kQuantityField, kLastLineField = kVatField;
 constexpr int16_t kAccountLayoutRadio = 90, kItemLayoutRadio = 91, kPrintedBox = 92;
 enum ButtonRole : int16_t { kRecordButton = 0, kOrderButton = 1, kCancelButton = 2, kMemoriseButton = 3, kRecallButton = 4 };
-constexpr int16_t kLookUpPicture = 1700, kJournalPicture = 1130;
-constexpr int16_t kSalesJournalCommand = 21111, kPurchasesJournalCommand = 21207;
+constexpr int16_t kLookUpPicture = 1700;
 constexpr int16_t kOrdersRowStyle = 12;
 constexpr int16_t kFirstLinkedIncome = 10;
 constexpr int16_t kCompanyRecordText = kTextTable;
@@ -198,7 +197,6 @@ void MarkChangedUnlessNew(int16_t ledger) {
 
 ListEntry& MainList() { return EntryMainList(); }
 int16_t TopLine() { return MainList().topRow; }
-int16_t CellRows() { return EntryCellRows(kColumns); }
 int16_t VisibleRows() { return EntryVisibleRows(kColumns); }
 int16_t CellItem(int16_t row, int16_t column) { return int16_t(kFirstCell + kColumns * row + column); }
 
@@ -230,9 +228,6 @@ int16_t CurrentField() {
 }
 
 bool LineHasAccount(const SaleLine& l) { return l.Account != 0; }
-int16_t AccountClass(int16_t account) {
-    return account == 0 ? int16_t(-1) : StoredWord(kAccountsTable, account, AccountAt::kClass);
-}
 
 // --- the VAT ----------------------------------------------------------------------------------
 
@@ -267,7 +262,7 @@ void RefreshSaleVat(int16_t ledger, bool redraw) {
 // --- the line cells ---------------------------------------------------------------------------
 
 // Whether column c of line l is enterable in the ledger's mode.
-bool CellEnabled(int16_t ledger, const SaleLine& l, int16_t column) {
+bool CellEnabled(int16_t ledger, SaleLine& l, int16_t column) {
     if (column == kArrowClickColumn) return ItemLines(ledger) && l.Item != 0;
     if (Fixed(ledger)) return false;
     if (ItemLines(ledger)) {
@@ -281,22 +276,14 @@ bool CellEnabled(int16_t ledger, const SaleLine& l, int16_t column) {
     switch (column) {
     case kAccountTextColumn: case kAccountColumn: return true;
     case kAmountColumn: case kVatColumn: return LineHasAccount(l);
-    case kJobColumn: return AccountClass(l.Account) > 2;
+    case kJobColumn: return EntryAccountClass(l.Account) > 2;
     default: return false;
     }
 }
 
 void UpdateLineCells(bool redraw) {
     int16_t ledger = CurrentLedger();
-    int16_t top = TopLine(), count = LineCount(ledger);
-    for (int16_t row = 0; row < CellRows(); ++row) {
-        int16_t line = int16_t(top + row);
-        bool held = row < VisibleRows() && line < count;
-        for (int16_t column = 0; column < kColumns; ++column) {
-            bool enabled = held && CellEnabled(ledger, Lines(ledger)[line], column);
-            KitSetItem(CellItem(row, column), held ? int16_t(line + 1) : int16_t(0), enabled, false);
-        }
-    }
+    SetEntryCells(ledger, State(ledger).entry, kColumns, CellEnabled);
     WindowEntry* e = CurrentWindowEntry();
     int16_t line;
     if (e->editMode != 0 && IsLineField(FieldOfItem(e->editMode, &line)) && e->fieldBeingEdited != e->editMode) {
@@ -414,7 +401,7 @@ void SetLineAccount(int16_t ledger, int16_t account, bool redraw) {
     if (account == l.Account) return;
     int16_t oldCode = l.VatCode;
     l.Account = account;
-    if (account != 0 && AccountClass(account) <= 2) l.Job = 0;
+    if (account != 0 && EntryAccountClass(account) <= 2) l.Job = 0;
     if (account == 0) {
         SetLineTotal(ledger, 0, line, redraw);
         l.Job = 0;
@@ -601,13 +588,7 @@ bool FieldEnterable(int16_t ledger, int16_t field) {
 }
 
 void ScrollToLine(int16_t ledger) {
-    int16_t line = State(ledger).currentLine, top = TopLine(), visible = VisibleRows();
-    if (line < top) MainList().topRow = line;
-    else if (line >= top + visible) MainList().topRow = int16_t(line - visible + 1);
-    if (MainList().topRow != top) {
-        SyncAllScrollBars();
-        UpdateLineCells(true);
-    }
+    if (ScrollEntryToLine(State(ledger).currentLine, kColumns)) UpdateLineCells(true);
 }
 
 // One step from `field` in the direction; the line may change.
@@ -1339,12 +1320,7 @@ void ItemEntryClick(int16_t index) {
         break;
     case kShipToButton: ClickPictureButton(ledger, id, kShipToField); break;
     case kSalespersonButton: ClickPictureButton(ledger, id, kSalespersonField); break;
-    case kJournalButton:
-        if (KitTrackPicture(id, kJournalPicture)) {
-            int16_t command = WordItem(ledger, kSalesJournalCommand, kPurchasesJournalCommand);
-            PostDeferred(QueueMenuCommand, MAKELONG(command % 100, command / 100));
-        }
-        break;
+    case kJournalButton: ClickEntryJournalButton(id, ledger); break;
     case kVatArrowClick:
         if (KitTrackZoomArrow(kVatArrow)) ShowVatBreakdown(ledger);
         break;
@@ -1537,7 +1513,7 @@ void ItemEntryPaint() {
     int16_t ledger = CurrentLedger();
     ItemEntryState& s = State(ledger);
     for (int16_t id = kFirstFrame; id <= kLastFrame; ++id) KitFrame(id, id == kFirstFrame);
-    KitDrawPicture(kJournalButton, kJournalPicture);
+    KitDrawPicture(kJournalButton, kEntryJournalPicture);
     if (s.entry.header == nullptr) return;
     ApplyVatBreakdownTotal(ledger, Kind(ledger));
     VatEntryToHeader(s.vat, s.entry.header);
