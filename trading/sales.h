@@ -119,6 +119,19 @@ constexpr int kNext = 4, kTemplate = 8, kItem = 10, kJob = 12, kText = 14, kAcco
 constexpr int16_t kChainChange = 5721;
 }
 
+// Where a line record keeps the fields that invoice lines and template
+// lines share: int16 item, job, text (first text record), account and
+// VAT code; double quantity, unit price and total.
+struct SaleLineForm {
+    int item, job, text, account, vatCode, quantity, unitPrice, total;
+};
+constexpr SaleLineForm kInvoiceLineForm = {InvoiceLineAt::kItem,     InvoiceLineAt::kJob,      InvoiceLineAt::kText,
+                                           InvoiceLineAt::kAccount,  InvoiceLineAt::kVatCode,  InvoiceLineAt::kQuantity,
+                                           InvoiceLineAt::kUnitPrice, InvoiceLineAt::kTotal};
+constexpr SaleLineForm kRecurringLineForm = {RecurringLineAt::kItem,      RecurringLineAt::kJob,     RecurringLineAt::kText,
+                                             RecurringLineAt::kAccount,   RecurringLineAt::kVatCode, RecurringLineAt::kQuantity,
+                                             RecurringLineAt::kUnitPrice, RecurringLineAt::kTotal};
+
 // The usage counters of the records that documents and templates name.
 namespace UsesAt {
 constexpr int kItemSales = 124, kItemPurchases = 126, kItemTemplateSales = 128, kItemTemplatePurchases = 130,
@@ -209,6 +222,11 @@ void DuplicateSaleBuffer(Handle header, Handle lines, Handle* newHeader, Handle*
 void RemoveBlankLines(bool itemLayout, int16_t* count, Handle* lines);
 bool LineIsBlank(Handle lines, int16_t index);
 bool HasNonBlankLine(Handle lines);
+// The shared fields of a buffer's line written into a line record's
+// bytes, with the first record of its text; and read back, answering
+// the text's first record.
+void PutSaleLineFields(uint8_t* record, const SaleLineForm& form, const SaleLine& line, int16_t text);
+int16_t GetSaleLineFields(const uint8_t* record, const SaleLineForm& form, SaleLine* line);
 
 // --- invoices ---------------------------------------------------------------------------------
 
