@@ -9,9 +9,12 @@
 //   Record, Cancel, Erase and Close end in an empty window (0).
 //
 // Numbers come from the journal's document counter, not the invoice
-// counter of the item layout. Fields 1 to 10 are item 210 + field for
-// the header (1-6) and the cells 1001 + 4 x row + (field - 7) of the
-// current line.
+// counter of the item layout. The steps both layouts take alike
+// (recording, erasing, reversing, Cancel, Close, Memorise, Recall) are
+// entrykit.cpp's, told by this file's EntryLayoutProcs row what differs.
+//
+// Fields 1 to 10 are item 210 + field for the header (1-6) and the cells
+// 1001 + 4 x row + (field - 7) of the current line.
 #include <cstring>
 
 #include "app/celldraw.h"
@@ -29,7 +32,6 @@
 #include "app/pages.h"
 #include "app/selectlist.h"
 #include "data/tables.h"
-#include "ledger/allocation.h"
 #include "ledger/balances.h"
 #include "ledger/layouts.h"
 #include "platform/alert.h"
@@ -42,7 +44,6 @@
 #include "platform/resource.h"
 #include "platform/strutil.h"
 #include "platform/wintable.h"
-#include "trading/chequedialog.h"
 #include "trading/entrykit.h"
 #include "trading/recurringsale.h"
 #include "trading/saleentry.h"

@@ -8,9 +8,9 @@
 //   Record -> validated -> RecordSaleEntry -> blanked (and closed when the
 //   window was opened for this document)
 //
-// A new document's number is drawn when it starts and given back
-// whenever it is abandoned (Cancel, Close, Erase), so numbers run on
-// without gaps; a recorded document keeps its own.
+// A new document's number is drawn when it starts and given back when it
+// is abandoned (Cancel, Close, Erase), so that a document never recorded
+// uses none up; a recorded document keeps its own.
 #include "trading/entrykit.h"
 
 #include <algorithm>
@@ -65,6 +65,7 @@ void RecallTemplates(int16_t kind, bool changed) {
     }
     PostDeferred(QueueShow, MAKELONG(RecurringListWindow, kind));
 }
+
 // The locked document in the window becomes its own reversal: a new
 // document, under a new number, that negates what the old one carried.
 void ReverseEntry(const EntryLayoutProcs& layout, int16_t ledger) {

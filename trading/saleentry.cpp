@@ -18,7 +18,10 @@
 //
 // Recording is the store's (trading/salerecord.h); the VAT breakdown
 // window is lent the header's breakdown and is closed before this window
-// frees or replaces it.
+// frees or replaces it. The steps both layouts take alike (recording,
+// erasing, reversing, Cancel, Close, Memorise, Recall) are entrykit.cpp's,
+// told by this file's EntryLayoutProcs row what the item layout does
+// differently.
 #include "trading/saleentry.h"
 
 #include <cmath>
@@ -45,7 +48,6 @@
 #include "data/fieldtypes.h"
 #include "data/records.h"
 #include "data/tables.h"
-#include "ledger/allocation.h"
 #include "ledger/balances.h"
 #include "ledger/layouts.h"
 #include "ledger/vat.h"
@@ -61,7 +63,6 @@
 #include "platform/resource.h"
 #include "platform/strutil.h"
 #include "platform/wintable.h"
-#include "trading/chequedialog.h"
 #include "trading/comments.h"
 #include "trading/entrykit.h"
 #include "trading/items.h"
