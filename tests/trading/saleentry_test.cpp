@@ -426,4 +426,34 @@ TEST_F(AccountEntryTest, TheAccountLayoutWindowsLookRight) {
     }
 }
 
+// A recorded sale shown from elsewhere (its window opened for it) and
+// erased is deleted in both layouts; the account layout then closes the
+// window, the item layout keeps it open and blank.
+TEST_F(AccountEntryTest, ErasingASaleShownFromElsewhereClosesOnlyTheAccountLayout) {
+    struct Case { const char* why; int16_t kind; bool closes; };
+    const Case cases[] = {
+        {"item layout", kSaleKind, false},
+        {"account layout", kSaleAccountKind, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.kind == kSaleKind) TypeInvoice(c.kind, "Harbour", {{"1", "A100"}});
+        else TypeAccountSale(c.kind, "Harbour", "Sales", "100");
+        ClickButton(c.kind, kRecordButton);
+        int16_t invoice = LastDocument(kSalesLedger);
+        ASSERT_NE(invoice, 0);
+        CloseKindWindow(c.kind);
+        Pump();
+        ASSERT_EQ(Window(c.kind), HWND(0));
+        Show(c.kind, invoice);
+        ASSERT_NE(Window(c.kind), HWND(0));
+        EraseCommand();
+        EXPECT_EQ(LastDocument(kSalesLedger), 0) << "the sale is deleted";
+        EXPECT_EQ(Window(c.kind) == HWND(0), c.closes);
+        ExpectBooksSound();
+        if (Window(c.kind) != HWND(0)) CloseKindWindow(c.kind);
+        Pump();
+    }
+}
+
 }  // namespace
