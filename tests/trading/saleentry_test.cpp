@@ -456,4 +456,30 @@ TEST_F(AccountEntryTest, ErasingASaleShownFromElsewhereClosesOnlyTheAccountLayou
     }
 }
 
+// Windows closed without saving: the item layout still gives a new
+// sale's number back, the account layout keeps its counter as it is.
+TEST_F(AccountEntryTest, ClosingWithoutSavingGivesANumberBackOnlyInTheItemLayout) {
+    struct Case { const char* why; int16_t kind; void (*NextNumber)(int16_t, char*); bool givenBack; };
+    const Case cases[] = {
+        {"item layout", kSaleKind, NextInvoiceNumber, true},
+        {"account layout", kSaleAccountKind, NextDocumentNumber, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.kind == kSaleKind) TypeInvoice(c.kind, "Harbour", {{"1", "A100"}});
+        else TypeAccountSale(c.kind, "Harbour", "Sales", "100");
+        const SaleEntry& entry = c.kind == kSaleKind ? ItemEntries[kSalesLedger].entry : AccountEntries[kSalesLedger].entry;
+        ASSERT_NE(entry.header, nullptr);
+        std::string abandoned = SaleHeaderOf(entry.header)->Number;
+        ClosingUnsavedFlag = 1;
+        CloseKindWindow(c.kind);
+        ClosingUnsavedFlag = 0;
+        Pump();
+        ASSERT_EQ(Window(c.kind), HWND(0));
+        char next[256];
+        c.NextNumber(kSalesLedger, next);
+        EXPECT_EQ(abandoned == next, c.givenBack) << abandoned << " then " << next;
+    }
+}
+
 }  // namespace
