@@ -9,9 +9,12 @@
 //   Record, Cancel, Erase and Close end in an empty window (0).
 //
 // Numbers come from the journal's document counter, not the invoice
-// counter of the item layout. Fields 1 to 10 are item 210 + field for
-// the header (1-6) and the cells 1001 + 4 x row + (field - 7) of the
-// current line.
+// counter of the item layout. The steps both layouts take alike
+// (recording, erasing, reversing, Cancel, Close, Memorise, Recall) are
+// entrykit.cpp's, told by this file's EntryLayoutProcs row what differs.
+//
+// Fields 1 to 10 are item 210 + field for the header (1-6) and the cells
+// 1001 + 4 x row + (field - 7) of the current line.
 #include <cstring>
 
 #include "app/celldraw.h"
@@ -29,7 +32,6 @@
 #include "app/pages.h"
 #include "app/selectlist.h"
 #include "data/tables.h"
-#include "ledger/allocation.h"
 #include "ledger/balances.h"
 #include "ledger/layouts.h"
 #include "platform/alert.h"
@@ -42,7 +44,7 @@
 #include "platform/resource.h"
 #include "platform/strutil.h"
 #include "platform/wintable.h"
-#include "trading/chequedialog.h"
+#include "trading/entrykit.h"
 #include "trading/recurringsale.h"
 #include "trading/saleentry.h"
 #include "trading/sales.h"
@@ -77,8 +79,7 @@ constexpr int16_t kFirstHeaderItem = 211, kFirstCell = 1001, kCells = 4;
 constexpr int16_t kCardField = 1, kNumberField = 2, kDateField = 3, kMemoField = 4, kPaidTodayField = 5,
                   kSalespersonField = 6, kAccountField = 7, kAmountField = 8, kJobField = 9, kVatField = 10;
 constexpr int16_t kCancelRole = 1, kMemoriseRole = 3, kRecallRole = 4;
-constexpr int16_t kLookUpPicture = 1700, kJournalPicture = 1130;
-constexpr int16_t kSalesJournalCommand = 21111, kPurchasesJournalCommand = 21207;
+constexpr int16_t kLookUpPicture = 1700;
 constexpr int16_t kPurchaseStartAccount = 18;  // the linked account a new purchase line starts with
 constexpr int16_t kColumnRules = 1210;
 
@@ -96,16 +97,12 @@ int16_t WordItem(int16_t ledger, int16_t sale, int16_t purchase) { return ledger
 double Shown(int16_t ledger, double x) { return ledger ? -x : x; }
 
 bool MakeKindCurrent(int16_t ledger) { return KitMakeKindCurrent(Kind(ledger)); }
-void MarkChanged() { CurrentWindowEntry()->windowFlags |= kWindowUnrecorded; }
 void MarkChangedAfterNew(int16_t ledger) {
-    if (Mode(ledger) > kEntryNew) MarkChanged();
+    if (Mode(ledger) > kEntryNew) MarkEntryChanged();
 }
-void ClearChanged() { CurrentWindowEntry()->windowFlags &= uint16_t(~kWindowUnrecorded); }
-bool HasChanges() { return (CurrentWindowEntry()->windowFlags & kWindowUnrecorded) != 0; }
 
 ListEntry& MainList() { return EntryMainList(); }
 int16_t TopLine() { return MainList().topRow; }
-int16_t CellRows() { return EntryCellRows(kCells); }
 int16_t VisibleRows() { return EntryVisibleRows(kCells); }
 int16_t CellItem(int16_t row, int16_t cell) { return int16_t(kFirstCell + kCells * row + cell); }
 bool IsLineField(int16_t field) { return field >= kAccountField && field <= kVatField; }
@@ -125,9 +122,6 @@ int16_t FieldOfItem(int16_t id, int16_t* line) {
 int16_t CurrentField() {
     int16_t line;
     return FieldOfItem(CurrentWindowEntry()->editMode, &line);
-}
-int16_t AccountClass(int16_t account) {
-    return account == 0 ? int16_t(-1) : StoredWord(kAccountsTable, account, AccountAt::kClass);
 }
 
 // --- the VAT and totals -----------------------------------------------------------------------
@@ -184,22 +178,14 @@ bool CellEnabled(int16_t ledger, SaleLine& l, int16_t cell) {
     case 0: return true;
     case 1: return l.Account != 0;
     case 2:
-        if (AccountClass(l.Account) <= 2) l.Job = 0;
-        return AccountClass(l.Account) > 2;
+        if (EntryAccountClass(l.Account) <= 2) l.Job = 0;
+        return EntryAccountClass(l.Account) > 2;
     default: return l.Total != 0;
     }
 }
 
 void SetLineCells(int16_t ledger) {
-    int16_t top = TopLine(), count = LineCount(ledger);
-    for (int16_t row = 0; row < CellRows(); ++row) {
-        int16_t line = int16_t(top + row);
-        bool held = row < VisibleRows() && line < count;
-        for (int16_t cell = 0; cell < kCells; ++cell) {
-            bool enabled = held && CellEnabled(ledger, Lines(ledger)[line], cell);
-            KitSetItem(CellItem(row, cell), held ? int16_t(line + 1) : int16_t(0), enabled, false);
-        }
-    }
+    SetEntryCells(ledger, State(ledger).entry, kCells, CellEnabled);
     WindowEntry* e = CurrentWindowEntry();
     int16_t line;
     if (e->editMode != 0 && IsLineField(FieldOfItem(e->editMode, &line)) && e->fieldBeingEdited != e->editMode) {
@@ -298,7 +284,7 @@ void StartAccountSale(int16_t ledger, int16_t card) {
     h->Card = card;
     h->EntryWindowKind = Kind(ledger);
     h->Breakdown = LoadVatBreakdown(0);
-    ClearChanged();
+    ClearEntryChanged();
     s.currentLine = 0;
     MainList().topRow = 0;
     AddAccountLine(ledger);
@@ -334,7 +320,7 @@ void SetAccountLineAccount(int16_t ledger, int16_t line, int16_t account) {
     if (account == l.Account) return;
     bool recompute = false;
     if (l.Total != 0) {
-        MarkChanged();
+        MarkEntryChanged();
         if (l.VatCode == 0) {
             l.VatCode = 1;
             recompute = true;
@@ -378,16 +364,34 @@ void ResetAccountSale(int16_t ledger) {
     SetEraseText(ledger);
     WindowEntry* e = CurrentWindowEntry();
     e->editMode = FieldItem(ledger, kCardField);
-    ClearChanged();
+    ClearEntryChanged();
 }
 
-void GiveNumberBack(int16_t ledger) {
-    AccountEntryState& s = State(ledger);
-    if (s.entry.header == nullptr) return;
-    if (s.entry.mode == kEntryNew || s.entry.mode == kEntryRecalled || s.entry.mode == kEntryReversal) {
-        ReturnDocumentNumber(ledger, Header(ledger)->Number);
-    }
-}
+void ReverseAccountSale(int16_t ledger);
+SaleEntry* AccountEntry(int16_t ledger) { return &State(ledger).entry; }
+uint8_t* AccountVatWindowAsked(int16_t ledger) { return &State(ledger).vatWindowAsked; }
+
+// The account layout numbers its documents with the journals' document
+// counters, has no freight or quantities, and closes a window opened for
+// one document when its document is erased.
+const EntryLayoutProcs kLayout = {
+    .firstKind = kFirstKind,
+    .messages = kMessages,
+    .reversingNow = kReversingNow,
+    .reversalMemo = {kReversalMemoSale, kReversalMemoPurchase},
+    .erasingClosesShownWindow = 1,
+    .quietCloseGivesNumberBack = 0,
+    .Entry = AccountEntry,
+    .VatWindowAsked = AccountVatWindowAsked,
+    .NextNumber = NextDocumentNumber,
+    .ReturnNumber = ReturnDocumentNumber,
+    .ClearWindow = ResetAccountSale,
+    .SetEraseText = SetEraseText,
+    .ReverseOwnFields = nullptr,
+    .ShowReversal = ReverseAccountSale,
+};
+
+void GiveNumberBack(int16_t ledger) { GiveEntryNumberBack(kLayout, ledger); }
 
 // --- field order ------------------------------------------------------------------------------
 
@@ -401,14 +405,9 @@ bool FieldEnterable(int16_t ledger, int16_t field) {
 }
 
 void ScrollToLine(int16_t ledger) {
-    int16_t line = State(ledger).currentLine, top = TopLine(), visible = VisibleRows();
-    if (line < top) MainList().topRow = line;
-    else if (line >= top + visible) MainList().topRow = int16_t(line - visible + 1);
-    if (MainList().topRow != top) {
-        SyncAllScrollBars();
-        SetLineCells(ledger);
-        InvalidateEntryWindow();
-    }
+    if (!ScrollEntryToLine(State(ledger).currentLine, kCells)) return;
+    SetLineCells(ledger);
+    InvalidateEntryWindow();
 }
 
 int16_t StepField(int16_t ledger, int16_t field, bool forward) {
@@ -573,7 +572,7 @@ void LeaveHeaderField(int16_t ledger, int16_t field) {
         if (paid == h->PaidToday) break;
         h->BalanceDue = Round(paid + h->BalanceDue - h->PaidToday, 2);
         h->PaidToday = paid;
-        MarkChanged();
+        MarkEntryChanged();
         RedrawAccountTotals();
         break;
     }
@@ -607,7 +606,7 @@ void LeaveLineField(int16_t ledger, int16_t field) {
         double amount = ledger == kPurchasesLedger ? -TypedAmount() : TypedAmount();
         if (amount == l->Total) break;
         if (l->VatCode == 0) l->VatCode = 1;
-        MarkChanged();
+        MarkEntryChanged();
         UpdateAccountTotals(ledger, 1, amount);
         break;
     }
@@ -615,13 +614,13 @@ void LeaveLineField(int16_t ledger, int16_t field) {
         LookUpJobField(false, false, l->Job, &result);
         if (AbortFlag || result == l->Job) break;
         l->Job = result;
-        if (l->Total != 0) MarkChanged();
+        if (l->Total != 0) MarkEntryChanged();
         break;
     case kVatField:
         LookUpVatCodeField(false, l->VatCode, &result);
         if (AbortFlag || result == l->VatCode) break;
         l->VatCode = result;
-        MarkChanged();
+        MarkEntryChanged();
         UpdateAccountTotals(ledger, 2, 0);
         break;
     default: break;
@@ -676,7 +675,7 @@ void ShowAccountSale(int16_t kind, int16_t value) {
     if (wasOpen) {
         EditCurrentField(false);
         if (AbortFlag) return;
-        if (HasChanges()) {
+        if (EntryHasChanges()) {
             RefuseWhileChanged();
             return;
         }
@@ -720,8 +719,8 @@ void ShowAccountSale(int16_t kind, int16_t value) {
     SetEraseText(ledger);
     KitShowLabel(8, true, true);
     if (!wasOpen) e->windowFlags |= kWindowShownByQueue;
-    if (value < 0) MarkChanged();
-    else ClearChanged();
+    if (value < 0) MarkEntryChanged();
+    else ClearEntryChanged();
     s.currentLine = 0;
     MainList().topRow = 0;
     if (s.entry.mode < kEntryLocked) AppendSaleLine(&s.entry.lines);
@@ -739,44 +738,23 @@ bool RecordAccountSale(int16_t ledger) {
     SaleHeader* h = Header(ledger);
     CheckDateLimits(h->SaleDate, h->IsPeriod13 != 0);
     if (AbortFlag) return false;
-    int16_t old = s.entry.mode == kEntryRecorded ? s.entry.document : int16_t(0);
-    if (!ValidateInvoice(false, old, s.entry.header, s.entry.lines, RunPaidTodayChequeDialog)) return false;
-    CloseVatWindowOf(Kind(ledger), &s.vatWindowAsked);
+    if (!ValidateEntry(s.entry, false)) return false;
     s.entry.lineLayout = 0;
-    int16_t invoice = RecordSaleEntry(ledger, &s.entry);
-    return invoice != 0 && !AbortFlag;
-}
-
-void CloseIfShownForDocument(int16_t ledger) {
-    if (CurrentWindowEntry()->windowFlags & kWindowShownByQueue) PostDeferred(QueueClose, Kind(ledger));
+    return RecordValidatedEntry(kLayout, ledger);
 }
 
 void AccountEntryButton(HWND control) {
     int16_t ledger = CurrentLedger();
     AccountEntryState& s = State(ledger);
-    WindowEntry* e = CurrentWindowEntry();
     switch (GetDlgCtrlID(control) % 10) {
     case kCancelRole:
-        HideEditField();
-        e->editMode = 0;
-        ClearChanged();
-        if (s.entry.mode == kEntryRecalled && !(e->windowFlags & kWindowShownByQueue)) {
-            GiveNumberBack(ledger);
-            ResetAccountSale(ledger);
-            EditCurrentField(true);
-        } else {
-            PostDeferred(QueueClose, Kind(ledger));
-        }
+        if (CancelEntry(kLayout, ledger)) EditCurrentField(true);
         return;
     case kMemoriseRole:
-        EditCurrentField(false);
-        if (AbortFlag) return;
-        MemoriseEntry(ledger, &s.entry, HasChanges());
+        if (!MemoriseFromButton(ledger, &s.entry)) return;
         break;
     case kRecallRole:
-        EditCurrentField(false);
-        if (AbortFlag) return;
-        RecallTemplates(Kind(ledger), HasChanges());
+        if (!RecallFromButton(Kind(ledger))) return;
         break;
     default: {
         KeyAction = kKeyCtrlEnter;
@@ -785,111 +763,33 @@ void AccountEntryButton(HWND control) {
         if (AbortFlag) return;
         bool record = s.entry.header != nullptr &&
                       (s.entry.mode == kEntryNew || s.entry.mode == kEntryRecalled || s.entry.mode == kEntryReversal ||
-                       (s.entry.mode == kEntryRecorded && HasChanges()));
+                       (s.entry.mode == kEntryRecorded && EntryHasChanges()));
         if (record && !RecordAccountSale(ledger)) return;
-        if (!MakeKindCurrent(ledger)) return;
-        ResetAccountSale(ledger);
-        CloseIfShownForDocument(ledger);
+        if (!PutEntryAway(kLayout, ledger)) return;
         break;
     }
     }
     if (MakeKindCurrent(ledger)) EditCurrentField(true);
 }
 
+// The window after its locked document became its reversal.
 void ReverseAccountSale(int16_t ledger) {
-    AccountEntryState& s = State(ledger);
-    WorkingDialog status = ShowWorkingDialog(kMessages, kReversingNow);
-    CloseVatWindowOf(Kind(ledger), &s.vatWindowAsked);
-    SaleHeader* h = Header(ledger);
-    char old[9];
-    CopyString(h->Number, old);
-    s.entry.mode = kEntryReversal;
-    s.entry.document = 0;
-    NextDocumentNumber(ledger, h->Number);
-    DisposeAndClear(&h->MemoText);
-    h->MemoText = NewMemoText(kMessages, WordItem(ledger, kReversalMemoSale, kReversalMemoPurchase), old);
-    h->PaidToday = h->PaymentsApplied = 0;
-    h->HasJournalLines = 0;
-    h->Subtotal = Round(-h->Subtotal, 2);
-    h->VatTotal = Round(-h->VatTotal, 2);
-    for (int16_t i = 0; i < LineCount(ledger); ++i) {
-        SaleLine& l = Lines(ledger)[i];
-        l.Total = Round(-l.Total, 2);
-        l.StoredLine = 0;
-    }
-    NegateBreakdownRows(h->Breakdown);
-    // The reversal owes the negation of what the document carried, not
-    // its negation twice: a sale of 117.50 is reversed by -117.50.
-    h->BalanceDue = Round(h->Subtotal + h->VatTotal, 2);
     KitShowLabel(12, true, true);
-    MarkChanged();
     SetAccountSaleItems(ledger);
     CurrentWindowEntry()->editMode = FieldItem(ledger, kNumberField);
-    HideWorkingDialog(status);
 }
 
-void AccountEntryErase(bool menuTextOnly) {
-    int16_t ledger = CurrentLedger();
-    AccountEntryState& s = State(ledger);
-    if (menuTextOnly) {
-        SetEraseText(ledger);
-        return;
-    }
-    if (s.entry.header == nullptr) return;
-    if (s.entry.mode == kEntryLocked) {
-        HideEditField();
-        ReverseAccountSale(ledger);
-    } else {
-        bool deleted = false;
-        if (s.entry.mode == kEntryRecorded) {
-            if (!CanDeleteInvoice(s.entry.document)) return;
-            if (!MakeKindCurrent(ledger)) return;
-            CloseVatWindowOf(Kind(ledger), &s.vatWindowAsked);
-            int16_t invoice = s.entry.document;
-            UnpostInvoice(invoice);
-            DeleteInvoice(&invoice);
-            deleted = true;
-        }
-        HideEditField();
-        if (!deleted) GiveNumberBack(ledger);
-        ResetAccountSale(ledger);
-        CloseIfShownForDocument(ledger);
-    }
-    ShowButtonPage(s.entry.mode, true);
-    SetEraseText(ledger);
-    EditCurrentField(true);
-}
+void AccountEntryErase(bool menuTextOnly) { EraseEntry(kLayout, menuTextOnly); }
 
-void AccountEntryClose() {
-    int16_t ledger = CurrentLedger();
-    AccountEntryState& s = State(ledger);
-    bool quiet = ShuttingDownFlag || ClosingUnsavedFlag;
-    if (quiet) {
-        HideEditField();
-    } else {
-        EditCurrentField(false);
-        if (AbortFlag) return;
-        if (HasChanges()) {
-            AskRecordChanges(s.entry.mode == kEntryRecorded);
-            if (AbortFlag) {
-                EditCurrentField(true);
-                return;
-            }
-        }
-        GiveNumberBack(ledger);
-    }
-    ResetAccountSale(ledger);
-    CurrentWindowEntry()->editMode = 0;
-    ResetEraseItem();
-}
+void AccountEntryClose() { CloseEntry(kLayout); }
 
 void AccountEntrySave() {
     int16_t ledger = CurrentLedger();
     if (Mode(ledger) != kEntryRecorded) return;
     EditCurrentField(false);
-    if (HasChanges()) AskRecordChanges(true);
+    if (EntryHasChanges()) AskRecordChanges(true);
     if (!AbortFlag) {
-        ClearChanged();
+        ClearEntryChanged();
         PostDeferred(QueueClose, Kind(ledger));
     }
     EditCurrentField(true);
@@ -939,12 +839,7 @@ void AccountEntryClick(int16_t index) {
         }
         EditCurrentField(true);
         break;
-    case kJournalButton:
-        if (KitTrackPicture(id, kJournalPicture)) {
-            int16_t command = WordItem(ledger, kSalesJournalCommand, kPurchasesJournalCommand);
-            PostDeferred(QueueMenuCommand, MAKELONG(command % 100, command / 100));
-        }
-        break;
+    case kJournalButton: ClickEntryJournalButton(id, ledger); break;
     case kVatArrowClick:
         if (!KitTrackZoomArrow(kVatArrow)) break;
         EditCurrentField(false);
@@ -970,12 +865,12 @@ void AccountEntryNotify(int16_t record) {
     case kJobField:
         GetJobNumber(record, text);
         Lines(ledger)[s.currentLine].Job = record;
-        if (Lines(ledger)[s.currentLine].Total != 0) MarkChanged();
+        if (Lines(ledger)[s.currentLine].Total != 0) MarkEntryChanged();
         break;
     case kVatField:
         VatCodeLetter(record, text);
         Lines(ledger)[s.currentLine].VatCode = record;
-        MarkChanged();
+        MarkEntryChanged();
         UpdateAccountTotals(ledger, 2, 0);
         break;
     case kCardField: GetCardName(record, text); SetAccountSaleCard(ledger, record); break;
@@ -1011,7 +906,7 @@ void AccountEntryPaint() {
     int16_t ledger = CurrentLedger();
     AccountEntryState& s = State(ledger);
     for (int16_t id = kFirstFrame; id <= kLastFrame; ++id) KitFrame(id, id == kFirstFrame);
-    KitDrawPicture(kJournalButton, kJournalPicture);
+    KitDrawPicture(kJournalButton, kEntryJournalPicture);
     DrawColumnLines(kColumnRules);
     if (s.entry.header == nullptr) return;
     UpdateAccountTotals(ledger, 0, 0);

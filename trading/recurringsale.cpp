@@ -159,14 +159,7 @@ void WriteRecurringLines(Handle header, Handle lines, int16_t recurring) {
         int16_t text = l.Text == nullptr ? 0 : WriteChainText2(kRecurringInvoiceLinesTable, rec, 0, TextOf(l.Text));
         Handle r = GetRecord(kRecurringInvoiceLinesTable, rec);
         PutInt16LE(r + RecurringLineAt::kTemplate, recurring);
-        PutInt16LE(r + RecurringLineAt::kItem, l.Item);
-        PutInt16LE(r + RecurringLineAt::kJob, l.Job);
-        PutInt16LE(r + RecurringLineAt::kText, text);
-        PutInt16LE(r + RecurringLineAt::kAccount, l.Account);
-        PutInt16LE(r + RecurringLineAt::kVatCode, l.VatCode);
-        PutDoubleLE(r + RecurringLineAt::kQuantity, l.Quantity);
-        PutDoubleLE(r + RecurringLineAt::kUnitPrice, l.UnitPrice);
-        PutDoubleLE(r + RecurringLineAt::kTotal, l.Total);
+        PutSaleLineFields(r, kRecurringLineForm, l, text);
         RecordChanged(int16_t(kRecurringInvoiceLinesTable * kFieldsPerTable), rec);
         ReleaseRecord(kRecurringInvoiceLinesTable, rec);
         SaleLinesOf(lines)[i].StoredLine = rec;
@@ -207,27 +200,17 @@ void ReadRecurringSale(int16_t recurring, Handle* header, Handle* lines) {
     h->MemoText = NewStringHandle(text);
     h->Breakdown = LoadVatBreakdown(0);
     double subtotal = 0;
-    int32_t steps = Tables[kRecurringInvoiceLinesTable].usedCount;
-    for (int16_t rec = firstLine; rec != 0 && steps-- > 0;) {
-        if (!RecordIsLinked(kRecurringInvoiceLinesTable, rec)) break;
+    ChainWalk walk = StartChainWalk(kRecurringInvoiceLinesTable, firstLine, RecurringLineAt::kNext);
+    for (int16_t rec = 0; NextInChain(&walk, &rec);) {
         SaleLine l{};
         r = GetRecord(kRecurringInvoiceLinesTable, rec);
-        l.Quantity = GetDoubleLE(r + RecurringLineAt::kQuantity);
-        l.UnitPrice = GetDoubleLE(r + RecurringLineAt::kUnitPrice);
-        l.Total = GetDoubleLE(r + RecurringLineAt::kTotal);
-        l.Account = GetInt16LE(r + RecurringLineAt::kAccount);
-        l.Job = GetInt16LE(r + RecurringLineAt::kJob);
-        l.Item = GetInt16LE(r + RecurringLineAt::kItem);
-        l.VatCode = GetInt16LE(r + RecurringLineAt::kVatCode);
-        int16_t description = GetInt16LE(r + RecurringLineAt::kText);
-        int16_t next = GetInt16LE(r + RecurringLineAt::kNext);
+        int16_t description = GetSaleLineFields(r, kRecurringLineForm, &l);
         ReleaseRecord(kRecurringInvoiceLinesTable, rec);
         ReadChainText2(description, text);
         l.Text = NewStringHandle(text);
         int16_t i = AppendSaleLine(lines);
         SaleLinesOf(*lines)[i] = l;
         subtotal = Round2(subtotal + l.Total);
-        rec = next;
     }
     h = SaleHeaderOf(*header);
     h->Subtotal = subtotal;
@@ -247,18 +230,15 @@ void DeleteRecurringLines(int16_t recurring) {
         StoreWord(kRecurringInvoicesTable, recurring, RecurringSaleAt::kFirstLine, 0, RecurringSaleAt::kFirstLineChange);
         StoreWord(kRecurringInvoicesTable, recurring, RecurringSaleAt::kLastLine, 0, RecurringSaleAt::kLastLineChange);
     }
-    int32_t steps = Tables[kRecurringInvoiceLinesTable].usedCount;
-    for (int16_t rec = first; rec != 0 && steps-- > 0;) {
-        if (!RecordIsLinked(kRecurringInvoiceLinesTable, rec)) break;
+    ChainWalk walk = StartChainWalk(kRecurringInvoiceLinesTable, first, RecurringLineAt::kNext);
+    for (int16_t rec = 0; NextInChain(&walk, &rec);) {
+        SaleLine l{};
         Handle r = GetRecord(kRecurringInvoiceLinesTable, rec);
-        int16_t item = GetInt16LE(r + RecurringLineAt::kItem), job = GetInt16LE(r + RecurringLineAt::kJob);
-        int16_t account = GetInt16LE(r + RecurringLineAt::kAccount), code = GetInt16LE(r + RecurringLineAt::kVatCode);
-        int16_t text = GetInt16LE(r + RecurringLineAt::kText), next = GetInt16LE(r + RecurringLineAt::kNext);
+        int16_t text = GetSaleLineFields(r, kRecurringLineForm, &l);
         ReleaseRecord(kRecurringInvoiceLinesTable, rec);
         DeleteChainText2(text);
         DeleteRecord(kRecurringInvoiceLinesTable, rec);
-        CountLineUses(ledger, item, account, job, code, -1);
-        rec = next;
+        CountLineUses(ledger, l.Item, l.Account, l.Job, l.VatCode, -1);
     }
 }
 

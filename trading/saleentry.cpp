@@ -18,7 +18,10 @@
 //
 // Recording is the store's (trading/salerecord.h); the VAT breakdown
 // window is lent the header's breakdown and is closed before this window
-// frees or replaces it.
+// frees or replaces it. The steps both layouts take alike (recording,
+// erasing, reversing, Cancel, Close, Memorise, Recall) are entrykit.cpp's,
+// told by this file's EntryLayoutProcs row what the item layout does
+// differently.
 #include "trading/saleentry.h"
 
 #include <cmath>
@@ -45,7 +48,6 @@
 #include "data/fieldtypes.h"
 #include "data/records.h"
 #include "data/tables.h"
-#include "ledger/allocation.h"
 #include "ledger/balances.h"
 #include "ledger/layouts.h"
 #include "ledger/vat.h"
@@ -61,8 +63,8 @@
 #include "platform/resource.h"
 #include "platform/strutil.h"
 #include "platform/wintable.h"
-#include "trading/chequedialog.h"
 #include "trading/comments.h"
+#include "trading/entrykit.h"
 #include "trading/items.h"
 #include "trading/recurringsale.h"
 #include "trading/sales.h"
@@ -161,8 +163,7 @@ constexpr int16_t kVatField = 22;
 constexpr int16_t kFirstLineField = kQuantityField, kLastLineField = kVatField;
 constexpr int16_t kAccountLayoutRadio = 90, kItemLayoutRadio = 91, kPrintedBox = 92;
 enum ButtonRole : int16_t { kRecordButton = 0, kOrderButton = 1, kCancelButton = 2, kMemoriseButton = 3, kRecallButton = 4 };
-constexpr int16_t kLookUpPicture = 1700, kJournalPicture = 1130;
-constexpr int16_t kSalesJournalCommand = 21111, kPurchasesJournalCommand = 21207;
+constexpr int16_t kLookUpPicture = 1700;
 constexpr int16_t kOrdersRowStyle = 12;
 constexpr int16_t kFirstLinkedIncome = 10;
 constexpr int16_t kCompanyRecordText = kTextTable;
@@ -191,16 +192,12 @@ double Round(double x, int decimals) { return RoundTo(x, decimals); }
 bool MakeKindCurrent(int16_t ledger) { return KitMakeKindCurrent(Kind(ledger)); }
 
 
-void MarkChanged() { CurrentWindowEntry()->windowFlags |= kWindowUnrecorded; }
 void MarkChangedUnlessNew(int16_t ledger) {
-    if (Mode(ledger) != kEntryNew) MarkChanged();
+    if (Mode(ledger) != kEntryNew) MarkEntryChanged();
 }
-void ClearChanged() { CurrentWindowEntry()->windowFlags &= uint16_t(~kWindowUnrecorded); }
-bool HasChanges() { return (CurrentWindowEntry()->windowFlags & kWindowUnrecorded) != 0; }
 
 ListEntry& MainList() { return EntryMainList(); }
 int16_t TopLine() { return MainList().topRow; }
-int16_t CellRows() { return EntryCellRows(kColumns); }
 int16_t VisibleRows() { return EntryVisibleRows(kColumns); }
 int16_t CellItem(int16_t row, int16_t column) { return int16_t(kFirstCell + kColumns * row + column); }
 
@@ -232,9 +229,6 @@ int16_t CurrentField() {
 }
 
 bool LineHasAccount(const SaleLine& l) { return l.Account != 0; }
-int16_t AccountClass(int16_t account) {
-    return account == 0 ? int16_t(-1) : StoredWord(kAccountsTable, account, AccountAt::kClass);
-}
 
 // --- the VAT ----------------------------------------------------------------------------------
 
@@ -269,7 +263,7 @@ void RefreshSaleVat(int16_t ledger, bool redraw) {
 // --- the line cells ---------------------------------------------------------------------------
 
 // Whether column c of line l is enterable in the ledger's mode.
-bool CellEnabled(int16_t ledger, const SaleLine& l, int16_t column) {
+bool CellEnabled(int16_t ledger, SaleLine& l, int16_t column) {
     if (column == kArrowClickColumn) return ItemLines(ledger) && l.Item != 0;
     if (Fixed(ledger)) return false;
     if (ItemLines(ledger)) {
@@ -283,22 +277,14 @@ bool CellEnabled(int16_t ledger, const SaleLine& l, int16_t column) {
     switch (column) {
     case kAccountTextColumn: case kAccountColumn: return true;
     case kAmountColumn: case kVatColumn: return LineHasAccount(l);
-    case kJobColumn: return AccountClass(l.Account) > 2;
+    case kJobColumn: return EntryAccountClass(l.Account) > 2;
     default: return false;
     }
 }
 
 void UpdateLineCells(bool redraw) {
     int16_t ledger = CurrentLedger();
-    int16_t top = TopLine(), count = LineCount(ledger);
-    for (int16_t row = 0; row < CellRows(); ++row) {
-        int16_t line = int16_t(top + row);
-        bool held = row < VisibleRows() && line < count;
-        for (int16_t column = 0; column < kColumns; ++column) {
-            bool enabled = held && CellEnabled(ledger, Lines(ledger)[line], column);
-            KitSetItem(CellItem(row, column), held ? int16_t(line + 1) : int16_t(0), enabled, false);
-        }
-    }
+    SetEntryCells(ledger, State(ledger).entry, kColumns, CellEnabled);
     WindowEntry* e = CurrentWindowEntry();
     int16_t line;
     if (e->editMode != 0 && IsLineField(FieldOfItem(e->editMode, &line)) && e->fieldBeingEdited != e->editMode) {
@@ -339,7 +325,7 @@ void InvalidateLine(int16_t ledger, int16_t line) {
 void SetLineTotal(int16_t ledger, double total, int16_t line, bool redraw) {
     SaleLine& l = Lines(ledger)[line];
     if (total == l.Total) return;
-    MarkChanged();
+    MarkEntryChanged();
     if (ItemLines(ledger) && l.Quantity != 0) {
         if (total != 0 && (total < 0) != (l.Quantity < 0)) l.Quantity = Round(-l.Quantity, 3);
         double price = Round(total / l.Quantity, 3);
@@ -416,7 +402,7 @@ void SetLineAccount(int16_t ledger, int16_t account, bool redraw) {
     if (account == l.Account) return;
     int16_t oldCode = l.VatCode;
     l.Account = account;
-    if (account != 0 && AccountClass(account) <= 2) l.Job = 0;
+    if (account != 0 && EntryAccountClass(account) <= 2) l.Job = 0;
     if (account == 0) {
         SetLineTotal(ledger, 0, line, redraw);
         l.Job = 0;
@@ -603,13 +589,7 @@ bool FieldEnterable(int16_t ledger, int16_t field) {
 }
 
 void ScrollToLine(int16_t ledger) {
-    int16_t line = State(ledger).currentLine, top = TopLine(), visible = VisibleRows();
-    if (line < top) MainList().topRow = line;
-    else if (line >= top + visible) MainList().topRow = int16_t(line - visible + 1);
-    if (MainList().topRow != top) {
-        SyncAllScrollBars();
-        UpdateLineCells(true);
-    }
+    if (ScrollEntryToLine(State(ledger).currentLine, kColumns)) UpdateLineCells(true);
 }
 
 // One step from `field` in the direction; the line may change.
@@ -853,7 +833,7 @@ void LeaveHeaderField(int16_t ledger, int16_t field) {
         if (freight == h->Freight) break;
         h->BalanceDue = Round(h->BalanceDue + freight - h->Freight, 2);
         h->Freight = freight;
-        MarkChanged();
+        MarkEntryChanged();
         RefreshSaleVat(ledger, true);
         break;
     }
@@ -861,7 +841,7 @@ void LeaveHeaderField(int16_t ledger, int16_t field) {
         LookUpVatCodeField(false, h->FreightVatCode, &result);
         if (AbortFlag || result == h->FreightVatCode) break;
         h->FreightVatCode = result;
-        MarkChanged();
+        MarkEntryChanged();
         RefreshSaleVat(ledger, true);
         break;
     case kPaidTodayField: {
@@ -869,7 +849,7 @@ void LeaveHeaderField(int16_t ledger, int16_t field) {
         if (paid == h->PaidToday) break;
         h->BalanceDue = Round(h->BalanceDue + paid - h->PaidToday, 2);
         h->PaidToday = paid;
-        MarkChanged();
+        MarkEntryChanged();
         InvalDisplayItemById(kBalanceItem, 0);
         break;
     }
@@ -905,7 +885,7 @@ void LeaveLineField(int16_t ledger, int16_t field) {
         if (AbortFlag) break;
         if (result != l->Item) {
             SetLineItem(ledger, result, true);
-            MarkChanged();
+            MarkEntryChanged();
         }
         break;
     }
@@ -914,20 +894,20 @@ void LeaveLineField(int16_t ledger, int16_t field) {
         LookUpAccountField(false, l->Account, kAnyAccountClass, &result, message);
         if (AbortFlag || result == l->Account) break;
         SetLineAccount(ledger, result, true);
-        MarkChanged();
+        MarkEntryChanged();
         break;
     }
     case kJobField:
         LookUpJobField(false, false, l->Job, &result);
         if (AbortFlag || result == l->Job) break;
         l->Job = result;
-        MarkChanged();
+        MarkEntryChanged();
         break;
     case kVatField:
         LookUpVatCodeField(false, l->VatCode, &result);
         if (AbortFlag || result == l->VatCode) break;
         l->VatCode = result;
-        MarkChanged();
+        MarkEntryChanged();
         RefreshSaleVat(ledger, true);
         break;
     case kDescriptionField: case kAccountTextField: {
@@ -936,7 +916,7 @@ void LeaveLineField(int16_t ledger, int16_t field) {
         ReadEntryText(l->Text, old);
         if (std::strcmp(typed, old) == 0) break;
         ReplaceLineText(*l, typed);
-        MarkChanged();
+        MarkEntryChanged();
         break;
     }
     default: break;
@@ -1017,10 +997,33 @@ void ClearEntryWindow(int16_t ledger) {
     MainList().topRow = 0;
     SetListRows(ledger);
     UpdateLineCells(false);
-    ClearChanged();
+    ClearEntryChanged();
     UpdateLayoutLabels(ledger, true);
     InvalidateEntryWindow();
 }
+
+void ReverseItemFields(int16_t ledger);
+void ShowItemReversal(int16_t ledger);
+SaleEntry* ItemEntry(int16_t ledger) { return &State(ledger).entry; }
+uint8_t* ItemVatWindowAsked(int16_t ledger) { return &State(ledger).vatWindowAsked; }
+
+// The item layout numbers its documents with the invoice counter.
+const EntryLayoutProcs kLayout = {
+    .firstKind = kFirstKind,
+    .messages = kMessages,
+    .reversingNow = kReversingNow,
+    .reversalMemo = {int16_t(kReversalMemoPurchase + 1), kReversalMemoPurchase},
+    .erasingClosesShownWindow = 0,
+    .quietCloseGivesNumberBack = 1,
+    .Entry = ItemEntry,
+    .VatWindowAsked = ItemVatWindowAsked,
+    .NextNumber = NextInvoiceNumber,
+    .ReturnNumber = ReturnInvoiceNumber,
+    .ClearWindow = ClearEntryWindow,
+    .SetEraseText = SetEraseText,
+    .ReverseOwnFields = ReverseItemFields,
+    .ShowReversal = ShowItemReversal,
+};
 
 void SetUpOpenedWindow(int16_t ledger) {
     ItemEntryState& s = State(ledger);
@@ -1050,13 +1053,7 @@ void OpenItemEntryWindow(int16_t kind) {
 void SalesItemEntryOpen() { OpenItemEntryWindow(SalesItemEntryWindow); }
 void PurchaseItemEntryOpen() { OpenItemEntryWindow(PurchaseItemEntryWindow); }
 
-// The number of a new document given back when it is abandoned.
-void GiveNumberBack(int16_t ledger) {
-    ItemEntryState& s = State(ledger);
-    if (s.entry.header == nullptr) return;
-    int16_t mode = s.entry.mode;
-    if (mode == kEntryNew || mode == kEntryRecalled || mode == kEntryReversal) ReturnInvoiceNumber(ledger, Header(ledger)->Number);
-}
+void GiveNumberBack(int16_t ledger) { GiveEntryNumberBack(kLayout, ledger); }
 
 void LoadDocumentIntoWindow(int16_t ledger, int16_t value) {
     ItemEntryState& s = State(ledger);
@@ -1087,7 +1084,7 @@ void ShowDocumentInWindow(int16_t kind, int16_t value) {
     if (wasOpen) {
         EditCurrentField(false);
         if (AbortFlag) return;
-        if (HasChanges()) {
+        if (EntryHasChanges()) {
             RefuseWhileChanged();
             return;
         }
@@ -1139,8 +1136,8 @@ void ShowDocumentInWindow(int16_t kind, int16_t value) {
     UpdateLayoutLabels(ledger, false);
     WindowEntry* e = CurrentWindowEntry();
     if (!wasOpen) e->windowFlags |= kWindowShownByQueue;
-    if (s.entry.mode == kEntryRecalled) MarkChanged();
-    else ClearChanged();
+    if (s.entry.mode == kEntryRecalled) MarkEntryChanged();
+    else ClearEntryChanged();
     InvalidateEntryWindow();
     if (s.entry.mode == kEntryLocked) {
         HideEditField();
@@ -1170,11 +1167,11 @@ bool RecordDocument(int16_t ledger, bool asOrder) {
     ItemEntryState& s = State(ledger);
     int16_t mode = s.entry.mode;
     if (s.entry.header == nullptr) return true;
-    bool pending = HasChanges() || mode == kEntryNew || mode == kEntryRecalled || mode == kEntryReversal || mode == kEntryOrder;
+    bool pending = EntryHasChanges() || mode == kEntryNew || mode == kEntryRecalled || mode == kEntryReversal || mode == kEntryOrder;
     if (!pending) return true;
     if (mode == kEntryLocked) {
         StorePrintedMark(ledger);
-        ClearChanged();
+        ClearEntryChanged();
         return true;
     }
     SaleHeader* h = Header(ledger);
@@ -1183,19 +1180,12 @@ bool RecordDocument(int16_t ledger, bool asOrder) {
         if (AbortFlag) return false;
     }
     h->NotPosted = asOrder ? 1 : 0;
-    int16_t oldInvoice = mode == kEntryRecorded ? s.entry.document : int16_t(0);
     if (mode == kEntryOrder) h->HasJournalLines = StoredWord(kInvoicesTable, s.entry.document, InvoiceAt::kFirstJournalLine) != 0;
-    if (!ValidateInvoice(mode == kEntryOrder, oldInvoice, s.entry.header, s.entry.lines, RunPaidTodayChequeDialog)) {
+    if (!ValidateEntry(s.entry, mode == kEntryOrder)) {
         Header(ledger)->NotPosted = mode == kEntryOrder ? 1 : 0;
         return false;
     }
-    CloseVatWindowOf(Kind(ledger), &s.vatWindowAsked);
-    int16_t invoice = RecordSaleEntry(ledger, &s.entry);
-    return invoice != 0 && !AbortFlag;
-}
-
-void CloseIfOpenedForDocument() {
-    if (CurrentWindowEntry()->windowFlags & kWindowShownByQueue) PostDeferred(QueueClose, CurrentWindowEntry()->windowKind);
+    return RecordValidatedEntry(kLayout, ledger);
 }
 
 void ItemEntryButton(HWND control) {
@@ -1207,34 +1197,13 @@ void ItemEntryButton(HWND control) {
         EditCurrentField(false);
         if (AbortFlag) break;
         if (!RecordDocument(ledger, role == kOrderButton)) break;
-        if (!MakeKindCurrent(ledger)) return;
-        ClearEntryWindow(ledger);
-        CloseIfOpenedForDocument();
+        if (!PutEntryAway(kLayout, ledger)) return;
         break;
-    case kCancelButton: {
-        HideEditField();
-        WindowEntry* e = CurrentWindowEntry();
-        e->editMode = 0;
-        ClearChanged();
-        if (s.entry.mode == kEntryRecalled && !(e->windowFlags & kWindowShownByQueue)) {
-            GiveNumberBack(ledger);
-            ClearEntryWindow(ledger);
-        } else {
-            PostDeferred(QueueClose, Kind(ledger));
-            return;
-        }
+    case kCancelButton:
+        if (!CancelEntry(kLayout, ledger)) return;
         break;
-    }
-    case kMemoriseButton:
-        EditCurrentField(false);
-        if (AbortFlag) break;
-        MemoriseEntry(ledger, &s.entry, HasChanges());
-        break;
-    case kRecallButton:
-        EditCurrentField(false);
-        if (AbortFlag) break;
-        RecallTemplates(Kind(ledger), HasChanges());
-        break;
+    case kMemoriseButton: MemoriseFromButton(ledger, &s.entry); break;
+    case kRecallButton: RecallFromButton(Kind(ledger)); break;
     default: break;
     }
     if (!MakeKindCurrent(ledger)) return;
@@ -1244,112 +1213,45 @@ void ItemEntryButton(HWND control) {
 
 // --- closing, saving, erasing, recap ----------------------------------------------------------
 
-void ItemEntryClose() {
-    int16_t ledger = CurrentLedger();
-    ItemEntryState& s = State(ledger);
-    if (ShuttingDownFlag || ClosingUnsavedFlag) {
-        HideEditField();
-    } else {
-        EditCurrentField(false);
-        if (AbortFlag) return;
-        if (HasChanges()) {
-            AskRecordChanges(s.entry.mode == kEntryRecorded || s.entry.mode == kEntryOrder);
-            if (AbortFlag) {
-                EditCurrentField(true);
-                return;
-            }
-        }
-    }
-    GiveNumberBack(ledger);
-    ClearEntryWindow(ledger);
-    WindowEntry* e = CurrentWindowEntry();
-    e->editMode = 0;
-    e->windowFlags &= uint16_t(~kWindowShownByQueue);
-    ResetEraseItem();
-}
+void ItemEntryClose() { CloseEntry(kLayout); }
 
 void ItemEntrySave() {
     int16_t ledger = CurrentLedger();
     if (Mode(ledger) != kEntryRecorded) return;
     EditCurrentField(false);
     if (AbortFlag) return;
-    if (HasChanges()) {
+    if (EntryHasChanges()) {
         AskRecordChanges(true);
         if (AbortFlag) {
             EditCurrentField(true);
             return;
         }
     }
-    ClearChanged();
+    ClearEntryChanged();
     PostDeferred(QueueClose, Kind(ledger));
 }
 
-// The locked document in the window becomes its own reversal.
-void ReverseDocument(int16_t ledger) {
-    ItemEntryState& s = State(ledger);
-    WorkingDialog status = ShowWorkingDialog(kMessages, kReversingNow);
-    CloseVatWindowOf(Kind(ledger), &s.vatWindowAsked);
+// A reversal also turns round the freight and the quantities, and takes
+// the printed mark of a new document.
+void ReverseItemFields(int16_t ledger) {
     SaleHeader* h = Header(ledger);
-    char old[9];
-    CopyString(h->Number, old);
-    s.entry.mode = kEntryReversal;
-    s.entry.document = 0;
-    NextInvoiceNumber(ledger, h->Number);
-    DisposeAndClear(&h->MemoText);
-    h->MemoText = NewMemoText(kMessages, WordItem(ledger, kReversalMemoPurchase + 1, kReversalMemoPurchase), old);
-    h->PaidToday = h->PaymentsApplied = 0;
-    h->HasJournalLines = 0;
-    h->VatTotal = Round(-h->VatTotal, 2);
-    h->Subtotal = Round(-h->Subtotal, 2);
     h->Freight = Round(-h->Freight, 2);
-    h->BalanceDue = Round(h->VatTotal + h->Freight + h->Subtotal, 2);
-    h->Printed = s.printedDefault;
-    NegateBreakdownRows(h->Breakdown);
+    h->Printed = State(ledger).printedDefault;
     for (int16_t i = 0; i < LineCount(ledger); ++i) {
         SaleLine& l = Lines(ledger)[i];
-        l.Total = Round(-l.Total, 2);
         l.Quantity = Round(-l.Quantity, 3);
         l.SecondQuantity = 0;
-        l.StoredLine = 0;
     }
-    UpdateHeaderItems(ledger, true);
-    UpdateLineCells(true);
-    SetCtlValue(kPrintedBox, h->Printed);
-    MarkChanged();
-    WindowEntry* e = CurrentWindowEntry();
-    e->editMode = FieldItem(ledger, kNumberField);
-    HideWorkingDialog(status);
 }
 
-void ItemEntryErase(bool menuTextOnly) {
-    int16_t ledger = CurrentLedger();
-    ItemEntryState& s = State(ledger);
-    if (menuTextOnly) {
-        SetEraseText(ledger);
-        return;
-    }
-    if (s.entry.header == nullptr) return;
-    if (s.entry.mode == kEntryLocked) {
-        HideEditField();
-        ReverseDocument(ledger);
-    } else {
-        bool recorded = s.entry.mode == kEntryRecorded || s.entry.mode == kEntryOrder;
-        if (recorded && !CanDeleteInvoice(s.entry.document)) return;
-        if (!MakeKindCurrent(ledger)) return;
-        HideEditField();
-        if (recorded) {
-            CloseVatWindowOf(Kind(ledger), &s.vatWindowAsked);
-            int16_t invoice = s.entry.document;
-            UnpostInvoice(invoice);
-            DeleteInvoice(&invoice);
-        }
-        if (s.entry.mode != kEntryRecorded) ReturnInvoiceNumber(ledger, Header(ledger)->Number);
-        ClearEntryWindow(ledger);
-    }
-    SetEraseText(ledger);
-    ShowButtonPage(s.entry.mode, true);
-    EditCurrentField(true);
+void ShowItemReversal(int16_t ledger) {
+    UpdateHeaderItems(ledger, true);
+    UpdateLineCells(true);
+    SetCtlValue(kPrintedBox, Header(ledger)->Printed);
+    CurrentWindowEntry()->editMode = FieldItem(ledger, kNumberField);
 }
+
+void ItemEntryErase(bool menuTextOnly) { EraseEntry(kLayout, menuTextOnly); }
 
 void ItemEntryRecap() {
     int16_t ledger = CurrentLedger();
@@ -1419,12 +1321,7 @@ void ItemEntryClick(int16_t index) {
         break;
     case kShipToButton: ClickPictureButton(ledger, id, kShipToField); break;
     case kSalespersonButton: ClickPictureButton(ledger, id, kSalespersonField); break;
-    case kJournalButton:
-        if (KitTrackPicture(id, kJournalPicture)) {
-            int16_t command = WordItem(ledger, kSalesJournalCommand, kPurchasesJournalCommand);
-            PostDeferred(QueueMenuCommand, MAKELONG(command % 100, command / 100));
-        }
-        break;
+    case kJournalButton: ClickEntryJournalButton(id, ledger); break;
     case kVatArrowClick:
         if (KitTrackZoomArrow(kVatArrow)) ShowVatBreakdown(ledger);
         break;
@@ -1478,7 +1375,7 @@ void ItemEntryToggle(HWND control) {
         SetCtlValue(kPrintedBox, printed);
         if (s.entry.header != nullptr) {
             Header(ledger)->Printed = printed;
-            MarkChanged();
+            MarkEntryChanged();
         }
         if (s.entry.mode == kEntryNew || s.entry.mode == kEntryRecalled) s.printedDefault = printed;
         break;
@@ -1492,7 +1389,7 @@ void ItemEntryNotify(int16_t record) {
     ItemEntryState& s = State(ledger);
     if (SelectRowStyle == kOrdersRowStyle + ledger) {
         if (record > 0) {
-            ClearChanged();
+            ClearEntryChanged();
             GiveNumberBack(ledger);
             ClearEntryWindow(ledger);
             ShowDocumentInWindow(Kind(ledger), record);
@@ -1502,9 +1399,9 @@ void ItemEntryNotify(int16_t record) {
     int16_t field = CurrentField();
     char text[256] = "";
     switch (field) {
-    case kItemField: SetLineItem(ledger, record, true); GetItemNumber(record, text); MarkChanged(); break;
-    case kAccountField: SetLineAccount(ledger, record, true); GetAccountName(record, text); MarkChanged(); break;
-    case kJobField: Lines(ledger)[s.currentLine].Job = record; GetJobNumber(record, text); MarkChanged(); break;
+    case kItemField: SetLineItem(ledger, record, true); GetItemNumber(record, text); MarkEntryChanged(); break;
+    case kAccountField: SetLineAccount(ledger, record, true); GetAccountName(record, text); MarkEntryChanged(); break;
+    case kJobField: Lines(ledger)[s.currentLine].Job = record; GetJobNumber(record, text); MarkEntryChanged(); break;
     case kDeliveryField: Header(ledger)->DeliveryMethod = record; GetListEntryText(record, text); MarkChangedUnlessNew(ledger); break;
     case kCommentField: Header(ledger)->Comment = record; GetListEntryText(record, text); MarkChangedUnlessNew(ledger); break;
     case kShipToField: {
@@ -1513,8 +1410,8 @@ void ItemEntryNotify(int16_t record) {
         MarkChangedUnlessNew(ledger);
         break;
     }
-    case kVatField: Lines(ledger)[s.currentLine].VatCode = record; VatCodeLetter(record, text); MarkChanged(); RefreshSaleVat(ledger, true); break;
-    case kFreightVatField: Header(ledger)->FreightVatCode = record; VatCodeLetter(record, text); MarkChanged(); RefreshSaleVat(ledger, true); break;
+    case kVatField: Lines(ledger)[s.currentLine].VatCode = record; VatCodeLetter(record, text); MarkEntryChanged(); RefreshSaleVat(ledger, true); break;
+    case kFreightVatField: Header(ledger)->FreightVatCode = record; VatCodeLetter(record, text); MarkEntryChanged(); RefreshSaleVat(ledger, true); break;
     case kCardField: SetSaleCard(ledger, record, true, true); GetCardName(record, text); break;
     case kSalespersonField: SetSalesperson(ledger, record, true); GetCardName(record, text); break;
     default: return;
@@ -1617,7 +1514,7 @@ void ItemEntryPaint() {
     int16_t ledger = CurrentLedger();
     ItemEntryState& s = State(ledger);
     for (int16_t id = kFirstFrame; id <= kLastFrame; ++id) KitFrame(id, id == kFirstFrame);
-    KitDrawPicture(kJournalButton, kJournalPicture);
+    KitDrawPicture(kJournalButton, kEntryJournalPicture);
     if (s.entry.header == nullptr) return;
     ApplyVatBreakdownTotal(ledger, Kind(ledger));
     VatEntryToHeader(s.vat, s.entry.header);
@@ -1649,107 +1546,6 @@ bool LinesNameAccount(const SaleEntry& entry, int16_t account) {
 }
 
 }  // namespace
-
-// --- shared by both layouts -------------------------------------------------------------------
-
-double RoundTo(double x, int decimals) { return *RoundReal(decimals, x); }
-
-void ReadEntryText(Handle text, char* out) {
-    if (text == nullptr) out[0] = 0;
-    else CopyStringMax(reinterpret_cast<const char*>(text), out, 255);
-}
-
-void InvalidateEntryWindow() {
-    KitInvalidateItems();
-    KitRedrawControls();
-}
-
-ListEntry& EntryMainList() { return ListEntries(CurrentWindowEntry())[FindListEntry(kMainListId)]; }
-
-int16_t EntryCellRows(int16_t columns) {
-    int16_t rows = 0;
-    while (KitItemIndex(int16_t(kFirstCell + columns * rows)) >= 0) ++rows;
-    return rows;
-}
-
-int16_t EntryVisibleRows(int16_t columns) {
-    int16_t rows = EntryCellRows(columns), visible = EntryMainList().visibleRows;
-    return visible > 0 && visible < rows ? visible : rows;
-}
-
-bool AnswerVatEntry(SaleEntry* entry, SaleVatEntry* vat, int16_t kind, int16_t currentLine, VatWindowEntry* found) {
-    if (entry->header == nullptr) return false;
-    HeaderToVatEntry(entry->header, kind, vat);
-    found->entry = vat;
-    found->lines = entry->lines;
-    found->count = SaleLineCount(entry->lines);
-    found->currentLine = currentLine;
-    return true;
-}
-
-void NegateBreakdownRows(Handle breakdown) {
-    VatBreakdownRow* rows = reinterpret_cast<VatBreakdownRow*>(breakdown);
-    for (int16_t code = 0; rows != nullptr && code < kVatRowCount; ++code) {
-        if (rows[code].lineCount == 0) continue;
-        rows[code].net = RoundTo(-rows[code].net, 2);
-        rows[code].vat = RoundTo(-rows[code].vat, 2);
-        rows[code].storedRecord = 0;
-    }
-}
-
-void MemoriseEntry(int16_t ledger, SaleEntry* entry, bool changed) {
-    if ((changed || entry->mode != kEntryNew) && PrepareRecurringBuffer(ledger, entry)) {
-        PostDeferred(QueueOpen, RecurringScheduleWindow);
-    }
-}
-
-void RecallTemplates(int16_t kind, bool changed) {
-    if (changed) {
-        RefuseWhileChanged();
-        return;
-    }
-    PostDeferred(QueueShow, MAKELONG(RecurringListWindow, kind));
-}
-
-void PaintEntryRows(int16_t n, int16_t visible, int16_t ledger, void (*paint)(int16_t ledger, int16_t row)) {
-    int16_t first = n >= 0 ? 0 : int16_t(std::max(0, visible + n));
-    int16_t last = n >= 0 ? std::min(n, visible) : visible;
-    for (int16_t row = first; row < last; ++row) paint(ledger, row);
-}
-
-void CloseVatWindowOf(int16_t kind, uint8_t* asked) {
-    if (!*asked) return;
-    *asked = 0;
-    CloseVatBreakdownOf(WindowVatBreakdown(kind));
-}
-
-void HeaderToVatEntry(Handle header, int16_t kind, SaleVatEntry* vat) {
-    const SaleHeader* h = SaleHeaderOf(header);
-    vat->breakdown = h->Breakdown;
-    vat->total = h->BalanceDue;
-    vat->vatTotal = h->VatTotal;
-    bool itemLayout = kind <= PurchaseItemEntryWindow;
-    vat->headerAmount = itemLayout ? h->Freight : 0;
-    vat->headerVatCode = itemLayout ? h->FreightVatCode : int16_t(0);
-    vat->lineSize = int32_t(sizeof(SaleLine));
-    vat->totalAt = int32_t(offsetof(SaleLine, Total));
-    vat->vatCodeAt = int32_t(offsetof(SaleLine, VatCode));
-}
-
-void VatEntryToHeader(const SaleVatEntry& vat, Handle header) {
-    SaleHeader* h = SaleHeaderOf(header);
-    if (vat.breakdown != h->Breakdown) return;
-    h->BalanceDue = vat.total;
-    h->VatTotal = vat.vatTotal;
-}
-
-Handle NewMemoText(int16_t list, int16_t item, const char* name) {
-    char text[512];
-    GetIndString(text, list, item);
-    ConcatString(text, name, text);
-    text[255] = 0;
-    return NewStringHandle(text);
-}
 
 bool SaleEntryNamesAccount(int16_t layout, int16_t account) {
     if (account == 0) return false;

@@ -119,6 +119,19 @@ constexpr int kNext = 4, kTemplate = 8, kItem = 10, kJob = 12, kText = 14, kAcco
 constexpr int16_t kChainChange = 5721;
 }
 
+// Where a line record keeps the fields that invoice lines and template
+// lines share: int16 item, job, text (first text record), account and
+// VAT code; double quantity, unit price and total.
+struct SaleLineForm {
+    int item, job, text, account, vatCode, quantity, unitPrice, total;
+};
+constexpr SaleLineForm kInvoiceLineForm = {InvoiceLineAt::kItem,     InvoiceLineAt::kJob,      InvoiceLineAt::kText,
+                                           InvoiceLineAt::kAccount,  InvoiceLineAt::kVatCode,  InvoiceLineAt::kQuantity,
+                                           InvoiceLineAt::kUnitPrice, InvoiceLineAt::kTotal};
+constexpr SaleLineForm kRecurringLineForm = {RecurringLineAt::kItem,      RecurringLineAt::kJob,     RecurringLineAt::kText,
+                                             RecurringLineAt::kAccount,   RecurringLineAt::kVatCode, RecurringLineAt::kQuantity,
+                                             RecurringLineAt::kUnitPrice, RecurringLineAt::kTotal};
+
 // The usage counters of the records that documents and templates name.
 namespace UsesAt {
 constexpr int kItemSales = 124, kItemPurchases = 126, kItemTemplateSales = 128, kItemTemplatePurchases = 130,
@@ -209,6 +222,11 @@ void DuplicateSaleBuffer(Handle header, Handle lines, Handle* newHeader, Handle*
 void RemoveBlankLines(bool itemLayout, int16_t* count, Handle* lines);
 bool LineIsBlank(Handle lines, int16_t index);
 bool HasNonBlankLine(Handle lines);
+// The shared fields of a buffer's line written into a line record's
+// bytes, with the first record of its text; and read back, answering
+// the text's first record.
+void PutSaleLineFields(uint8_t* record, const SaleLineForm& form, const SaleLine& line, int16_t text);
+int16_t GetSaleLineFields(const uint8_t* record, const SaleLineForm& form, SaleLine* line);
 
 // --- invoices ---------------------------------------------------------------------------------
 
@@ -258,6 +276,21 @@ int16_t InvoiceLedger(int16_t invoice);
 int16_t InvoiceStatusOf(int16_t invoice);
 
 // --- chains -----------------------------------------------------------------------------------
+
+// A walk along one table's chain of records by the link at nextAt. It
+// takes at most as many steps as the table has records in use, so a
+// chain that loops back still ends, and it stops at a record that is not
+// linked. The link on is read before a record is handed out, so the
+// caller may delete the record it was given.
+struct ChainWalk {
+    int table;
+    int nextAt;
+    int16_t next;       // the record handed out next; 0 once the walk is over
+    int32_t stepsLeft;
+};
+ChainWalk StartChainWalk(int table, int16_t first, int nextAt);
+// The walk's next record in *record; false at the end of the chain.
+bool NextInChain(ChainWalk* walk, int16_t* record);
 
 void LinkInvoiceByNumber(int16_t invoice);
 void UnlinkInvoiceByNumber(int16_t invoice);

@@ -328,6 +328,28 @@ int16_t CreateInvoice(Handle header, Handle lines) {
     return invoice;
 }
 
+void PutSaleLineFields(uint8_t* r, const SaleLineForm& form, const SaleLine& line, int16_t text) {
+    PutInt16LE(r + form.item, line.Item);
+    PutInt16LE(r + form.job, line.Job);
+    PutInt16LE(r + form.text, text);
+    PutInt16LE(r + form.account, line.Account);
+    PutInt16LE(r + form.vatCode, line.VatCode);
+    PutDoubleLE(r + form.quantity, line.Quantity);
+    PutDoubleLE(r + form.unitPrice, line.UnitPrice);
+    PutDoubleLE(r + form.total, line.Total);
+}
+
+int16_t GetSaleLineFields(const uint8_t* r, const SaleLineForm& form, SaleLine* line) {
+    line->Item = GetInt16LE(r + form.item);
+    line->Job = GetInt16LE(r + form.job);
+    line->Account = GetInt16LE(r + form.account);
+    line->VatCode = GetInt16LE(r + form.vatCode);
+    line->Quantity = GetDoubleLE(r + form.quantity);
+    line->UnitPrice = GetDoubleLE(r + form.unitPrice);
+    line->Total = GetDoubleLE(r + form.total);
+    return GetInt16LE(r + form.text);
+}
+
 void WriteInvoiceLines(Handle header, Handle lines, int16_t invoice) {
     if (header == nullptr || invoice == 0) return;
     int16_t ledger = SaleHeaderOf(header)->IsPurchase ? kPurchasesLedger : kSalesLedger;
@@ -354,15 +376,8 @@ void WriteInvoiceLines(Handle header, Handle lines, int16_t invoice) {
         SaleLinesOf(lines)[i].StoredLine = rec;
         Handle r = GetRecord(kInvoiceLinesTable, rec);
         PutInt16LE(r + InvoiceLineAt::kInvoice, invoice);
-        PutInt16LE(r + InvoiceLineAt::kItem, line.Item);
-        PutInt16LE(r + InvoiceLineAt::kJob, line.Job);
-        PutInt16LE(r + InvoiceLineAt::kText, text);
-        PutInt16LE(r + InvoiceLineAt::kAccount, line.Account);
-        PutDoubleLE(r + InvoiceLineAt::kQuantity, line.Quantity);
+        PutSaleLineFields(r, kInvoiceLineForm, line, text);
         PutDoubleLE(r + InvoiceLineAt::kDiscount, line.Discount);
-        PutDoubleLE(r + InvoiceLineAt::kUnitPrice, line.UnitPrice);
-        PutDoubleLE(r + InvoiceLineAt::kTotal, line.Total);
-        PutInt16LE(r + InvoiceLineAt::kVatCode, line.VatCode);
         RecordChanged(InvoiceLineAt::kWholeChange, rec);
         ReleaseRecord(kInvoiceLinesTable, rec);
         LinkIntoChain(kInvoiceLinesTable, last, rec, 0, InvoiceLineAt::kNext, InvoiceLineAt::kChainChange);
@@ -418,31 +433,21 @@ void ReadInvoice(int16_t invoice, Handle* header, Handle* lines) {
     VatBreakdownRow* rows = reinterpret_cast<VatBreakdownRow*>(breakdown);
     h = SaleHeaderOf(*header);
     if (h->FreightVatCode >= 1 && h->FreightVatCode <= kMaxVatCode && h->Freight != 0) ++rows[h->FreightVatCode].lineCount;
-    int32_t steps = Tables[kInvoiceLinesTable].usedCount;
-    for (int16_t rec = firstLine; rec != 0 && steps-- > 0;) {
-        if (!RecordIsLinked(kInvoiceLinesTable, rec)) break;
+    ChainWalk walk = StartChainWalk(kInvoiceLinesTable, firstLine, InvoiceLineAt::kNext);
+    for (int16_t rec = 0; NextInChain(&walk, &rec);) {
         int16_t i = AppendSaleLine(lines);
         SaleLine l{};
         r = GetRecord(kInvoiceLinesTable, rec);
-        l.Quantity = GetDoubleLE(r + InvoiceLineAt::kQuantity);
-        l.UnitPrice = GetDoubleLE(r + InvoiceLineAt::kUnitPrice);
+        int16_t text = GetSaleLineFields(r, kInvoiceLineForm, &l);
         l.Discount = GetDoubleLE(r + InvoiceLineAt::kDiscount);
-        l.Total = GetDoubleLE(r + InvoiceLineAt::kTotal);
-        l.Account = GetInt16LE(r + InvoiceLineAt::kAccount);
-        l.Job = GetInt16LE(r + InvoiceLineAt::kJob);
-        l.Item = GetInt16LE(r + InvoiceLineAt::kItem);
-        l.VatCode = GetInt16LE(r + InvoiceLineAt::kVatCode);
-        int16_t text = GetInt16LE(r + InvoiceLineAt::kText);
         CopyStringMax(reinterpret_cast<const char*>(r + InvoiceLineAt::kJobNumber), l.JobNumberText,
                       InvoiceLineAt::kJobNumberRoom - 1);
         CopyStringMax(reinterpret_cast<const char*>(r + InvoiceLineAt::kItemNumber), l.ItemNumberText,
                       InvoiceLineAt::kItemNumberRoom - 1);
-        int16_t next = GetInt16LE(r + InvoiceLineAt::kNext);
         ReleaseRecord(kInvoiceLinesTable, rec);
         l.Text = ChainTextHandle(text);
         if (l.VatCode >= 1 && l.VatCode <= kMaxVatCode && l.Total != 0) ++rows[l.VatCode].lineCount;
         SaleLinesOf(*lines)[i] = l;
-        rec = next;
     }
     CountVatCodeUses(kAddUses, breakdown);
 }
@@ -488,26 +493,23 @@ void DeleteInvoiceLines(int16_t invoice, bool undo) {
         AddCardHistory(Word(kInvoicesTable, invoice, InvoiceAt::kSalesperson), yearIndex, period, -subtotal);
     }
     bool itemHistory = history && ledger == kSalesLedger && (flags & InvoiceAt::kItemLayout) != 0;
-    int32_t steps = Tables[kInvoiceLinesTable].usedCount;
-    for (int16_t rec = first; rec != 0 && steps-- > 0;) {
-        if (!RecordIsLinked(kInvoiceLinesTable, rec)) break;
+    ChainWalk walk = StartChainWalk(kInvoiceLinesTable, first, InvoiceLineAt::kNext);
+    for (int16_t rec = 0; NextInChain(&walk, &rec);) {
+        SaleLine l{};
         Handle r = GetRecord(kInvoiceLinesTable, rec);
-        int16_t item = GetInt16LE(r + InvoiceLineAt::kItem), job = GetInt16LE(r + InvoiceLineAt::kJob);
-        int16_t account = GetInt16LE(r + InvoiceLineAt::kAccount), text = GetInt16LE(r + InvoiceLineAt::kText);
-        double quantity = GetDoubleLE(r + InvoiceLineAt::kQuantity), total = GetDoubleLE(r + InvoiceLineAt::kTotal);
+        int16_t text = GetSaleLineFields(r, kInvoiceLineForm, &l);
         double cost = GetDoubleLE(r + InvoiceLineAt::kCostOfSale);
-        int16_t next = GetInt16LE(r + InvoiceLineAt::kNext);
         ReleaseRecord(kInvoiceLinesTable, rec);
-        if (item != 0) {
-            AddItemLineUse(ledger, item, -1);
-            if (undo) AdjustItemOrderQuantity(ledger, status == kInvoiceNotPosted, -quantity, item);
-            if (itemHistory && (quantity != 0 || total != 0)) AddItemHistory(item, yearIndex, period, -quantity, -cost, -total);
+        if (l.Item != 0) {
+            AddItemLineUse(ledger, l.Item, -1);
+            if (undo) AdjustItemOrderQuantity(ledger, status == kInvoiceNotPosted, -l.Quantity, l.Item);
+            if (itemHistory && (l.Quantity != 0 || l.Total != 0))
+                AddItemHistory(l.Item, yearIndex, period, -l.Quantity, -cost, -l.Total);
         }
-        AddRecordUse(kJobsTable, job, UsesAt::kJobLines, UsesAt::kJobLinesChange, -1);
-        AddRecordUse(kAccountsTable, account, UsesAt::kAccountLines, UsesAt::kAccountLinesChange, -1);
+        AddRecordUse(kJobsTable, l.Job, UsesAt::kJobLines, UsesAt::kJobLinesChange, -1);
+        AddRecordUse(kAccountsTable, l.Account, UsesAt::kAccountLines, UsesAt::kAccountLinesChange, -1);
         DeleteChainText2(text);
         DeleteRecord(kInvoiceLinesTable, rec);
-        rec = next;
     }
 }
 
@@ -540,13 +542,12 @@ void DeleteInvoice(int16_t* invoice) {
 }
 
 bool HasPaymentsApplied(int16_t invoice) {
-    int32_t steps = Tables[kJournalLinesTable].usedCount;
-    for (int16_t line = Word(kInvoicesTable, invoice, InvoiceAt::kFirstJournalLine); line != 0 && steps-- > 0;) {
-        if (!RecordIsLinked(kJournalLinesTable, line)) break;
+    ChainWalk walk = StartChainWalk(kJournalLinesTable, Word(kInvoicesTable, invoice, InvoiceAt::kFirstJournalLine),
+                                    LineAt::kInvoiceNext);
+    for (int16_t line = 0; NextInChain(&walk, &line);) {
         uint16_t flags = uint16_t(Word(kJournalLinesTable, line, LineAt::kFlags));
         int16_t slot = int16_t((flags & LineAt::kInvoiceSlotMask) >> LineAt::kInvoiceSlotShift);
         if (slot != kLinesSlot && slot != kVatSlot && slot != kFreightSlot) return true;
-        line = Word(kJournalLinesTable, line, LineAt::kInvoiceNext);
     }
     return false;
 }
@@ -574,6 +575,21 @@ bool CanDeleteInvoice(int16_t invoice) {
 }
 
 // --- chains ---------------------------------------------------------------------------------------
+
+ChainWalk StartChainWalk(int table, int16_t first, int nextAt) {
+    return ChainWalk{table, nextAt, first, Tables[table].usedCount};
+}
+
+bool NextInChain(ChainWalk* walk, int16_t* record) {
+    int16_t rec = walk->next;
+    if (rec == 0 || walk->stepsLeft-- <= 0 || !RecordIsLinked(walk->table, rec)) {
+        walk->next = 0;
+        return false;
+    }
+    walk->next = Word(walk->table, rec, walk->nextAt);
+    *record = rec;
+    return true;
+}
 
 void LinkInvoiceByNumber(int16_t invoice) {
     if (!TableHoldsRecord(kInvoicesTable, invoice)) return;
@@ -612,10 +628,9 @@ int16_t FindInvoiceByNumber(int16_t ledger, const char* number, int16_t except) 
     char wanted[256];
     CopyStringMax(number, wanted, InvoiceAt::kNumberRoom - 1);
     PadDocumentNumber(wanted);
-    int32_t steps = Tables[kInvoicesTable].usedCount;
-    for (int16_t inv = GetHeaderWord(kInvoicesTable, LedgerChainEnds(ledger, InvoicesHeader::kNumberChain).headAt);
-         inv != 0 && steps-- > 0; inv = Word(kInvoicesTable, inv, InvoiceAt::kNumberNext)) {
-        if (!RecordIsLinked(kInvoicesTable, inv)) break;
+    int16_t first = GetHeaderWord(kInvoicesTable, LedgerChainEnds(ledger, InvoicesHeader::kNumberChain).headAt);
+    ChainWalk walk = StartChainWalk(kInvoicesTable, first, InvoiceAt::kNumberNext);
+    for (int16_t inv = 0; NextInChain(&walk, &inv);) {
         if (inv == except) continue;
         char other[256];
         StoredText(kInvoicesTable, inv, InvoiceAt::kNumber, InvoiceAt::kNumberRoom, other);

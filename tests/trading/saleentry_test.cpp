@@ -426,4 +426,60 @@ TEST_F(AccountEntryTest, TheAccountLayoutWindowsLookRight) {
     }
 }
 
+// A recorded sale shown from elsewhere (its window opened for it) and
+// erased is deleted in both layouts; the account layout then closes the
+// window, the item layout keeps it open and blank.
+TEST_F(AccountEntryTest, ErasingASaleShownFromElsewhereClosesOnlyTheAccountLayout) {
+    struct Case { const char* why; int16_t kind; bool closes; };
+    const Case cases[] = {
+        {"item layout", kSaleKind, false},
+        {"account layout", kSaleAccountKind, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.kind == kSaleKind) TypeInvoice(c.kind, "Harbour", {{"1", "A100"}});
+        else TypeAccountSale(c.kind, "Harbour", "Sales", "100");
+        ClickButton(c.kind, kRecordButton);
+        int16_t invoice = LastDocument(kSalesLedger);
+        ASSERT_NE(invoice, 0);
+        CloseKindWindow(c.kind);
+        Pump();
+        ASSERT_EQ(Window(c.kind), HWND(0));
+        Show(c.kind, invoice);
+        ASSERT_NE(Window(c.kind), HWND(0));
+        EraseCommand();
+        EXPECT_EQ(LastDocument(kSalesLedger), 0) << "the sale is deleted";
+        EXPECT_EQ(Window(c.kind) == HWND(0), c.closes);
+        ExpectBooksSound();
+        if (Window(c.kind) != HWND(0)) CloseKindWindow(c.kind);
+        Pump();
+    }
+}
+
+// Windows closed without saving: the item layout still gives a new
+// sale's number back, the account layout keeps its counter as it is.
+TEST_F(AccountEntryTest, ClosingWithoutSavingGivesANumberBackOnlyInTheItemLayout) {
+    struct Case { const char* why; int16_t kind; void (*NextNumber)(int16_t, char*); bool givenBack; };
+    const Case cases[] = {
+        {"item layout", kSaleKind, NextInvoiceNumber, true},
+        {"account layout", kSaleAccountKind, NextDocumentNumber, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.kind == kSaleKind) TypeInvoice(c.kind, "Harbour", {{"1", "A100"}});
+        else TypeAccountSale(c.kind, "Harbour", "Sales", "100");
+        const SaleEntry& entry = c.kind == kSaleKind ? ItemEntries[kSalesLedger].entry : AccountEntries[kSalesLedger].entry;
+        ASSERT_NE(entry.header, nullptr);
+        std::string abandoned = SaleHeaderOf(entry.header)->Number;
+        ClosingUnsavedFlag = 1;
+        CloseKindWindow(c.kind);
+        ClosingUnsavedFlag = 0;
+        Pump();
+        ASSERT_EQ(Window(c.kind), HWND(0));
+        char next[256];
+        c.NextNumber(kSalesLedger, next);
+        EXPECT_EQ(abandoned == next, c.givenBack) << abandoned << " then " << next;
+    }
+}
+
 }  // namespace
