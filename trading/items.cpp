@@ -24,6 +24,7 @@
 #include "platform/strutil.h"
 #include "platform/wintable.h"
 #include "trading/ledgerseam.h"
+#include "trading/saleentry.h"
 #include "trading/store.h"
 #include "trading/trading.h"
 
@@ -232,10 +233,13 @@ bool CanDeleteItem(int16_t item) {
     for (const UseRow& use : kUses) {
         if (!AbortFlag && ItemWord(item, use.offset) > 0) return Refuse(use.message);
     }
-    // FIXME: the item-layout entry windows do not say yet which items
-    // their lines name; while one is open it may name any item.
-    RefuseWhileKindOpenInd(kItemMessages, kOnOpenSaleItem, SalesItemEntryWindow);
-    RefuseWhileKindOpenInd(kItemMessages, kOnOpenPurchaseItem, PurchaseItemEntryWindow);
+    // A line of a sale or purchase being entered may name the item.
+    if (SaleEntryNamesItem(SalesItemEntryWindow, item)) {
+        RefuseWhileKindOpenInd(kItemMessages, kOnOpenSaleItem, SalesItemEntryWindow);
+    }
+    if (SaleEntryNamesItem(PurchaseItemEntryWindow, item)) {
+        RefuseWhileKindOpenInd(kItemMessages, kOnOpenPurchaseItem, PurchaseItemEntryWindow);
+    }
     if (AbortFlag) return false;
     if (QuestionAlert(kItemQuestionAlert) <= kFirstButton) {
         AbortFlag = 1;

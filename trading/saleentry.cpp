@@ -1536,24 +1536,46 @@ void ItemEntryScrollRows(int16_t n) { PaintEntryRows(n, VisibleRows(), CurrentLe
 
 void ItemEntryRefresh(int16_t) { UpdateLineCells(true); }
 
-bool LinesNameAccount(const SaleEntry& entry, int16_t account) {
-    if (entry.header == nullptr) return false;
+// Whether a line of the document being entered names `record` in `field`
+// (0 never matches: it is a line naming none).
+bool LinesName(const SaleEntry& entry, int16_t SaleLine::*field, int16_t record) {
+    if (entry.header == nullptr || record == 0) return false;
     const SaleLine* l = SaleLinesOf(entry.lines);
     for (int16_t i = 0; i < SaleLineCount(entry.lines); ++i) {
-        if (l[i].Account == account) return true;
+        if (l[i].*field == record) return true;
     }
     return false;
+}
+
+// The entry of window kind 26 to 29; nullptr for any other kind.
+const SaleEntry* EntryOfKind(int16_t kind) {
+    switch (kind) {
+    case SalesItemEntryWindow: return &ItemEntries[kSalesLedger].entry;
+    case PurchaseItemEntryWindow: return &ItemEntries[kPurchasesLedger].entry;
+    case SalesAccountEntryWindow: return &AccountEntries[kSalesLedger].entry;
+    case PurchaseAccountEntryWindow: return &AccountEntries[kPurchasesLedger].entry;
+    default: return nullptr;
+    }
 }
 
 }  // namespace
 
 bool SaleEntryNamesAccount(int16_t layout, int16_t account) {
-    if (account == 0) return false;
     for (int16_t ledger = 0; ledger < 2; ++ledger) {
         const SaleEntry& entry = layout == 0 ? ItemEntries[ledger].entry : AccountEntries[ledger].entry;
-        if (LinesNameAccount(entry, account)) return true;
+        if (LinesName(entry, &SaleLine::Account, account)) return true;
     }
     return false;
+}
+
+bool SaleEntryNamesItem(int16_t kind, int16_t item) {
+    const SaleEntry* entry = EntryOfKind(kind);
+    return entry != nullptr && FindWindowKind(kind) >= 0 && LinesName(*entry, &SaleLine::Item, item);
+}
+
+bool SaleEntryNamesJob(int16_t kind, int16_t job) {
+    const SaleEntry* entry = EntryOfKind(kind);
+    return entry != nullptr && FindWindowKind(kind) >= 0 && LinesName(*entry, &SaleLine::Job, job);
 }
 
 void ReleaseSaleEntriesForTest() {

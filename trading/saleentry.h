@@ -47,6 +47,10 @@ void InstallSaleEntryWindows();
 // Whether a line of the sale or purchase being entered names the account:
 // layout 0 the item-layout windows, 1 the account-layout windows.
 bool SaleEntryNamesAccount(int16_t layout, int16_t account);
+// Whether the open window of `kind` (26 to 29) holds a document with a
+// line naming the item, or the job.
+bool SaleEntryNamesItem(int16_t kind, int16_t item);
+bool SaleEntryNamesJob(int16_t kind, int16_t job);
 // Frees the buffers the windows hold without touching the data file (the
 // reset for tests, after the windows are gone).
 void ReleaseSaleEntriesForTest();

@@ -1,6 +1,8 @@
 // Invoice items: the deletion check, and Item Information, the item's
 // sales history and the Invoice Items list driven as a person would.
 #include "tests/trading/tradingtest.h"
+#include "trading/saleentry.h"
+#include "trading/sales.h"
 
 namespace {
 
@@ -49,22 +51,26 @@ protected:
 };
 
 // Any use refuses the deletion: purchases as well as sales, recorded or
-// recurring, and an open item-layout window of either side.
+// recurring, and a line of the document being entered in an open
+// item-layout window of either side.
 struct ItemDeletionCase {
     int offset;       // a count set to 1; 0 none
     int16_t openKind; // a window open during the attempt; 0 none
+    bool onLine;      // the open window's document has a line naming the item
     bool deleted;
     int16_t message;
     const char* why;
 };
 const ItemDeletionCase kItemDeletions[] = {
-    {0, 0, true, 0, "an item nothing uses"},
-    {ItemAt::kSaleUses, 0, false, 2, "recorded sales"},
-    {ItemAt::kPurchaseUses, 0, false, 13, "recorded purchases"},
-    {ItemAt::kRecurringSaleUses, 0, false, 12, "recurring sales"},
-    {ItemAt::kRecurringPurchaseUses, 0, false, 14, "recurring purchases"},
-    {0, SalesItemEntryWindow, false, 1, "the item-layout sales window is open"},
-    {0, PurchaseItemEntryWindow, false, 15, "the item-layout purchases window is open"},
+    {0, 0, false, true, 0, "an item nothing uses"},
+    {ItemAt::kSaleUses, 0, false, false, 2, "recorded sales"},
+    {ItemAt::kPurchaseUses, 0, false, false, 13, "recorded purchases"},
+    {ItemAt::kRecurringSaleUses, 0, false, false, 12, "recurring sales"},
+    {ItemAt::kRecurringPurchaseUses, 0, false, false, 14, "recurring purchases"},
+    {0, SalesItemEntryWindow, true, false, 1, "on a line of the sale being entered"},
+    {0, PurchaseItemEntryWindow, true, false, 15, "on a line of the purchase being entered"},
+    {0, SalesItemEntryWindow, false, true, 0, "the sale being entered names another item"},
+    {0, PurchaseItemEntryWindow, false, true, 0, "the purchase being entered names another item"},
 };
 
 TEST_F(ItemsTest, AnItemInAnyUseIsNeverDeleted) {
@@ -74,8 +80,13 @@ TEST_F(ItemsTest, AnItemInAnyUseIsNeverDeleted) {
         Answers().assign({2});
         int16_t item = NewItem("PAP-A4-RM");
         if (c.offset != 0) SetWord(kItemsTable, item, c.offset, 1);
+        SaleEntry* entry = nullptr;
         if (c.openKind != 0) {
             ASSERT_TRUE(OpenStandIn(c.openKind));
+            entry = &ItemEntries[c.openKind == PurchaseItemEntryWindow ? 1 : 0].entry;
+            entry->header = NewSaleHeader();
+            AppendSaleLine(&entry->lines);
+            SaleLinesOf(entry->lines)[0].Item = c.onLine ? item : int16_t(item + 1);
         }
         AbortFlag = 0;
         bool allowed = CanDeleteItem(item);
@@ -86,6 +97,7 @@ TEST_F(ItemsTest, AnItemInAnyUseIsNeverDeleted) {
             EXPECT_TRUE(SawMessage(kItemMessages, c.message));
         }
         AbortFlag = 0;
+        if (entry != nullptr) DisposeSaleBuffer(&entry->header, &entry->lines);
         if (c.openKind != 0) CloseProgramWindow(Window(c.openKind));
         if (!c.deleted) {
             SetWord(kItemsTable, item, c.offset == 0 ? ItemAt::kSaleUses : c.offset, 0);
