@@ -17,6 +17,7 @@
 #include "app/listchoices.h"
 #include "app/lists.h"
 #include "app/modules.h"
+#include "bench/app/benchsetup.h"
 #include "data/datafile.h"
 #include "data/fieldtypes.h"
 #include "data/records.h"
@@ -24,11 +25,9 @@
 #include "ledger/balances.h"
 #include "ledger/recordio.h"
 #include "ledger/vat.h"
-#include "platform/alert.h"
 #include "platform/deferred.h"
 #include "platform/globals.h"
 #include "platform/strutil.h"
-#include "tests/data/emptyfile.h"
 #include "tests/ledger/samplebooks.h"
 #include "trading/ageing.h"
 #include "trading/allocation.h"
@@ -44,8 +43,6 @@ namespace {
 
 const char* kPath = "bench-payments.dat";
 constexpr int kPayingSales = 500, kAgedSales = 10000, kCustomers = 50;
-
-int16_t AnswerAlert(int16_t, FARPROC, AlertKind) { return 1; }
 
 void DropQueuedActions() {
     for (int q = 0; q < kDeferredQueueCount; ++q) {
@@ -91,14 +88,10 @@ struct Books {
     std::vector<int16_t> customers;
 
     Books() {
-        gAlertDialogProcs.RunAlert = AnswerAlert;
+        benchsetup::AnswerAlertsWithFirstButton();
         InstallSalesAndPurchases();
         InstallSelectionLists();
-        if (!WriteEmptyDataFile(kPath)) abort();
-        snprintf(DataFilePath, sizeof DataFilePath, "%s", kPath);
-        ClearTableHeaders();
-        if (OpenDataFile() != kOpenedDataFile) abort();
-        for (int t = 1; t <= kTableCount; ++t) OpenTable(t);
+        benchsetup::OpenNewDataFile(kPath);
         if (!MakeSampleBooks()) abort();
         for (auto [entry, account] : {std::pair<int, int16_t>{8, kDebtors}, {9, kBank}, {11, kVat}, {14, kRent},
                                       {15, kCapital}, {16, kCreditors}, {17, kBank}}) {
