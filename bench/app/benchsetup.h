@@ -26,6 +26,7 @@
 #include "data/records.h"
 #include "data/tables.h"
 #include "platform/alert.h"
+#include "platform/colours.h"
 #include "platform/fonts.h"
 #include "platform/globals.h"
 #include "platform/hooks.h"
@@ -118,10 +119,13 @@ inline void CreateBenchFonts() {
     CreateStandardFonts(kCreateFonts);
 }
 
-// What every window with fields stands on: the fonts, the UK settings,
-// the selection lists and the field layer.
+// What every window with fields stands on: the fonts, the colours of a
+// colour display, the UK settings, the selection lists and the field
+// layer.
 inline void InstallFieldWindows() {
     CreateBenchFonts();
+    ColourDisplay = true;
+    InitColourTable();
     ReadIntlSettings();
     InstallSelectionLists();
     InstallFieldLayer();

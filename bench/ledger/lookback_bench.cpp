@@ -24,7 +24,6 @@
 #include "ledger/ledger.h"
 #include "ledger/posting.h"
 #include "ledger/search.h"
-#include "platform/colours.h"
 #include "platform/hooks.h"
 #include "tests/ledger/samplebooks.h"
 #include "win16/kernel/memory.h"
@@ -59,8 +58,6 @@ void BuildBooks() {
     if (!MakeSampleBooks()) abort();
     gPlatformHooks.DateToPeriod = DateToPeriod;
     SetFiscalYear(3, 2025, 12);
-    ColourDisplay = true;
-    InitColourTable();
     benchsetup::InstallFieldWindows();
     RegisterLedgerServices();
     InstallLedgerWindows();
