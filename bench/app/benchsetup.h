@@ -37,6 +37,7 @@
 #include "platform/wintable.h"
 #include "tests/data/emptyfile.h"
 #include "tests/support/testwindows.h"
+#include "win16/kernel/memory.h"
 #include "win16/screen/screen.h"
 #include "win16/win16.h"
 
@@ -165,6 +166,19 @@ inline void CloseWithoutSaving() {
 }
 
 // --- windows ---------------------------------------------------------------------
+
+// Where a benchmark of the program's windows starts: room for the
+// largest books, every alert answered, the frame on a fresh headless
+// screen, the built resources and a new empty data file at `path`. The
+// field layer is the caller's to install, before or after its books.
+inline HWND OpenFrameOnNewFile(const char* frameClass, const char* path) {
+    SetMemoryBudget(512u << 20);
+    AnswerAlertsWithFirstButton();
+    HWND frame = OpenBenchFrame(frameClass);
+    OpenBuildResources();
+    OpenNewDataFile(path);
+    return frame;
+}
 
 // The open window of `kind` updated, so that its first paint is done;
 // 0 when none is open.

@@ -27,7 +27,6 @@
 #include "platform/reset.h"
 #include "platform/wintable.h"
 #include "tests/ledger/samplebooks.h"
-#include "win16/kernel/memory.h"
 
 using namespace books;
 
@@ -99,11 +98,7 @@ void BuildBooks() {
     static bool built = false;
     if (built) return;
     built = true;
-    SetMemoryBudget(512u << 20);
-    benchsetup::AnswerAlertsWithFirstButton();
-    benchsetup::OpenBenchFrame("ChartBenchFrame");
-    benchsetup::OpenBuildResources();
-    benchsetup::OpenNewDataFile(kPath);
+    benchsetup::OpenFrameOnNewFile("ChartBenchFrame", kPath);
     benchsetup::InstallFieldWindows();
     RegisterLedgerServices();
     InstallLedgerWindows();

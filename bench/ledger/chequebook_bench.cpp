@@ -23,7 +23,6 @@
 #include "ledger/spendmoney.h"
 #include "platform/deferred.h"
 #include "tests/ledger/samplebooks.h"
-#include "win16/kernel/memory.h"
 
 using namespace books;
 
@@ -82,11 +81,8 @@ void BuildFile() {
     static bool built = false;
     if (built) return;
     built = true;
-    SetMemoryBudget(512u << 20);
-    FrameWindow = benchsetup::OpenBenchFrame("ChequebookBenchFrame");
-    benchsetup::OpenBuildResources();
+    FrameWindow = benchsetup::OpenFrameOnNewFile("ChequebookBenchFrame", kPath);
     gAlertDialogProcs.RunAlert = AnswerAlert;
-    benchsetup::OpenNewDataFile(kPath);
     DataFileNamed = 1;
     if (!MakeSampleBooks()) Stop(__LINE__);
     // The bank account is one that cheques are written from.

@@ -26,7 +26,6 @@
 #include "ledger/search.h"
 #include "platform/hooks.h"
 #include "tests/ledger/samplebooks.h"
-#include "win16/kernel/memory.h"
 
 using namespace books;
 
@@ -50,11 +49,7 @@ void BuildBooks() {
     static bool built = false;
     if (built) return;
     built = true;
-    SetMemoryBudget(512u << 20);
-    benchsetup::AnswerAlertsWithFirstButton();
-    benchsetup::OpenBenchFrame("LookBackBenchFrame");
-    benchsetup::OpenBuildResources();
-    benchsetup::OpenNewDataFile(kPath);
+    benchsetup::OpenFrameOnNewFile("LookBackBenchFrame", kPath);
     if (!MakeSampleBooks()) abort();
     gPlatformHooks.DateToPeriod = DateToPeriod;
     SetFiscalYear(3, 2025, 12);

@@ -23,7 +23,6 @@
 #include "platform/reset.h"
 #include "platform/wintable.h"
 #include "tests/ledger/samplebooks.h"
-#include "win16/kernel/memory.h"
 
 using namespace books;
 
@@ -42,11 +41,7 @@ void BuildFile() {
     static bool built = false;
     if (built) return;
     built = true;
-    SetMemoryBudget(512u << 20);
-    benchsetup::OpenBenchFrame("ReconcileBenchFrame");
-    benchsetup::OpenBuildResources();
-    benchsetup::AnswerAlertsWithFirstButton();
-    benchsetup::OpenNewDataFile(kPath);
+    benchsetup::OpenFrameOnNewFile("ReconcileBenchFrame", kPath);
     benchsetup::InstallFieldWindows();
     RegisterLedgerServices();
     InstallLedgerWindows();

@@ -20,7 +20,6 @@
 #include "platform/wintable.h"
 #include "trading/cards.h"
 #include "trading/trading.h"
-#include "win16/kernel/memory.h"
 
 namespace {
 
@@ -35,10 +34,7 @@ void BuildFile() {
     static bool built = false;
     if (built) return;
     built = true;
-    SetMemoryBudget(512u << 20);
-    benchsetup::OpenBenchFrame("CardsBenchFrame");
-    benchsetup::OpenBuildResources();
-    benchsetup::OpenNewDataFile(kPath);
+    benchsetup::OpenFrameOnNewFile("CardsBenchFrame", kPath);
     benchsetup::InstallFieldWindows();
     InstallTradingModules();
     // Names made in order so that each joins its chains at the end, as a

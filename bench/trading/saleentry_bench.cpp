@@ -22,7 +22,6 @@
 #include "trading/saleentry.h"
 #include "trading/sales.h"
 #include "trading/trading.h"
-#include "win16/kernel/memory.h"
 
 namespace {
 
@@ -53,10 +52,7 @@ void BuildFile() {
     static bool built = false;
     if (built) return;
     built = true;
-    SetMemoryBudget(512u << 20);
-    benchsetup::OpenBenchFrame("SalesBenchFrame");
-    benchsetup::OpenBuildResources();
-    benchsetup::OpenNewDataFile(kPath);
+    benchsetup::OpenFrameOnNewFile("SalesBenchFrame", kPath);
     if (!books::MakeSampleBooks()) abort();
     const std::pair<int16_t, int16_t> linked[] = {
         {8, books::kDebtors}, {9, books::kBank}, {11, books::kVat}, {12, books::kSales}, {13, books::kCreditors},
