@@ -150,12 +150,6 @@ inline void OpenBenchDataFile(const char* path, std::initializer_list<int> table
     for (int t = 1; t <= kTableCount; ++t) OpenTable(t);
 }
 
-// A new empty data file at `path`, open with every table.
-inline void OpenNewDataFile(const char* path) {
-    if (!WriteEmptyDataFile(path)) StopBench("cannot write", path);
-    OpenBenchDataFile(path);
-}
-
 // The open data file closed with its changes dropped, so that the file
 // stays as it was saved for the next run.
 inline void CloseWithoutSaving() {
@@ -163,6 +157,15 @@ inline void CloseWithoutSaving() {
     DiscardAllTables();
     if (DataFileIsOpen()) CloseDataFile();
     ClearTableHeaders();
+}
+
+// A new empty data file at `path`, open with every table. The file an
+// earlier benchmark of the run left open is closed first: writing a new
+// file while one is open would write over the open one.
+inline void OpenNewDataFile(const char* path) {
+    CloseWithoutSaving();
+    if (!WriteEmptyDataFile(path)) StopBench("cannot write", path);
+    OpenBenchDataFile(path);
 }
 
 // --- windows ---------------------------------------------------------------------

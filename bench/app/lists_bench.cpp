@@ -25,6 +25,7 @@
 #include "data/tables.h"
 #include "platform/dates.h"
 #include "platform/globals.h"
+#include "platform/hooks.h"
 #include "platform/strutil.h"
 #include "win16/kernel/memory.h"
 
@@ -103,6 +104,10 @@ void BuildFile() {
     if (!SaveDataFile()) abort();
     InstallListBuilders();
     InitFieldDictionary();
+    // The bank account made here keeps no period starts: its search walks
+    // the whole chain, as it does in a file whose periods are not known,
+    // whatever an earlier benchmark of the run left in the hook.
+    gPlatformHooks.DateToPeriod = nullptr;
 }
 
 ListDateRange Year2024() {
@@ -159,6 +164,10 @@ void BM_SortThreeKeys32000(benchmark::State& state) {
     JournalsRange = Year2024();
     SearchChoices[0] = SearchChoice{gBank, 3, Year2024()};
     BuildList(AccountSearchList);
+    if (ListRecordCount(AccountSearchList) != kLines) {
+        state.SkipWithError("wrong count");
+        return;
+    }
     std::vector<int16_t> built(ListEntries(AccountSearchList), ListEntries(AccountSearchList) + kLines);
     PutBackReportSortKeys(ReportSortKeyTable{nullptr, 0});
     AddReportSortKey(1841, 0);
