@@ -1,13 +1,15 @@
 // benchsetup.h -- what the benchmarks share: a Windows directory of their
-// own, the built MVTXRES.RES, the headless screen with a frame and its
-// MDI client whose document windows go through the program's child
-// window procedure, the standard fonts and the field layer, a new empty
-// data file, a window opened to its first paint and closed outside the
-// timing, and the end of a run at its first idle turn.
+// own, the built MVTXRES.RES, alerts answered, the headless screen with a
+// frame and its MDI client whose document windows go through the
+// program's child window procedure, the standard fonts, colours and
+// field layer, a new empty data file, a window updated to its first
+// paint and closed outside the timing, and the end of a run at its first
+// idle turn.
 //
 // A benchmark keeps only what it measures: its books, its window and its
-// loop. Every function here may run again from another benchmark of the
-// same executable; each leaves the state a first run would.
+// loop. The benchmarks of one executable run one after another in one
+// process, so each set-up may follow another's: the screen is made
+// afresh and a data file left open is closed before a new one is made.
 #pragma once
 
 #include <benchmark/benchmark.h>

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kLines = 20;
 constexpr int16_t kKind = SalesItemEntryWindow;
-const char* kPath = "bench-sales.dat";
+const char* kPath = "bench-saleentry.dat";
 int16_t gItems[3] = {};
 
 using benchsetup::Pump;
