@@ -5,7 +5,6 @@
 // its repaint under 1 ms.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -17,17 +16,12 @@
 #include "app/handlers.h"
 #include "app/intl.h"
 #include "app/numbertext.h"
+#include "bench/app/benchsetup.h"
 #include "platform/dialog.h"
-#include "platform/port.h"
-#include "platform/resource.h"
 #include "platform/strutil.h"
-#include "platform/wincreate.h"
 #include "platform/wintable.h"
 #include "tests/support/testwindows.h"
-#include "win16/screen/screen.h"
-#include "win16/kernel/system.h"
 #include "win16/screen/vkeys.h"
-#include "win16/user/window.h"
 #include "win16/win16.h"
 
 namespace {
@@ -36,7 +30,6 @@ constexpr int kConversions = 1000000;
 constexpr int16_t kFieldKind = 42;
 constexpr int16_t kFieldWindow = 3000;
 constexpr int16_t kAmountItem = 5;
-HWND gClient = 0;
 
 // A Windows directory of its own (an empty WIN.INI: the UK settings), and
 // the program's texts from the build's MVTXRES.RES.
@@ -44,15 +37,8 @@ void SetUpSettings() {
     static bool done = false;
     if (done) return;
     done = true;
-    char folder[] = "/tmp/mvtx-bench-XXXXXX";
-    if (mkdtemp(folder) != nullptr) setenv("XDG_CONFIG_HOME", folder, 1);
-    // MVTXRES.RES lies in the build folder, one above bench/.
-    char exe[600];
-    int n = GetModuleFileName(GetProgramInstance(), exe, sizeof exe);
-    std::string path(exe, n > 0 ? size_t(n) : 0);
-    path = path.substr(0, path.find_last_of('/'));
-    path = path.substr(0, path.find_last_of('/')) + "/MVTXRES.RES";
-    OpenResFile(path.c_str());
+    benchsetup::UseScratchConfig();
+    benchsetup::OpenBuildResources();
     ReadIntlSettings();
 }
 
@@ -138,15 +124,6 @@ void FieldEdit(bool entering) {
     CopyString("0.00", EditBuffer);
 }
 
-LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        CLIENTCREATESTRUCT ccs{0, 0x7000};
-        gClient = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0, hwnd,
-                               (HMENU)0xCAC, 0, &ccs);
-    }
-    return DefFrameProc(hwnd, gClient, message, wParam, lParam);
-}
-
 void RunTurns() {
     MSG msg;
     while (PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE)) RunMainLoopTurn(&msg);
@@ -157,11 +134,7 @@ HWND OpenFieldWindow() {
     static HWND window = 0;
     if (window != 0) return window;
     SetUpSettings();
-    OpenHeadlessScreen();
-    testwindows::RegisterTestClasses("FieldBenchFrame", FrameProc, CHILDWNDPROC, nullptr);
-    FrameWindow = CreateWindow("FieldBenchFrame", "Bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0,
-                               1000, 760, 0, 0, 0, nullptr);
-    MdiClientWindow = gClient;
+    FrameWindow = benchsetup::OpenBenchFrame("FieldBenchFrame", CHILDWNDPROC, nullptr);
     testwindows::OpenCompiledResources(kWindowSource, "fields_bench.RES");
     InstallFieldLayer();
     HandlerTable[kFieldEdit][kFieldKind] = FieldEdit;

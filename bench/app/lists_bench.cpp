@@ -7,7 +7,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "app/framework.h"
@@ -18,26 +17,17 @@
 #include "app/modules.h"
 #include "app/namesearch.h"
 #include "app/selectlist.h"
+#include "bench/app/benchsetup.h"
 #include "data/datafile.h"
 #include "data/fields.h"
 #include "data/records.h"
 #include "data/save.h"
 #include "data/tables.h"
 #include "platform/dates.h"
-#include "platform/fonts.h"
 #include "platform/globals.h"
 #include "platform/hooks.h"
 #include "platform/strutil.h"
-#include "platform/dialog.h"
-#include "platform/popup.h"
-#include "platform/reset.h"
-#include "platform/resource.h"
-#include "platform/wincreate.h"
-#include "platform/wintable.h"
-#include "tests/data/emptyfile.h"
-#include "tests/support/testwindows.h"
 #include "win16/kernel/memory.h"
-#include "win16/screen/screen.h"
 
 namespace {
 
@@ -72,11 +62,7 @@ void BuildFile() {
     if (built) return;
     built = true;
     SetMemoryBudget(512u << 20);
-    if (!WriteEmptyDataFile(kPath)) abort();
-    std::snprintf(DataFilePath, sizeof DataFilePath, "%s", kPath);
-    ClearTableHeaders();
-    if (OpenDataFile() != kOpenedDataFile) abort();
-    for (int t = 1; t <= kTableCount; ++t) OpenTable(t);
+    benchsetup::OpenNewDataFile(kPath);
     std::vector<int16_t> cards;
     for (int i = 0; i < kCards; ++i) {
         cards.push_back(NewWith(kCardsTable, 15, [](uint8_t* r, int n) {
@@ -118,6 +104,10 @@ void BuildFile() {
     if (!SaveDataFile()) abort();
     InstallListBuilders();
     InitFieldDictionary();
+    // The bank account made here keeps no period starts: its search walks
+    // the whole chain, as it does in a file whose periods are not known,
+    // whatever an earlier benchmark of the run left in the hook.
+    gPlatformHooks.DateToPeriod = nullptr;
 }
 
 ListDateRange Year2024() {
@@ -174,6 +164,10 @@ void BM_SortThreeKeys32000(benchmark::State& state) {
     JournalsRange = Year2024();
     SearchChoices[0] = SearchChoice{gBank, 3, Year2024()};
     BuildList(AccountSearchList);
+    if (ListRecordCount(AccountSearchList) != kLines) {
+        state.SkipWithError("wrong count");
+        return;
+    }
     std::vector<int16_t> built(ListEntries(AccountSearchList), ListEntries(AccountSearchList) + kLines);
     PutBackReportSortKeys(ReportSortKeyTable{nullptr, 0});
     AddReportSortKey(1841, 0);
@@ -191,43 +185,17 @@ BENCHMARK(BM_SortThreeKeys32000)->Unit(benchmark::kMillisecond);
 
 // --- Select from List ----------------------------------------------------------------
 
-HWND gClient = 0;
-Handle gFontNames = nullptr;
-
-LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        CLIENTCREATESTRUCT ccs{0, 0x7000};
-        gClient = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0, hwnd,
-                               (HMENU)0xCAC, 0, &ccs);
-    }
-    return DefFrameProc(hwnd, gClient, message, wParam, lParam);
-}
-
-void Pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-}
+// --- Select from List ----------------------------------------------------------------
 
 void SetUpWindows() {
     static bool done = false;
     if (done) return;
     done = true;
-    OpenHeadlessScreen();
-    testwindows::RegisterTestClasses("ListsBenchFrame", FrameProc, CHILDWNDPROC, CHILDWNDPROC);
-    CreateWindow("ListsBenchFrame", "Bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 1000, 760, 0,
-                 0, 0, nullptr);
-    MdiClientWindow = gClient;
-    // MVTXRES.RES lies in the build folder, one above bench/.
-    char exe[600];
-    int n = GetModuleFileName(GetProgramInstance(), exe, sizeof exe);
-    std::string path(exe, n > 0 ? size_t(n) : 0);
-    path = path.substr(0, path.find_last_of('/'));
-    OpenResFile((path.substr(0, path.find_last_of('/')) + "/MVTXRES.RES").c_str());
-    gFontNames = NewStringList();
-    gPlatformHooks.GetFontNameList = [] { return &gFontNames; };
-    CreateStandardFonts(kCreateFonts);
+    benchsetup::OpenBenchFrame("ListsBenchFrame");
+    benchsetup::OpenBuildResources();
+    benchsetup::CreateBenchFonts();
     InstallSelectionLists();
-    Pump();
+    benchsetup::Pump();
 }
 
 void BM_OpenSelectFromListOver10000Cards(benchmark::State& state) {
@@ -238,18 +206,12 @@ void BM_OpenSelectFromListOver10000Cards(benchmark::State& state) {
         SelectRowStyle = 5;
         CopyString("customer 05", SelectFilterText);
         OpenSelectFromList(CardFileEntryWindow);
-        int16_t i = FindWindowKind(SelectFromListWindow);
-        if (i < 0) {
+        HWND w = benchsetup::PaintKind(SelectFromListWindow);
+        if (w == 0) {
             state.SkipWithError("no window");
             break;
         }
-        HWND w = WindowTable[i].window;
-        UpdateWindow(w);
-        state.PauseTiming();
-        CloseAppWindow(w);
-        Pump();
-        DisposeDeferredQueues();
-        state.ResumeTiming();
+        benchsetup::CloseUntimed(state, w, benchsetup::kDropQueued);
     }
 }
 BENCHMARK(BM_OpenSelectFromListOver10000Cards)->Unit(benchmark::kMillisecond);

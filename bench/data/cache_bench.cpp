@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/app/benchsetup.h"
 #include "data/datafile.h"
 #include "data/records.h"
 #include "data/save.h"
@@ -21,19 +22,9 @@ constexpr int kRecords = 30000;
 constexpr DWORD kRoom = 512u << 20;
 const char* kCachePath = "bench-cache.dat";
 
-void CloseCacheFile() {
-    for (int t = 0; t <= kTableCount; ++t) SetTableChanged(t, 0);
-    DiscardAllTables();
-    if (DataFileIsOpen()) CloseDataFile();
-    ClearTableHeaders();
-}
+using benchsetup::CloseWithoutSaving;
 
-void OpenCacheFile() {
-    snprintf(DataFilePath, sizeof DataFilePath, "%s", kCachePath);
-    ClearTableHeaders();
-    if (OpenDataFile() != kOpenedDataFile) abort();
-    OpenTable(kTable);
-}
+void OpenCacheFile() { benchsetup::OpenBenchDataFile(kCachePath, {kTable}); }
 
 // The file, built once; it is left closed, so every record is read from it.
 void BuildCacheFile() {
@@ -46,7 +37,7 @@ void BuildCacheFile() {
     int16_t recno;
     for (int i = 0; i < kRecords; ++i) NewRecord(kTable, 15, &recno);
     if (!SaveDataFile()) abort();
-    CloseCacheFile();
+    CloseWithoutSaving();
 }
 
 // Arg: the cache's room in KB, 0 for room for everything. The budget
@@ -67,7 +58,7 @@ void BM_ReadTableInOrder(benchmark::State& state) {
             ReleaseRecord(kTable, r);
         }
         state.PauseTiming();
-        CloseCacheFile();
+        CloseWithoutSaving();
         SetMemoryBudget(kRoom);
         state.ResumeTiming();
     }

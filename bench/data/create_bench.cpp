@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/app/benchsetup.h"
 #include "data/datafile.h"
 #include "data/records.h"
 #include "data/tables.h"
@@ -26,19 +27,11 @@ void OpenEmptyFile() {
         if (!WriteEmptyDataFile(kPath)) abort();
         written = true;
     }
-    snprintf(DataFilePath, sizeof DataFilePath, "%s", kPath);
-    ClearTableHeaders();
-    if (OpenDataFile() != kOpenedDataFile) abort();
-    OpenTable(kTable);
+    benchsetup::OpenBenchDataFile(kPath, {kTable});
 }
 
 // The new records are never saved: the file stays empty for the next run.
-void CloseWithoutSaving() {
-    for (int t = 0; t <= kTableCount; ++t) SetTableChanged(t, 0);
-    DiscardAllTables();
-    if (DataFileIsOpen()) CloseDataFile();
-    ClearTableHeaders();
-}
+using benchsetup::CloseWithoutSaving;
 
 void BM_Create30000RecordsInOneTable(benchmark::State& state) {
     for (auto _ : state) {

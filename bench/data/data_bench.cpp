@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bench/app/benchsetup.h"
 #include "data/datafile.h"
 #include "data/records.h"
 #include "data/save.h"
@@ -23,19 +24,9 @@ constexpr int kBigTable = kJournalLinesTable;  // 78-byte records
 constexpr int kRecords = 32000;
 const char* kPath = "bench-data.dat";
 
-void CloseFile() {
-    for (int t = 0; t <= kTableCount; ++t) SetTableChanged(t, 0);
-    DiscardAllTables();
-    if (DataFileIsOpen()) CloseDataFile();
-    ClearTableHeaders();
-}
+using benchsetup::CloseWithoutSaving;
 
-void OpenFile() {
-    snprintf(DataFilePath, sizeof DataFilePath, "%s", kPath);
-    ClearTableHeaders();
-    if (OpenDataFile() != kOpenedDataFile) abort();
-    OpenTable(kBigTable);
-}
+void OpenFile() { benchsetup::OpenBenchDataFile(kPath, {kBigTable}); }
 
 // A file whose table 7 holds 32,000 records, built once.
 void BuildFile() {
@@ -48,7 +39,7 @@ void BuildFile() {
     int16_t recno;
     for (int i = 0; i < kRecords; ++i) NewRecord(kBigTable, 12, &recno);
     SaveDataFile();
-    CloseFile();
+    CloseWithoutSaving();
 }
 
 void BM_OpenDataFile(benchmark::State& state) {
@@ -56,7 +47,7 @@ void BM_OpenDataFile(benchmark::State& state) {
     for (auto _ : state) {
         OpenFile();
         state.PauseTiming();
-        CloseFile();
+        CloseWithoutSaving();
         state.ResumeTiming();
     }
 }
@@ -71,7 +62,7 @@ void BM_GetReleaseCached(benchmark::State& state) {
         benchmark::DoNotOptimize(GetRecord(kBigTable, 1000));
         ReleaseRecord(kBigTable, 1000);
     }
-    CloseFile();
+    CloseWithoutSaving();
 }
 BENCHMARK(BM_GetReleaseCached);
 
@@ -82,7 +73,7 @@ void BM_GetReleaseUncached(benchmark::State& state) {
         benchmark::DoNotOptimize(GetRecord(kBigTable, 1000));
         ReleaseRecordUncached(kBigTable, 1000);
     }
-    CloseFile();
+    CloseWithoutSaving();
 }
 BENCHMARK(BM_GetReleaseUncached);
 
@@ -96,7 +87,7 @@ void BM_Create10000Records(benchmark::State& state) {
         int16_t recno;
         for (int i = 0; i < 10000; ++i) NewRecord(kJobAllocationsTable, 11, &recno);
         state.PauseTiming();
-        CloseFile();
+        CloseWithoutSaving();
         state.ResumeTiming();
     }
 }
@@ -120,7 +111,7 @@ void BM_SaveAfterChanging(benchmark::State& state) {
         state.ResumeTiming();
         SaveDataFile();
     }
-    CloseFile();
+    CloseWithoutSaving();
 }
 BENCHMARK(BM_SaveAfterChanging)->Arg(1)->Arg(kRecords)->Unit(benchmark::kMillisecond);
 
@@ -134,7 +125,7 @@ void BM_Revert(benchmark::State& state) {
         RevertDataFile();
         OpenTable(kBigTable);
     }
-    CloseFile();
+    CloseWithoutSaving();
 }
 BENCHMARK(BM_Revert)->Unit(benchmark::kMillisecond);
 
@@ -144,10 +135,7 @@ const char* kLargestPath = "bench-largest.dat";
 const int kLargestTables[] = {kItemHistoryTable, kItemsTable, kCardHistoryTable};
 
 void OpenLargestFile() {
-    snprintf(DataFilePath, sizeof DataFilePath, "%s", kLargestPath);
-    ClearTableHeaders();
-    if (OpenDataFile() != kOpenedDataFile) abort();
-    for (int t : kLargestTables) OpenTable(t);
+    benchsetup::OpenBenchDataFile(kLargestPath, {kItemHistoryTable, kItemsTable, kCardHistoryTable});
 }
 
 void BuildLargestFile() {
@@ -164,7 +152,7 @@ void BuildLargestFile() {
         }
     }
     if (!SaveDataFile()) abort();
-    CloseFile();
+    CloseWithoutSaving();
 }
 
 // The time from the entry of a stand-in call to the entry of the next
@@ -209,7 +197,7 @@ void BM_SaveOneChangeLargestFile(benchmark::State& state) {
     double perSave = 1000 / (double)state.iterations();
     state.counters["copy_ms"] = benchmark::Counter(gClock.copySeconds * perSave);
     state.counters["fsync_ms"] = benchmark::Counter(gClock.flushSeconds * perSave);
-    CloseFile();
+    CloseWithoutSaving();
 }
 BENCHMARK(BM_SaveOneChangeLargestFile)->Unit(benchmark::kMillisecond);
 

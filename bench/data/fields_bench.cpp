@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "bench/app/benchsetup.h"
 #include "data/datafile.h"
 #include "data/fields.h"
 #include "data/records.h"
@@ -44,10 +45,7 @@ void OpenFieldsFile() {
     if (open) return;
     open = true;
     SetMemoryBudget(512u << 20);
-    if (!WriteEmptyDataFile(kFieldsPath)) abort();
-    ClearTableHeaders();
-    if (OpenDataFile() != kOpenedDataFile) abort();
-    for (int t = 1; t <= kTableCount; ++t) OpenTable(t);
+    benchsetup::OpenNewDataFile(kFieldsPath);
     InitFieldDictionary();
     int16_t recno;
     for (int i = 1; i <= kAccounts; ++i) {

@@ -11,37 +11,22 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 #include <vector>
 
-#include "app/fieldlayer.h"
 #include "app/framework.h"
 #include "app/handlers.h"
-#include "app/intl.h"
 #include "app/listchoices.h"
 #include "app/lists.h"
 #include "app/periods.h"
-#include "data/datafile.h"
+#include "bench/app/benchsetup.h"
 #include "data/records.h"
 #include "data/tables.h"
 #include "ledger/accounts.h"
 #include "ledger/ledger.h"
 #include "ledger/posting.h"
-#include "platform/alert.h"
-#include "platform/deferred.h"
-#include "platform/fonts.h"
-#include "platform/globals.h"
-#include "platform/hooks.h"
-#include "platform/popup.h"
 #include "platform/reset.h"
-#include "platform/resource.h"
-#include "platform/wincreate.h"
 #include "platform/wintable.h"
-#include "tests/data/emptyfile.h"
 #include "tests/ledger/samplebooks.h"
-#include "tests/support/testwindows.h"
-#include "win16/kernel/memory.h"
-#include "win16/screen/screen.h"
 
 using namespace books;
 
@@ -49,24 +34,8 @@ namespace {
 
 const char* kPath = "bench-chart.dat";
 constexpr int kClassAccounts = 500, kRentLines = 5000;
-HWND gClient = 0;
-Handle gFontNames = nullptr;
 
-int16_t AnswerAlert(int16_t, FARPROC, AlertKind) { return 1; }
-
-LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        CLIENTCREATESTRUCT ccs{0, 0x7000};
-        gClient = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0, hwnd,
-                               (HMENU)0xCAC, 0, &ccs);
-    }
-    return DefFrameProc(hwnd, gClient, message, wParam, lParam);
-}
-
-void Pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-}
+using benchsetup::Pump;
 
 void SetWord(int16_t account, int offset, int16_t value) {
     Handle r = GetRecord(kAccountsTable, account);
@@ -129,29 +98,8 @@ void BuildBooks() {
     static bool built = false;
     if (built) return;
     built = true;
-    SetMemoryBudget(512u << 20);
-    gAlertDialogProcs.RunAlert = AnswerAlert;
-    OpenHeadlessScreen();
-    testwindows::RegisterTestClasses("ChartBenchFrame", FrameProc, CHILDWNDPROC, CHILDWNDPROC);
-    CreateWindow("ChartBenchFrame", "Bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 1000, 760, 0,
-                 0, 0, nullptr);
-    MdiClientWindow = gClient;
-    char exe[600];
-    int n = GetModuleFileName(GetProgramInstance(), exe, sizeof exe);
-    std::string path(exe, n > 0 ? size_t(n) : 0);
-    path = path.substr(0, path.find_last_of('/'));
-    OpenResFile((path.substr(0, path.find_last_of('/')) + "/MVTXRES.RES").c_str());
-    if (!WriteEmptyDataFile(kPath)) abort();
-    std::snprintf(DataFilePath, sizeof DataFilePath, "%s", kPath);
-    ClearTableHeaders();
-    if (OpenDataFile() != kOpenedDataFile) abort();
-    for (int t = 1; t <= kTableCount; ++t) OpenTable(t);
-    gFontNames = NewStringList();
-    gPlatformHooks.GetFontNameList = [] { return &gFontNames; };
-    CreateStandardFonts(kCreateFonts);
-    ReadIntlSettings();
-    InstallSelectionLists();
-    InstallFieldLayer();
+    benchsetup::OpenFrameOnNewFile("ChartBenchFrame", kPath);
+    benchsetup::InstallFieldWindows();
     RegisterLedgerServices();
     InstallLedgerWindows();
     if (!MakeSampleBooks()) abort();
@@ -169,18 +117,12 @@ void BM_OpenTheAccountsListOn500Accounts(benchmark::State& state) {
     for (auto _ : state) {
         DisposeList(ClassTabAccountsList);  // built as the window opens
         HandlerTable[kOpen][AccountsListWindow].none();
-        int16_t i = FindWindowKind(AccountsListWindow);
-        if (i < 0) {
+        HWND w = benchsetup::PaintKind(AccountsListWindow);
+        if (w == 0) {
             state.SkipWithError("no window");
             break;
         }
-        HWND w = WindowTable[i].window;
-        UpdateWindow(w);
-        state.PauseTiming();
-        CloseAppWindow(w);
-        Pump();
-        DisposeDeferredQueues();
-        state.ResumeTiming();
+        benchsetup::CloseUntimed(state, w, benchsetup::kDropQueued);
     }
     state.counters["accounts"] = double(ListRecordCount(ClassTabAccountsList));
 }

@@ -6,41 +6,23 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <string>
 #include <vector>
 
 #include "app/fieldedit.h"
-#include "app/fieldlayer.h"
 #include "app/framework.h"
 #include "app/handlers.h"
-#include "app/intl.h"
 #include "app/listchoices.h"
 #include "app/lists.h"
 #include "app/navigation.h"
 #include "app/periods.h"
-#include "data/datafile.h"
-#include "data/records.h"
-#include "data/tables.h"
+#include "bench/app/benchsetup.h"
 #include "ledger/allocation.h"
 #include "ledger/layouts.h"
 #include "ledger/ledger.h"
 #include "ledger/posting.h"
 #include "ledger/spendmoney.h"
-#include "platform/alert.h"
 #include "platform/deferred.h"
-#include "platform/fonts.h"
-#include "platform/globals.h"
-#include "platform/hooks.h"
-#include "platform/popup.h"
-#include "platform/resource.h"
-#include "platform/wincreate.h"
-#include "platform/wintable.h"
-#include "tests/data/emptyfile.h"
 #include "tests/ledger/samplebooks.h"
-#include "tests/support/testwindows.h"
-#include "win16/kernel/memory.h"
-#include "win16/screen/screen.h"
 
 using namespace books;
 
@@ -50,8 +32,6 @@ const char* kPath = "bench-chequebook.dat";
 constexpr int kTransactions = 5400;  // five lines each: 27,000 journal lines
 constexpr int kChequeLines = 10;
 constexpr int16_t kVatPaidRole = 5;
-HWND gClient = 0;
-Handle gFontNames = nullptr;
 
 int16_t AnswerAlert(int16_t, FARPROC, AlertKind) {
     std::fprintf(stderr, "alert: %s\n", ParamTextStrings[0]);
@@ -63,15 +43,8 @@ int16_t AnswerAlert(int16_t, FARPROC, AlertKind) {
     std::abort();
 }
 
-LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        CLIENTCREATESTRUCT ccs{0, 0x7000};
-        gClient = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0, hwnd,
-                               (HMENU)0xCAC, 0, &ccs);
-    }
-    return DefFrameProc(hwnd, gClient, message, wParam, lParam);
-}
-
+// The deferred queues and the messages they give, until both are empty,
+// as the main loop's idle turns would run them.
 void Pump() {
     for (int i = 0; i < 100; ++i) {
         RunDeferredQueues();
@@ -108,24 +81,9 @@ void BuildFile() {
     static bool built = false;
     if (built) return;
     built = true;
-    SetMemoryBudget(512u << 20);
-    OpenHeadlessScreen();
-    testwindows::RegisterTestClasses("ChequebookBenchFrame", FrameProc, CHILDWNDPROC, CHILDWNDPROC);
-    FrameWindow = CreateWindow("ChequebookBenchFrame", "Bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE,
-                               0, 0, 1000, 760, 0, 0, 0, nullptr);
-    MdiClientWindow = gClient;
-    char exe[600];
-    int n = GetModuleFileName(GetProgramInstance(), exe, sizeof exe);
-    std::string path(exe, n > 0 ? size_t(n) : 0);
-    path = path.substr(0, path.find_last_of('/'));
-    OpenResFile((path.substr(0, path.find_last_of('/')) + "/MVTXRES.RES").c_str());
+    FrameWindow = benchsetup::OpenFrameOnNewFile("ChequebookBenchFrame", kPath);
     gAlertDialogProcs.RunAlert = AnswerAlert;
-    if (!WriteEmptyDataFile(kPath)) Stop(__LINE__);
-    std::snprintf(DataFilePath, sizeof DataFilePath, "%s", kPath);
-    ClearTableHeaders();
-    if (OpenDataFile() != kOpenedDataFile) Stop(__LINE__);
     DataFileNamed = 1;
-    for (int t = 1; t <= kTableCount; ++t) OpenTable(t);
     if (!MakeSampleBooks()) Stop(__LINE__);
     // The bank account is one that cheques are written from.
     Handle r = GetRecord(kAccountsTable, kBank);
@@ -137,12 +95,7 @@ void BuildFile() {
     SetWord(kAccountsTable, kAssets, AccountAt::kFirstChild, kCurrentAssets);
     SetWord(kAccountsTable, kCurrentAssets, AccountAt::kFirstChild, kBank);
     SetHeaderWord(kAccountsTable, kLinkedAccountTableWords + 2 * kVatPaidRole, kVat);
-    gFontNames = NewStringList();
-    gPlatformHooks.GetFontNameList = [] { return &gFontNames; };
-    CreateStandardFonts(kCreateFonts);
-    ReadIntlSettings();
-    InstallSelectionLists();
-    InstallFieldLayer();
+    benchsetup::InstallFieldWindows();
     RegisterLedgerServices();
     InstallLedgerWindows();
     Today = Day(2025, 2, 1);

@@ -19,6 +19,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/app/benchsetup.h"
 #include "data/datafile.h"
 #include "data/fieldtypes.h"
 #include "data/records.h"
@@ -29,10 +30,8 @@
 #include "ledger/posting.h"
 #include "ledger/transactions.h"
 #include "ledger/vat.h"
-#include "platform/alert.h"
 #include "platform/globals.h"
 #include "platform/numbers.h"
-#include "tests/data/emptyfile.h"
 #include "tests/ledger/samplebooks.h"
 
 using namespace books;
@@ -43,15 +42,6 @@ const char* kPath = "bench-ledger.dat";
 constexpr int kTransactions = 10000;
 constexpr int kCustomers = 50, kSuppliers = 30;
 
-int16_t AnswerAlert(int16_t, FARPROC, AlertKind) { return 1; }
-
-void CloseFile() {
-    for (int t = 0; t <= kTableCount; ++t) SetTableChanged(t, 0);
-    DiscardAllTables();
-    if (DataFileIsOpen()) CloseDataFile();
-    ClearTableHeaders();
-}
-
 int16_t NewCard(int16_t kind) {
     int16_t card = 0;
     if (!NewRecord(kCardsTable, kind, &card)) abort();
@@ -60,13 +50,8 @@ int16_t NewCard(int16_t kind) {
 
 // A new, empty data file holding the sample books and the year's cards.
 void NewBooks(std::vector<int16_t>* customers, std::vector<int16_t>* suppliers) {
-    gAlertDialogProcs.RunAlert = AnswerAlert;
-    CloseFile();
-    if (!WriteEmptyDataFile(kPath)) abort();
-    snprintf(DataFilePath, sizeof DataFilePath, "%s", kPath);
-    ClearTableHeaders();
-    if (OpenDataFile() != kOpenedDataFile) abort();
-    for (int t = 1; t <= kTableCount; ++t) OpenTable(t);
+    benchsetup::AnswerAlertsWithFirstButton();
+    benchsetup::OpenNewDataFile(kPath);
     if (!MakeSampleBooks()) abort();
     customers->assign({kCustomer});
     suppliers->assign({kSupplier});

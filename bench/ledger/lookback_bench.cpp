@@ -11,35 +11,21 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
-#include "app/fieldlayer.h"
 #include "app/framework.h"
 #include "app/handlers.h"
-#include "app/intl.h"
 #include "app/listchoices.h"
 #include "app/lists.h"
 #include "app/modules.h"
 #include "app/periods.h"
-#include "data/datafile.h"
+#include "bench/app/benchsetup.h"
 #include "data/save.h"
-#include "data/tables.h"
 #include "ledger/journals.h"
 #include "ledger/ledger.h"
 #include "ledger/posting.h"
 #include "ledger/search.h"
-#include "platform/alert.h"
-#include "platform/colours.h"
-#include "platform/fonts.h"
 #include "platform/hooks.h"
-#include "platform/popup.h"
-#include "platform/resource.h"
-#include "platform/wintable.h"
-#include "tests/data/emptyfile.h"
 #include "tests/ledger/samplebooks.h"
-#include "tests/support/testwindows.h"
-#include "win16/kernel/memory.h"
-#include "win16/screen/screen.h"
 
 using namespace books;
 
@@ -47,24 +33,6 @@ namespace {
 
 const char* kPath = "bench-lookback.dat";
 constexpr int kCheques = 10000, kJuneCheques = 1250;
-HWND gClient = 0;
-Handle gFontNames = nullptr;
-
-int16_t AnswerAlert(int16_t, FARPROC, AlertKind) { return 1; }
-
-LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        CLIENTCREATESTRUCT ccs{0, 0x7000};
-        gClient = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0, hwnd,
-                               (HMENU)0xCAC, 0, &ccs);
-    }
-    return DefFrameProc(hwnd, gClient, message, wParam, lParam);
-}
-
-void Pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-}
 
 void PayRent(Date date, int n) {
     char reference[9];
@@ -81,34 +49,11 @@ void BuildBooks() {
     static bool built = false;
     if (built) return;
     built = true;
-    SetMemoryBudget(512u << 20);
-    OpenHeadlessScreen();
-    gAlertDialogProcs.RunAlert = AnswerAlert;
-    testwindows::RegisterTestClasses("LookBackBenchFrame", FrameProc, CHILDWNDPROC, CHILDWNDPROC);
-    CreateWindow("LookBackBenchFrame", "Bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 1000, 760,
-                 0, 0, 0, nullptr);
-    MdiClientWindow = gClient;
-    char exe[600];
-    int n = GetModuleFileName(GetProgramInstance(), exe, sizeof exe);
-    std::string path(exe, n > 0 ? size_t(n) : 0);
-    path = path.substr(0, path.find_last_of('/'));
-    OpenResFile((path.substr(0, path.find_last_of('/')) + "/MVTXRES.RES").c_str());
-    if (!WriteEmptyDataFile(kPath)) abort();
-    std::snprintf(DataFilePath, sizeof DataFilePath, "%s", kPath);
-    ClearTableHeaders();
-    if (OpenDataFile() != kOpenedDataFile) abort();
-    for (int t = 1; t <= kTableCount; ++t) OpenTable(t);
+    benchsetup::OpenFrameOnNewFile("LookBackBenchFrame", kPath);
     if (!MakeSampleBooks()) abort();
     gPlatformHooks.DateToPeriod = DateToPeriod;
     SetFiscalYear(3, 2025, 12);
-    gFontNames = NewStringList();
-    gPlatformHooks.GetFontNameList = [] { return &gFontNames; };
-    CreateStandardFonts(kCreateFonts);
-    ColourDisplay = true;
-    InitColourTable();
-    ReadIntlSettings();
-    InstallSelectionLists();
-    InstallFieldLayer();
+    benchsetup::InstallFieldWindows();
     RegisterLedgerServices();
     InstallLedgerWindows();
     // June first, in date order, then the other eleven months.
@@ -122,27 +67,15 @@ void BuildBooks() {
     }
     if (!SaveDataFile()) abort();
     Today = Day(2024, 6, 30);
-    Pump();
+    benchsetup::Pump();
 }
 
 // Opens the kind, runs the queues (the list rebuilt) and paints it.
 HWND OpenToFirstPaint(void (*open)()) {
     open();
     RunDeferredQueues();
-    Pump();
-    int16_t i = FindWindowKind(CurrentWindowEntry()->windowKind);
-    if (i < 0) return 0;
-    HWND w = WindowTable[i].window;
-    UpdateWindow(w);
-    return w;
-}
-
-void CloseAll(benchmark::State& state, HWND w) {
-    state.PauseTiming();
-    CloseAppWindow(w);
-    Pump();
-    RunDeferredQueues();
-    state.ResumeTiming();
+    benchsetup::Pump();
+    return benchsetup::PaintKind(CurrentWindowEntry()->windowKind);
 }
 
 void OpenCashJournal() {
@@ -158,7 +91,7 @@ void BM_JournalsWindowForAPeriodOf2500Lines(benchmark::State& state) {
             state.SkipWithError("the June cash journal was not listed");
             break;
         }
-        CloseAll(state, w);
+        benchsetup::CloseUntimed(state, w, benchsetup::kRunQueued);
     }
 }
 BENCHMARK(BM_JournalsWindowForAPeriodOf2500Lines)->Unit(benchmark::kMillisecond);
@@ -182,7 +115,7 @@ void BM_SearchByAccountOver10000Lines(benchmark::State& state) {
             state.SkipWithError("the bank's lines were not listed");
             break;
         }
-        CloseAll(state, w);
+        benchsetup::CloseUntimed(state, w, benchsetup::kRunQueued);
     }
 }
 BENCHMARK(BM_SearchByAccountOver10000Lines)->Unit(benchmark::kMillisecond);

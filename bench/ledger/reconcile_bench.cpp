@@ -7,39 +7,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "app/fieldedit.h"
-#include "app/fieldlayer.h"
 #include "app/framework.h"
 #include "app/handlers.h"
-#include "app/intl.h"
 #include "app/listchoices.h"
 #include "app/lists.h"
-#include "data/datafile.h"
-#include "data/records.h"
-#include "data/tables.h"
+#include "bench/app/benchsetup.h"
 #include "ledger/ledger.h"
 #include "ledger/posting.h"
 #include "ledger/reconcile.h"
-#include "platform/alert.h"
-#include "platform/deferred.h"
 #include "platform/dialog.h"
-#include "platform/fonts.h"
-#include "platform/hooks.h"
 #include "platform/items.h"
-#include "platform/popup.h"
 #include "platform/reset.h"
-#include "platform/resource.h"
-#include "platform/wincreate.h"
 #include "platform/wintable.h"
-#include "bench/app/benchsetup.h"
-#include "tests/data/emptyfile.h"
 #include "tests/ledger/samplebooks.h"
-#include "tests/support/testwindows.h"
-#include "win16/kernel/memory.h"
-#include "win16/screen/screen.h"
 
 using namespace books;
 
@@ -49,24 +32,8 @@ constexpr int kLines = 1000;
 constexpr int16_t kKind = 24;
 constexpr int16_t kFirstRowItem = 1001;
 const char* kPath = "bench-reconcile.dat";
-HWND gClient = 0;
-Handle gFontNames = nullptr;
 
-int16_t AnswerAlert(int16_t, FARPROC, AlertKind) { return 1; }
-
-LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        CLIENTCREATESTRUCT ccs{0, 0x7000};
-        gClient = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0, hwnd,
-                               (HMENU)0xCAC, 0, &ccs);
-    }
-    return DefFrameProc(hwnd, gClient, message, wParam, lParam);
-}
-
-void Pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-}
+using benchsetup::Pump;
 
 // The sample books with a year of takings and cheques on the bank
 // account, one line each on it, none reconciled.
@@ -74,25 +41,8 @@ void BuildFile() {
     static bool built = false;
     if (built) return;
     built = true;
-    SetMemoryBudget(512u << 20);
-    OpenHeadlessScreen();
-    testwindows::RegisterTestClasses("ReconcileBenchFrame", FrameProc, CHILDWNDPROC, CHILDWNDPROC);
-    CreateWindow("ReconcileBenchFrame", "Bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 1000,
-                 760, 0, 0, 0, nullptr);
-    MdiClientWindow = gClient;
-    benchsetup::OpenBuildResources();
-    gAlertDialogProcs.RunAlert = AnswerAlert;
-    if (!WriteEmptyDataFile(kPath)) abort();
-    std::snprintf(DataFilePath, sizeof DataFilePath, "%s", kPath);
-    ClearTableHeaders();
-    if (OpenDataFile() != kOpenedDataFile) abort();
-    for (int t = 1; t <= kTableCount; ++t) OpenTable(t);
-    gFontNames = NewStringList();
-    gPlatformHooks.GetFontNameList = [] { return &gFontNames; };
-    CreateStandardFonts(kCreateFonts);
-    ReadIntlSettings();
-    InstallSelectionLists();
-    InstallFieldLayer();
+    benchsetup::OpenFrameOnNewFile("ReconcileBenchFrame", kPath);
+    benchsetup::InstallFieldWindows();
     RegisterLedgerServices();
     InstallLedgerWindows();
     RecordChangeWatcher = RedrawChangedItems;
@@ -125,9 +75,7 @@ HWND OpenOnBank() {
     SetPort(WindowTable[i].window);
     SetReconcileAccount(kBank);
     RunDeferredQueues();
-    HWND w = WindowTable[i].window;
-    UpdateWindow(w);
-    return w;
+    return benchsetup::PaintKind(kKind);
 }
 
 void BM_OpenReconcileOnAThousandLines(benchmark::State& state) {
@@ -138,11 +86,7 @@ void BM_OpenReconcileOnAThousandLines(benchmark::State& state) {
             state.SkipWithError("the list was not built");
             break;
         }
-        state.PauseTiming();
-        CloseAppWindow(w);
-        Pump();
-        DisposeDeferredQueues();
-        state.ResumeTiming();
+        benchsetup::CloseUntimed(state, w, benchsetup::kDropQueued);
     }
 }
 BENCHMARK(BM_OpenReconcileOnAThousandLines)->Unit(benchmark::kMillisecond);

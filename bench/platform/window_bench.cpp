@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bench/app/benchsetup.h"
 #include "platform/dialog.h"
 #include "platform/items.h"
 #include "platform/port.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr int16_t kBenchWindow = 3000;
 constexpr int16_t kBenchKind = 40;
-HWND gClient = 0;
 
 // 60 fixed items in three columns, a list of 20 rows of three items.
 std::string BenchSource() {
@@ -61,29 +61,13 @@ LRESULT BenchChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefMDIChildProc(hwnd, message, wParam, lParam);
 }
 
-LRESULT BenchFrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        CLIENTCREATESTRUCT ccs{0, 0x7000};
-        gClient = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0, hwnd,
-                               (HMENU)0xCAC, 0, &ccs);
-    }
-    return DefFrameProc(hwnd, gClient, message, wParam, lParam);
-}
-
-void Pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-}
+using benchsetup::Pump;
 
 void SetUpScreen() {
     static bool done = false;
     if (done) return;
     done = true;
-    OpenHeadlessScreen();
-    testwindows::RegisterTestClasses("BenchFrame", BenchFrameProc, BenchChildProc, nullptr);
-    CreateWindow("BenchFrame", "Bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 1000, 760, 0, 0, 0,
-                 nullptr);
-    MdiClientWindow = gClient;
+    benchsetup::OpenBenchFrame("BenchFrame", BenchChildProc, nullptr);
     testwindows::OpenCompiledResources(BenchSource(), "window_bench.RES");
     Pump();
 }

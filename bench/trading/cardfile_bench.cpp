@@ -5,56 +5,28 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "app/fieldedit.h"
-#include "app/fieldlayer.h"
 #include "app/framework.h"
 #include "app/handlers.h"
-#include "app/intl.h"
 #include "app/listchoices.h"
 #include "app/lists.h"
 #include "app/namesearch.h"
-#include "data/datafile.h"
+#include "bench/app/benchsetup.h"
 #include "data/records.h"
 #include "data/save.h"
 #include "data/tables.h"
-#include "platform/dialog.h"
-#include "platform/fonts.h"
-#include "platform/hooks.h"
-#include "platform/popup.h"
-#include "platform/reset.h"
-#include "platform/resource.h"
 #include "platform/strutil.h"
-#include "platform/wincreate.h"
 #include "platform/wintable.h"
-#include "tests/data/emptyfile.h"
-#include "tests/support/testwindows.h"
 #include "trading/cards.h"
 #include "trading/trading.h"
-#include "win16/kernel/memory.h"
-#include "win16/screen/screen.h"
 
 namespace {
 
 constexpr int kCards = 10000;
 const char* kPath = "bench-cards.dat";
-HWND gClient = 0;
-Handle gFontNames = nullptr;
 
-LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        CLIENTCREATESTRUCT ccs{0, 0x7000};
-        gClient = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0, hwnd,
-                               (HMENU)0xCAC, 0, &ccs);
-    }
-    return DefFrameProc(hwnd, gClient, message, wParam, lParam);
-}
-
-void Pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-}
+using benchsetup::Pump;
 
 // 10,000 customers, suppliers and employees in both name chains, with
 // phones and balances, as the card file keeps them, saved.
@@ -62,28 +34,8 @@ void BuildFile() {
     static bool built = false;
     if (built) return;
     built = true;
-    SetMemoryBudget(512u << 20);
-    OpenHeadlessScreen();
-    testwindows::RegisterTestClasses("CardsBenchFrame", FrameProc, CHILDWNDPROC, CHILDWNDPROC);
-    CreateWindow("CardsBenchFrame", "Bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 1000, 760, 0,
-                 0, 0, nullptr);
-    MdiClientWindow = gClient;
-    char exe[600];
-    int n = GetModuleFileName(GetProgramInstance(), exe, sizeof exe);
-    std::string path(exe, n > 0 ? size_t(n) : 0);
-    path = path.substr(0, path.find_last_of('/'));
-    OpenResFile((path.substr(0, path.find_last_of('/')) + "/MVTXRES.RES").c_str());
-    if (!WriteEmptyDataFile(kPath)) abort();
-    std::snprintf(DataFilePath, sizeof DataFilePath, "%s", kPath);
-    ClearTableHeaders();
-    if (OpenDataFile() != kOpenedDataFile) abort();
-    for (int t = 1; t <= kTableCount; ++t) OpenTable(t);
-    gFontNames = NewStringList();
-    gPlatformHooks.GetFontNameList = [] { return &gFontNames; };
-    CreateStandardFonts(kCreateFonts);
-    ReadIntlSettings();
-    InstallSelectionLists();
-    InstallFieldLayer();
+    benchsetup::OpenFrameOnNewFile("CardsBenchFrame", kPath);
+    benchsetup::InstallFieldWindows();
     InstallTradingModules();
     // Names made in order so that each joins its chains at the end, as a
     // file typed in over years would hold them.
@@ -127,18 +79,12 @@ void BM_OpenViewCardFileOver10000Cards(benchmark::State& state) {
     for (auto _ : state) {
         DisposeList(CardFileList);  // built as the window opens
         HandlerTable[kOpen][ViewCardFileWindow].none();
-        int16_t i = FindWindowKind(ViewCardFileWindow);
-        if (i < 0) {
+        HWND w = benchsetup::PaintKind(ViewCardFileWindow);
+        if (w == 0) {
             state.SkipWithError("no window");
             break;
         }
-        HWND w = WindowTable[i].window;
-        UpdateWindow(w);
-        state.PauseTiming();
-        CloseAppWindow(w);
-        Pump();
-        DisposeDeferredQueues();
-        state.ResumeTiming();
+        benchsetup::CloseUntimed(state, w, benchsetup::kDropQueued);
     }
 }
 BENCHMARK(BM_OpenViewCardFileOver10000Cards)->Unit(benchmark::kMillisecond);
@@ -150,13 +96,11 @@ void BM_FindACardByATypedPrefix(benchmark::State& state) {
     CardViewType = 0;
     DisposeList(CardFileList);
     HandlerTable[kOpen][ViewCardFileWindow].none();
-    int16_t index = FindWindowKind(ViewCardFileWindow);
-    if (index < 0) {
+    HWND w = benchsetup::PaintKind(ViewCardFileWindow);
+    if (w == 0) {
         state.SkipWithError("no window");
         return;
     }
-    HWND w = WindowTable[index].window;
-    UpdateWindow(w);
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();

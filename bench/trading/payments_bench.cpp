@@ -1,8 +1,10 @@
 // Speed of the allocation list and of ageing on large books: a payment
 // started for a customer with 500 open sales, up to the rows ready for
 // the first paint (the card chosen, the card's list of documents built
-// and a row with its discount for each), and the ageing of 10,000 sales
-// of 50 customers, from the document date and from the due date.
+// and a row with its discount for each); Apply Payments opened and that
+// customer chosen, to the window's first paint (target under 16 ms);
+// and the ageing of 10,000 sales of 50 customers, from the document date
+// and from the due date (target under 50 ms).
 //
 // The books: the sample chart with its linked accounts, one customer
 // with 500 open sales, 49 more with 10,000 sales between them, every
@@ -14,21 +16,22 @@
 #include <vector>
 
 #include "app/framework.h"
+#include "app/handlers.h"
 #include "app/listchoices.h"
 #include "app/lists.h"
 #include "app/modules.h"
+#include "bench/app/benchsetup.h"
 #include "data/datafile.h"
 #include "data/fieldtypes.h"
 #include "data/records.h"
 #include "data/tables.h"
 #include "ledger/balances.h"
+#include "ledger/ledger.h"
 #include "ledger/recordio.h"
 #include "ledger/vat.h"
-#include "platform/alert.h"
 #include "platform/deferred.h"
 #include "platform/globals.h"
 #include "platform/strutil.h"
-#include "tests/data/emptyfile.h"
 #include "tests/ledger/samplebooks.h"
 #include "trading/ageing.h"
 #include "trading/allocation.h"
@@ -44,8 +47,6 @@ namespace {
 
 const char* kPath = "bench-payments.dat";
 constexpr int kPayingSales = 500, kAgedSales = 10000, kCustomers = 50;
-
-int16_t AnswerAlert(int16_t, FARPROC, AlertKind) { return 1; }
 
 void DropQueuedActions() {
     for (int q = 0; q < kDeferredQueueCount; ++q) {
@@ -91,19 +92,17 @@ struct Books {
     std::vector<int16_t> customers;
 
     Books() {
-        gAlertDialogProcs.RunAlert = AnswerAlert;
+        benchsetup::AnswerAlertsWithFirstButton();
         InstallSalesAndPurchases();
         InstallSelectionLists();
-        if (!WriteEmptyDataFile(kPath)) abort();
-        snprintf(DataFilePath, sizeof DataFilePath, "%s", kPath);
-        ClearTableHeaders();
-        if (OpenDataFile() != kOpenedDataFile) abort();
-        for (int t = 1; t <= kTableCount; ++t) OpenTable(t);
+        benchsetup::OpenNewDataFile(kPath);
         if (!MakeSampleBooks()) abort();
         for (auto [entry, account] : {std::pair<int, int16_t>{8, kDebtors}, {9, kBank}, {11, kVat}, {14, kRent},
                                       {15, kCapital}, {16, kCreditors}, {17, kBank}}) {
             SetLinkedAccount(int16_t(entry), account);
         }
+        // Named, so that the name Apply Payments shows for it finds it again.
+        StoreText(kCardsTable, payer, CardAt::kName, CardAt::kNameRoom, "Harbour Stores Ltd", CardCode::kName);
         StoreDouble(kCardsTable, payer, CardAt::kDiscountPercent, 2.0, CardCode::kDiscountPercent);
         StoreWord(kCardsTable, payer, CardAt::kDiscountDays, 10, CardCode::kDiscountDays);
         customers.push_back(payer);
@@ -192,5 +191,53 @@ void BM_AgeingRowsOf50Customers(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AgeingRowsOf50Customers)->Unit(benchmark::kMillisecond);
+
+// --- Apply Payments to its first paint ------------------------------------------------
+
+// The program's windows over the books, made once: the frame, the
+// fonts, the field layer and the ledger's and trading modules' windows.
+void SetUpWindows() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    benchsetup::OpenBenchFrame("PaymentsBenchFrame");
+    benchsetup::OpenBuildResources();
+    benchsetup::InstallFieldWindows();
+    RegisterLedgerServices();
+    InstallLedgerWindows();
+    InstallTradingModules();
+    benchsetup::Pump();
+    DropQueuedActions();
+}
+
+// Apply Payments opened (the card field entered), the customer handed
+// over as Select from List hands a chosen card, the card's documents
+// listed and their rows made as the queued list change does, and the
+// window painted: the header and every visible row drawn.
+void BM_ApplyPaymentsFor500OpenSalesToFirstPaint(benchmark::State& state) {
+    Books& books = TheBooks();
+    SetUpWindows();
+    SalesPaymentDate = Day(2025, 1, 5);
+    for (auto _ : state) {
+        HandlerTable[kOpen][ApplyPaymentsWindow].none();
+        HandlerTable[kNotify][ApplyPaymentsWindow].number(books.payer);
+        RunDeferredQueues();
+        HWND w = benchsetup::PaintKind(ApplyPaymentsWindow);
+        state.PauseTiming();
+        if (w == 0 || PaymentCard[0] != books.payer || AllocationRowCount(Payments[0].rows) != kPayingSales) {
+            state.SkipWithError("the customer's sales were not listed");
+            break;
+        }
+        // Closed without the question about the unrecorded payment; the
+        // ID number it drew is given back.
+        ClosingUnsavedFlag = 1;
+        CloseAppWindow(w);
+        ClosingUnsavedFlag = 0;
+        benchsetup::Pump();
+        DropQueuedActions();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ApplyPaymentsFor500OpenSalesToFirstPaint)->Unit(benchmark::kMillisecond);
 
 }  // namespace

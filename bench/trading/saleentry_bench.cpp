@@ -5,58 +5,32 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "app/fieldedit.h"
-#include "app/fieldlayer.h"
 #include "app/framework.h"
 #include "app/handlers.h"
-#include "app/intl.h"
 #include "app/lists.h"
-#include "data/datafile.h"
+#include "bench/app/benchsetup.h"
 #include "data/records.h"
 #include "data/tables.h"
 #include "ledger/ledger.h"
-#include "platform/dialog.h"
-#include "platform/fonts.h"
-#include "platform/hooks.h"
 #include "platform/items.h"
-#include "platform/popup.h"
-#include "platform/resource.h"
 #include "platform/strutil.h"
 #include "platform/wintable.h"
-#include "tests/data/emptyfile.h"
 #include "tests/ledger/samplebooks.h"
-#include "tests/support/testwindows.h"
 #include "trading/items.h"
 #include "trading/saleentry.h"
 #include "trading/sales.h"
 #include "trading/trading.h"
-#include "win16/kernel/memory.h"
-#include "win16/screen/screen.h"
 
 namespace {
 
 constexpr int kLines = 20;
 constexpr int16_t kKind = SalesItemEntryWindow;
-const char* kPath = "bench-sales.dat";
-HWND gClient = 0;
-Handle gFontNames = nullptr;
+const char* kPath = "bench-saleentry.dat";
 int16_t gItems[3] = {};
 
-LRESULT FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        CLIENTCREATESTRUCT ccs{0, 0x7000};
-        gClient = CreateWindow("MDICLIENT", nullptr, WS_CHILD | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 0, 0, hwnd,
-                               (HMENU)0xCAC, 0, &ccs);
-    }
-    return DefFrameProc(hwnd, gClient, message, wParam, lParam);
-}
-
-void Pump() {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-}
+using benchsetup::Pump;
 
 int16_t MakeItem(const char* number, double price, int16_t vatCode) {
     int16_t item = 0;
@@ -78,22 +52,7 @@ void BuildFile() {
     static bool built = false;
     if (built) return;
     built = true;
-    SetMemoryBudget(512u << 20);
-    OpenHeadlessScreen();
-    testwindows::RegisterTestClasses("SalesBenchFrame", FrameProc, CHILDWNDPROC, CHILDWNDPROC);
-    CreateWindow("SalesBenchFrame", "Bench", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 1000, 760, 0,
-                 0, 0, nullptr);
-    MdiClientWindow = gClient;
-    char exe[600];
-    int n = GetModuleFileName(GetProgramInstance(), exe, sizeof exe);
-    std::string path(exe, n > 0 ? size_t(n) : 0);
-    path = path.substr(0, path.find_last_of('/'));
-    OpenResFile((path.substr(0, path.find_last_of('/')) + "/MVTXRES.RES").c_str());
-    if (!WriteEmptyDataFile(kPath)) abort();
-    std::snprintf(DataFilePath, sizeof DataFilePath, "%s", kPath);
-    ClearTableHeaders();
-    if (OpenDataFile() != kOpenedDataFile) abort();
-    for (int t = 1; t <= kTableCount; ++t) OpenTable(t);
+    benchsetup::OpenFrameOnNewFile("SalesBenchFrame", kPath);
     if (!books::MakeSampleBooks()) abort();
     const std::pair<int16_t, int16_t> linked[] = {
         {8, books::kDebtors}, {9, books::kBank}, {11, books::kVat}, {12, books::kSales}, {13, books::kCreditors},
@@ -113,12 +72,7 @@ void BuildFile() {
     }
     SetHeaderWord(kItemsTable, ItemsHeader::kFirstByNumber, gItems[0]);
     SetHeaderWord(kItemsTable, ItemsHeader::kLastByNumber, gItems[2]);
-    gFontNames = NewStringList();
-    gPlatformHooks.GetFontNameList = [] { return &gFontNames; };
-    CreateStandardFonts(kCreateFonts);
-    ReadIntlSettings();
-    InstallSelectionLists();
-    InstallFieldLayer();
+    benchsetup::InstallFieldWindows();
     RegisterLedgerServices();
     InstallLedgerWindows();
     InstallTradingModules();
@@ -165,7 +119,7 @@ void TypeTwentyLines() {
         leave(int16_t(1002 + 14 * row), number);
         AbortFlag = 0;
     }
-    UpdateWindow(EntryWindow());
+    benchsetup::PaintKind(kKind);
 }
 
 void BM_QuantityOfLine20ToRepaintedTotals(benchmark::State& state) {
@@ -187,7 +141,7 @@ void BM_QuantityOfLine20ToRepaintedTotals(benchmark::State& state) {
         ItemEntries[kSalesLedger].currentLine = kLines - 1;
         CopyString(quantity, EditBuffer);
         HandlerTable[kFieldEdit][kKind].flag(false);
-        UpdateWindow(EntryWindow());
+        benchsetup::PaintKind(kKind);
     }
     // Closed without the question about the unrecorded invoice.
     ClosingUnsavedFlag = 1;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/framework.h"
+#include "bench/app/benchsetup.h"
 #include "data/datafile.h"
 #include "data/fieldtypes.h"
 #include "data/records.h"
@@ -21,9 +22,7 @@
 #include "ledger/balances.h"
 #include "ledger/recordio.h"
 #include "ledger/vat.h"
-#include "platform/alert.h"
 #include "platform/globals.h"
-#include "tests/data/emptyfile.h"
 #include "tests/ledger/samplebooks.h"
 #include "trading/salerecord.h"
 #include "trading/sales.h"
@@ -36,15 +35,9 @@ namespace {
 const char* kPath = "bench-sales.dat";
 constexpr int kSalesInFile = 10000, kCustomers = 50, kLines = 20;
 
-int16_t AnswerAlert(int16_t, FARPROC, AlertKind) { return 1; }
-
 void NewBooks(std::vector<int16_t>* customers) {
-    gAlertDialogProcs.RunAlert = AnswerAlert;
-    if (!WriteEmptyDataFile(kPath)) abort();
-    std::snprintf(DataFilePath, sizeof DataFilePath, "%s", kPath);
-    ClearTableHeaders();
-    if (OpenDataFile() != kOpenedDataFile) abort();
-    for (int t = 1; t <= kTableCount; ++t) OpenTable(t);
+    benchsetup::AnswerAlertsWithFirstButton();
+    benchsetup::OpenNewDataFile(kPath);
     if (!MakeSampleBooks()) abort();
     InstallSalesAndPurchases();
     const int16_t roles[][2] = {{8, kDebtors}, {9, kBank}, {11, kVat}, {12, kWages}, {13, kCreditors}};
