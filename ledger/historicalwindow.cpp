@@ -25,12 +25,12 @@
 #include "app/navigation.h"
 #include "app/numbertext.h"
 #include "app/periods.h"
+#include "app/windowkit.h"
 #include "data/records.h"
 #include "data/tables.h"
 #include "ledger/historical.h"
 #include "ledger/layouts.h"
 #include "ledger/lookback.h"
-#include "ledger/lookbackkit.h"
 #include "ledger/recordio.h"
 #include "platform/colours.h"
 #include "platform/deferred.h"
@@ -62,17 +62,15 @@ constexpr int16_t kAmountLength = 15;
 constexpr uint16_t kPostable = 0x0002;
 
 WindowEntry* Entry() { return CurrentWindowEntry(); }
-ListEntry& MainList() { return LookBackMainList(); }
-int16_t RowItem(int16_t row, int16_t column) { return int16_t(kFirstRowItem + kColumns * row + column); }
-int16_t RowCount() { return LookBackRowCount(kFirstRowItem, kColumns); }
-int16_t VisibleRows() { return LookBackVisibleRows(kFirstRowItem, kColumns); }
-void SetEdited(int16_t id) { LookBackSetEditMode(id); }
+int16_t RowItem(int16_t row, int16_t column) { return KitRowItem(kColumns, row, column); }
+int16_t RowCount() { return KitRowCount(kColumns); }
+int16_t VisibleRows() { return KitVisibleRows(kColumns); }
 
 bool IsDetail(int16_t account) {
     return account != 0 && (uint16_t(ReadRecordWord(kAccountsTable, account, AccountAt::kFlags)) & kPostable) != 0;
 }
 int16_t ListCount() { return ListRecordCount(RootAccountsList); }
-int16_t AccountAtRow(int16_t row) { return ListRecord(RootAccountsList, int16_t(MainList().topRow + row)); }
+int16_t AccountAtRow(int16_t row) { return ListRecord(RootAccountsList, int16_t(KitMainList().topRow + row)); }
 
 // --- labels and the title ---------------------------------------------------------------
 
@@ -156,7 +154,7 @@ void SetRowItems() {
 int16_t RowOfAccount(int16_t account) {
     int16_t index = IndexInList(account, RootAccountsList);
     if (index < 0) return -1;
-    int16_t row = int16_t(index - MainList().topRow);
+    int16_t row = int16_t(index - KitMainList().topRow);
     return row >= 0 && row < VisibleRows() ? row : int16_t(-1);
 }
 
@@ -181,11 +179,11 @@ int16_t HistoricalFieldId() {
 
 void HistoricalBalancesWindowRefresh(int16_t reason) {
     // A figure whose row scrolls away is stored before its row is reused.
-    if (LookBackEditedItem() != 0 && HistoricalAccount != 0 && RowOfAccount(HistoricalAccount) < 0) {
+    if (KitEditedField() != 0 && HistoricalAccount != 0 && RowOfAccount(HistoricalAccount) < 0) {
         EditCurrentField(false);
         if (AbortFlag) return;
         HideEditField();
-        SetEdited(0);
+        KitSetEditMode(0);
         HistoricalAccount = 0;
     }
     SetRowItems();
@@ -193,7 +191,7 @@ void HistoricalBalancesWindowRefresh(int16_t reason) {
     int16_t id = HistoricalFieldId();
     if (id == 0) {
         if (HistoricalAccount != 0 || HistoricalEnterFirst) HideEditField();
-        SetEdited(0);
+        KitSetEditMode(0);
         HistoricalAccount = 0;
         HistoricalEnterFirst = 0;
         if (reason != 0) SyncAllScrollBars();
@@ -201,7 +199,7 @@ void HistoricalBalancesWindowRefresh(int16_t reason) {
     }
     if (HistoricalEnterFirst) {
         HistoricalEnterFirst = 0;
-        SetEdited(id);
+        KitSetEditMode(id);
         EditCurrentField(true);
     } else if (Entry()->fieldBeingEdited != id) {
         MoveEditToField(id, false);
@@ -214,7 +212,7 @@ void HistoricalBalancesWindowRefresh(int16_t reason) {
 void PaintTitle() {
     char text[256];
     PeriodTitle(text);
-    LookBackDrawLabelText(kTitleItem, text, kAlignCentre, kStyleBold);
+    KitDrawLabelText(kTitleItem, text, kAlignCentre, kStyleBold);
 }
 
 void PaintRow(int16_t row) {
@@ -223,29 +221,29 @@ void PaintRow(int16_t row) {
     char text[kRecordTextMax + 1];
     GetAccountName(account, text);
     bool header = !IsDetail(account);
-    LookBackUseFont(kDataFont, header ? kStyleBold : 0);
-    RECT r = LookBackItemRect(RowItem(row, kNameColumn));
+    KitUseFont(kDataFont, header ? kStyleBold : 0);
+    RECT r = KitItemRect(RowItem(row, kNameColumn));
     int16_t indent = int16_t(kIndentPerLevel * std::max(0, ReadRecordWord(kAccountsTable, account, AccountAt::kLevel) - 1));
     ScaleX(&indent);
     r.left += indent;
     DrawTextInCell(text, kAlignLeft, &r);
     if (header) return;
     int16_t figure = RowItem(row, kFigureColumn);
-    if (LookBackEditedItem() == figure) return;
-    LookBackUseFont(kDataFont, 0);
+    if (KitEditedField() == figure) return;
+    KitUseDataFont();
     FormatMoney(*HistoricalAmount(account), text);
-    r = LookBackItemRect(figure);
+    r = KitItemRect(figure);
     DrawTextInCell(text, kAlignDecimal, &r);
 }
 
-void HistoricalBalancesWindowScrollRows(int16_t n) { LookBackPaintScrolledRows(n, VisibleRows(), PaintRow); }
+void HistoricalBalancesWindowScrollRows(int16_t n) { KitScrollRows(kColumns, n, PaintRow); }
 
 void HistoricalBalancesWindowPaint() {
-    LookBackFrame(kTitleFrame, true);
-    for (int16_t id = kFirstFrame; id <= kLastFrame; ++id) LookBackFrame(id, false);
+    KitFrame(kTitleFrame, true);
+    for (int16_t id = kFirstFrame; id <= kLastFrame; ++id) KitFrame(id, false);
     PaintTitle();
-    LookBackDrawArrow(kPreviousArrow, ArrowLeft);
-    LookBackDrawArrow(kNextArrow, ArrowRight);
+    KitDrawArrow(kPreviousArrow, ArrowLeft);
+    KitDrawArrow(kNextArrow, ArrowRight);
     for (int16_t row = 0; row < VisibleRows(); ++row) PaintRow(row);
 }
 
@@ -258,7 +256,7 @@ void StepHistoricalPeriod(bool forward) {
     EditCurrentField(false);
     if (AbortFlag) return;
     HideEditField();
-    SetEdited(0);
+    KitSetEditMode(0);
     HistoricalAccount = 0;
     HistoricalEnterFirst = 1;
     int16_t step = forward ? 1 : -1;
@@ -281,9 +279,9 @@ void HistoricalBalancesWindowToggle(HWND control) {
         return;
     }
     HideEditField();
-    SetEdited(0);
+    KitSetEditMode(0);
     HistoricalAccount = 0;
-    MainList().topRow = 0;
+    KitMainList().topRow = 0;
     SetHistoricalSide(side, true);
     HistoricalEnterFirst = 1;
     PostDeferred(QueueListChanged, RootAccountsList);
@@ -302,13 +300,13 @@ void MoveToNextFigure() {
     for (int16_t i = int16_t(index + step); i >= 0 && i < ListCount(); i = int16_t(i + step)) {
         int16_t account = ListRecord(RootAccountsList, i);
         if (!IsDetail(account)) continue;
-        for (int16_t n = ListCount(); n > 0 && i < MainList().topRow; --n) ScrollMainListQuiet(SB_LINEUP);
-        for (int16_t n = ListCount(); n > 0 && i >= MainList().topRow + VisibleRows(); --n)
+        for (int16_t n = ListCount(); n > 0 && i < KitMainList().topRow; --n) ScrollMainListQuiet(SB_LINEUP);
+        for (int16_t n = ListCount(); n > 0 && i >= KitMainList().topRow + VisibleRows(); --n)
             ScrollMainListQuiet(SB_LINEDOWN);
         int16_t row = RowOfAccount(account);
         if (row < 0) return;
         HistoricalAccount = account;
-        SetEdited(RowItem(row, kFigureColumn));
+        KitSetEditMode(RowItem(row, kFigureColumn));
         return;
     }
 }
@@ -343,10 +341,10 @@ void HistoricalBalancesWindowClick(int16_t index) {
     int16_t id = DisplayItems(Entry())[index].id;
     if (id == kPreviousArrow || id == kNextArrow) {
         bool forward = id == kNextArrow;
-        if (LookBackTrackArrow(id, forward ? ArrowRight : ArrowLeft)) StepHistoricalPeriod(forward);
+        if (KitTrackArrow(id, forward ? ArrowRight : ArrowLeft)) StepHistoricalPeriod(forward);
         return;
     }
-    if (id >= kFirstRowItem && (id - kFirstRowItem) % kColumns == kFigureColumn) SetEdited(id);
+    if (id >= kFirstRowItem && (id - kFirstRowItem) % kColumns == kFigureColumn) KitSetEditMode(id);
 }
 
 void HistoricalBalancesWindowButton(HWND control) {
@@ -364,7 +362,7 @@ void HistoricalBalancesWindowClose() {
     if (ShuttingDownFlag || ClosingUnsavedFlag) HideEditField();
     else EditCurrentField(false);
     if (AbortFlag) return;
-    SetEdited(0);
+    KitSetEditMode(0);
     HistoricalAccount = 0;
 }
 
@@ -376,8 +374,8 @@ void HistoricalBalancesWindowSave() {
 void HistoricalBalancesWindowScrollToField() {
     int16_t index = IndexInList(HistoricalAccount, RootAccountsList);
     if (index < 0) return;
-    if (index < MainList().topRow) MainList().topRow = index;
-    else if (index >= MainList().topRow + VisibleRows()) MainList().topRow = int16_t(index - VisibleRows() + 1);
+    if (index < KitMainList().topRow) KitMainList().topRow = index;
+    else if (index >= KitMainList().topRow + VisibleRows()) KitMainList().topRow = int16_t(index - VisibleRows() + 1);
     SyncListScrollBar(GetControlHwnd(kMainListId), FindListEntry(kMainListId));
     InvalidateRect(Entry()->window, nullptr, FALSE);
     HistoricalBalancesWindowRefresh(0);
@@ -396,7 +394,7 @@ void OpenHistoricalBalances() {
     HistoricalAccount = 0;
     HistoricalEnterFirst = 1;
     HistoricalBalancesWindowRefresh(1);
-    LookBackRedrawControls();
+    KitRedrawControls();
 }
 
 }  // namespace

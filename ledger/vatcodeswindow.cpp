@@ -23,8 +23,8 @@
 #include "app/lists.h"
 #include "app/navigation.h"
 #include "app/numbertext.h"
+#include "app/windowkit.h"
 #include "ledger/lookback.h"
-#include "ledger/lookbackkit.h"
 #include "ledger/vat.h"
 #include "platform/alert.h"
 #include "platform/colours.h"
@@ -74,7 +74,6 @@ void RefreshVatCodeItems(bool redraw) {
 }
 
 int16_t EditedItem() { return CurrentWindowEntry()->editMode; }
-void SetEditedItem(int16_t id) { LookBackSetEditMode(id); }
 
 bool Refuse(int16_t message) {
     MessageAlertInd(kVatCodeMessages, message);
@@ -135,7 +134,7 @@ void MoveOn(int16_t id) {
     } else {
         next = id == kFirstValueItem ? kLastValueItem : ColumnOf(id) == kLabelColumn ? int16_t(id + 19) : int16_t(id - 10);
     }
-    SetEditedItem(next);
+    KitSetEditMode(next);
 }
 
 void EnterField(int16_t id) {
@@ -182,10 +181,10 @@ void VatCodesWindowPaint() {
     WindowEntry* e = CurrentWindowEntry();
     for (int16_t i = 0; i < e->displayItemCount; ++i) {
         int16_t id = DisplayItems(e)[i].id;
-        if (id >= kFirstFrame) LookBackFrame(id, id == kFirstFrame);
+        if (id >= kFirstFrame) KitFrame(id, id == kFirstFrame);
     }
-    LookBackUseFont(kDataFont, 0);
-    int16_t edited = LookBackEditedItem();
+    KitUseDataFont();
+    int16_t edited = KitEditedField();
     char text[kEditBufferBytes];
     for (int16_t i = 0; i < e->displayItemCount; ++i) {
         int16_t id = DisplayItems(e)[i].id;
@@ -198,7 +197,7 @@ void VatCodesWindowPaint() {
 
 void VatCodesWindowClick(int16_t index) {
     int16_t id = DisplayItems(CurrentWindowEntry())[index].id;
-    if (id >= kFirstValueItem && id <= kLastValueItem) SetEditedItem(id);
+    if (id >= kFirstValueItem && id <= kLastValueItem) KitSetEditMode(id);
 }
 
 void VatCodesWindowButton(HWND control) {
@@ -212,7 +211,7 @@ void VatCodesWindowButton(HWND control) {
 void VatCodesWindowClose() {
     if (ClosingUnsavedFlag) HideEditField();
     else EditCurrentField(false);
-    if (!AbortFlag) SetEditedItem(0);
+    if (!AbortFlag) KitSetEditMode(0);
 }
 
 void VatCodesWindowSave() {
@@ -225,8 +224,8 @@ void OpenVatCodes() {
     CurrentWindowIndex = FindWindowKind(kKind);
     SetPort(CurrentWindowEntry()->window);
     RefreshVatCodeItems(true);
-    LookBackRedrawControls();
-    SetEditedItem(kFirstValueItem);
+    KitRedrawControls();
+    KitSetEditMode(kFirstValueItem);
     EditCurrentField(true);
 }
 
