@@ -94,8 +94,7 @@ void SetHistoricalPeriodLabels(bool redraw) {
             DisplayItems(e)[i].changeCode = 0;
         }
     }
-    int16_t title = FindFieldItem(kTitleItem);
-    if (title >= 0) InvalDisplayItem(title, 0);
+    KitInvalItem(kTitleItem);
     for (int16_t j = 0; j < e->labelCount && j < 2 * kLabelsPerSide; ++j) {
         if (j % kLabelsPerSide == 2) continue;  // the side's own name keeps its text
         int16_t side = int16_t(j / kLabelsPerSide);
@@ -144,9 +143,8 @@ void SetRowItems() {
     for (int16_t row = 0; row < RowCount(); ++row) {
         int16_t account = row < VisibleRows() ? AccountAtRow(row) : int16_t(0);
         for (int16_t column = 0; column < kColumns; ++column) {
-            int16_t i = FindFieldItem(RowItem(row, column));
             bool active = column == kFigureColumn ? enterable && IsDetail(account) : account != 0;
-            if (i >= 0) SetDisplayItem(i, account, active, true);
+            KitSetItem(RowItem(row, column), account, active, true, kRegionStays);
         }
     }
 }
@@ -173,8 +171,7 @@ int16_t HistoricalFieldId() {
     int16_t row = RowOfAccount(account);
     if (row < 0) return 0;
     int16_t id = RowItem(row, kFigureColumn);
-    int16_t i = FindFieldItem(id);
-    return i >= 0 && (DisplayItems(Entry())[i].flags & kItemActive) != 0 ? id : int16_t(0);
+    return KitItemActive(id) ? id : int16_t(0);
 }
 
 void HistoricalBalancesWindowRefresh(int16_t reason) {
@@ -383,8 +380,7 @@ void HistoricalBalancesWindowScrollToField() {
 
 void OpenHistoricalBalances() {
     if (!OpenWindowKind(kKind) || AbortFlag || WindowOpenFlag) return;
-    CurrentWindowIndex = FindWindowKind(kKind);
-    SetPort(Entry()->window);
+    KitMakeKindCurrent(kKind);
     // The list kept from another use may hold the other side's tree.
     RootListUsesSecondRoot = uint8_t(HistoricalSide);
     DisposeList(RootAccountsList);

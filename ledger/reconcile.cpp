@@ -246,10 +246,7 @@ void PaintAccountItems() {
 void ReconcilePaint() {
     KitFrame(kStandardFrame, true);
     KitFrame(kListFrame, false);
-    if (FindFieldItem(kDoubleFrame) >= 0) {
-        RECT r = KitItemRect(kDoubleFrame);
-        FrameRectDouble(&r);
-    }
+    KitFrameDouble(kDoubleFrame);
     if (ReconcileAccount != 0) PaintAccountItems();
     for (int16_t row = 0; row < VisibleRows(); ++row) PaintRow(row);
     // The rule beside the mark column, over the whole list.
@@ -445,8 +442,7 @@ void SplitDifferenceFrames(HWND dialog) {
 
 void OpenReconcileAccounts() {
     if (!OpenWindowKind(kKind) || AbortFlag || WindowOpenFlag) return;
-    CurrentWindowIndex = FindWindowKind(kKind);
-    SetPort(Entry()->window);
+    KitMakeKindCurrent(kKind);
     ReconcileDifferenceShown = 0;
     SetDifferenceLabel(false, false);
     // A statement date is always shown; until one is typed it is today.

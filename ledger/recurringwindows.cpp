@@ -321,8 +321,7 @@ void StoreChoice(int16_t item, int16_t choice) {
 
 void BindScheduleItems(bool redraw) {
     for (const ScheduleItemRow& row : kScheduleItems) {
-        int16_t i = KitItemIndex(row.item);
-        if (i >= 0) SetDisplayItem(i, 0, UsedBy(row.frequencies), redraw);
+        KitSetItem(row.item, 0, UsedBy(row.frequencies), redraw, kRegionStays);
     }
     KitSetItem(kNameItem, 0, true, false, kRegionStays);
     for (const ScheduleLabelRow& row : kScheduleLabels) KitHighlightLabel(row.label, UsedBy(row.frequencies), redraw);
@@ -414,10 +413,7 @@ void ScheduleFieldEdit(bool entering) {
 }
 
 void SchedulePaint() {
-    if (KitItemIndex(kBandItem) >= 0) {
-        RECT band = KitItemRect(kBandItem);
-        EraseOrInvertRect(&band, kInvertHighlight);
-    }
+    KitInvert(kBandItem);
     DrawFieldFrame(kDoubleFrameItem, true);
     for (int16_t id = kFirstFrameItem; id <= kLastFrameItem; ++id) DrawFieldFrame(id, false);
     for (const ScheduleItemRow& row : kScheduleItems) {
@@ -565,19 +561,13 @@ void PaintListRow(int16_t row) {
         GetIndString(text, kRecurringMessages, kDueItem);
         KitDrawText(ListItem(row, kDueColumn), text, kAlignCentre);
     }
-    if (record == RecurringList.selected) {
-        RECT band = KitItemRect(ListItem(row, kBandColumn));
-        EraseOrInvertRect(&band, kInvertHighlight);
-    }
+    if (record == RecurringList.selected) KitInvert(ListItem(row, kBandColumn));
 }
 
 void ListScrollRows(int16_t n) { KitPaintScrolledRows(n, KitVisibleListRows(kVisibleRows), PaintListRow); }
 
 void ListPaint() {
-    if (KitItemIndex(kInvertedFrame) >= 0) {
-        RECT band = KitItemRect(kInvertedFrame);
-        EraseOrInvertRect(&band, kInvertHighlight);
-    }
+    KitInvert(kInvertedFrame);
     DrawFieldFrame(kDoubleFrame, true);
     DrawFieldFrame(kFrame, false);
     KitDrawText(kSearchItem, RecurringList.search, kAlignLeft);

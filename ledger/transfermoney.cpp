@@ -799,15 +799,7 @@ void TransferMoneyShow(int16_t value) {
         j.source = int16_t(-value);
     } else {
         j.source = value;
-        j.mode = kChangeMode;
-        if (!IsRecordChangeable(kJournalLinesTable, value)) {
-            j.mode = kViewMode;
-        } else {
-            // Answering No keeps the reconciled lines: the entry is only shown.
-            int16_t answer = WarnIfReconciled(0, value);
-            AbortFlag = 0;
-            if (answer == 2) j.mode = kViewMode;
-        }
+        j.mode = ShownEntryOpensForChange(value) ? kChangeMode : kViewMode;
     }
     ShowButtonPage(j.mode, true);
     ResetJournalEntry(j, true);
@@ -827,8 +819,7 @@ void TransferMoneyShow(int16_t value) {
     KitInvalidateItems();
     if (j.mode == kViewMode) {
         HideEditField();
-        Entry()->editMode = 0;
-        Entry()->fieldBeingEdited = 0;
+        KitSetEditMode(0);
         return;
     }
     EnterField(j);

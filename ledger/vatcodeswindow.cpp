@@ -68,8 +68,7 @@ void ItemText(int16_t id, bool forEditing, char* text) {
 
 void RefreshVatCodeItems(bool redraw) {
     for (int16_t id = kFirstValueItem; id <= kLastValueItem; ++id) {
-        int16_t index = FindFieldItem(id);
-        if (index >= 0) SetDisplayItem(index, CodeOf(id), true, redraw);
+        KitSetItem(id, CodeOf(id), true, redraw, kRegionStays);
     }
 }
 
@@ -221,8 +220,7 @@ void VatCodesWindowSave() {
 
 void OpenVatCodes() {
     if (!OpenWindowKind(kKind) || WindowOpenFlag || AbortFlag) return;
-    CurrentWindowIndex = FindWindowKind(kKind);
-    SetPort(CurrentWindowEntry()->window);
+    KitMakeKindCurrent(kKind);
     RefreshVatCodeItems(true);
     KitRedrawControls();
     KitSetEditMode(kFirstValueItem);
