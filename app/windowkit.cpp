@@ -2,7 +2,6 @@
 #include "app/windowkit.h"
 
 #include <algorithm>
-#include <cassert>
 
 #include "app/celldraw.h"
 #include "app/fieldedit.h"
@@ -290,25 +289,13 @@ namespace {
 
 constexpr int16_t kFirstRowItem = 1001;
 
-ListEntry* FindMainList() {
-    int16_t i = FindListEntry(kMainListId);
-    return i < 0 ? nullptr : &ListEntries(CurrentWindowEntry())[i];
-}
-
 }  // namespace
 
 int16_t KitRowItem(int16_t columns, int16_t row, int16_t column) { return int16_t(kFirstRowItem + columns * row + column); }
 
-ListEntry& KitMainList() {
-    ListEntry* list = FindMainList();
-    assert(list != nullptr);
-    return *list;
-}
+ListEntry& KitMainList() { return ListEntries(CurrentWindowEntry())[FindListEntry(kMainListId)]; }
 
-int16_t KitTopRow() {
-    const ListEntry* list = FindMainList();
-    return list == nullptr ? int16_t(0) : list->topRow;
-}
+int16_t KitTopRow() { return KitMainList().topRow; }
 
 int16_t KitRowCount(int16_t columns) {
     int16_t rows = 0;
@@ -319,17 +306,13 @@ int16_t KitRowCount(int16_t columns) {
 int16_t KitVisibleRows(int16_t columns) { return KitVisibleListRows(KitRowCount(columns)); }
 
 int16_t KitVisibleListRows(int16_t rows) {
-    const ListEntry* list = FindMainList();
-    int16_t visible = list == nullptr ? int16_t(0) : list->visibleRows;
+    int16_t visible = KitMainList().visibleRows;
     return visible > 0 && visible < rows ? visible : rows;
 }
 
 void KitInvalidateMainList(int16_t reason) {
-    const ListEntry* list = FindMainList();
-    if (list != nullptr) {
-        RECT r{list->rect.left, list->rect.top, list->rect.right, list->rect.bottom};
-        InvalidateRect(CurrentWindowEntry()->window, &r, FALSE);
-    }
+    RECT r = ToRECT(KitMainList().rect);
+    InvalidateRect(CurrentWindowEntry()->window, &r, FALSE);
     if (reason != 0) SyncAllScrollBars();
 }
 

@@ -94,15 +94,14 @@ void KitDrawLabelText(int16_t id, const char* text, int16_t align, int16_t style
 // `columns` display items a row from id 1001, each holding the record of
 // its row.
 int16_t KitRowItem(int16_t columns, int16_t row, int16_t column);
-// The main list itself; the window has one.
+// The main list itself, and its top row; the window has one.
 ListEntry& KitMainList();
-// Its top row; 0 for a window without a main list.
 int16_t KitTopRow();
 // The rows of items the window has, and how many of them the list shows.
 int16_t KitRowCount(int16_t columns);
 int16_t KitVisibleRows(int16_t columns);
 // Of `rows` rows of items, how many the list shows: the rows that fit in
-// its frame, never more than there are (all of them without a main list).
+// its frame, never more than there are.
 int16_t KitVisibleListRows(int16_t rows);
 // The main list's frame invalidated; with a reason (data changed or the
 // window resized) the scroll bars follow the list's count.
