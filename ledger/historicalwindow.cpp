@@ -174,15 +174,21 @@ int16_t HistoricalFieldId() {
     return KitItemActive(id) ? id : int16_t(0);
 }
 
+// The figure being typed stored and its field closed, no account being
+// entered; false (AbortFlag) when the figure is refused and stays open.
+bool CloseFigure() {
+    EditCurrentField(false);
+    if (AbortFlag) return false;
+    HideEditField();
+    KitSetEditMode(0);
+    HistoricalAccount = 0;
+    return true;
+}
+
 void HistoricalBalancesWindowRefresh(int16_t reason) {
     // A figure whose row scrolls away is stored before its row is reused.
-    if (KitEditedField() != 0 && HistoricalAccount != 0 && RowOfAccount(HistoricalAccount) < 0) {
-        EditCurrentField(false);
-        if (AbortFlag) return;
-        HideEditField();
-        KitSetEditMode(0);
-        HistoricalAccount = 0;
-    }
+    if (KitEditedField() != 0 && HistoricalAccount != 0 && RowOfAccount(HistoricalAccount) < 0 && !CloseFigure())
+        return;
     SetRowItems();
     if (HistoricalEnterFirst && ListCount() > 0 && HistoricalAccount == 0) HistoricalAccount = FirstDetailAccount();
     int16_t id = HistoricalFieldId();
@@ -249,12 +255,7 @@ void HistoricalBalancesWindowPaint() {
 int16_t LastShownPeriod() { return PeriodsInYear == 12 ? int16_t(kLastPeriodIndex - 1) : kLastPeriodIndex; }
 
 void StepHistoricalPeriod(bool forward) {
-    if (forward ? HistoricalPeriod >= LastShownPeriod() : HistoricalPeriod <= 0) return;
-    EditCurrentField(false);
-    if (AbortFlag) return;
-    HideEditField();
-    KitSetEditMode(0);
-    HistoricalAccount = 0;
+    if ((forward ? HistoricalPeriod >= LastShownPeriod() : HistoricalPeriod <= 0) || !CloseFigure()) return;
     HistoricalEnterFirst = 1;
     int16_t step = forward ? 1 : -1;
     HistoricalPeriod = int16_t(HistoricalPeriod + step);
@@ -270,14 +271,10 @@ void HistoricalBalancesWindowToggle(HWND control) {
         SetCtlValue(int16_t(side + 1), 1);
         return;
     }
-    EditCurrentField(false);
-    if (AbortFlag) {
+    if (!CloseFigure()) {
         SetCtlValue(int16_t(side + 1), 0);
         return;
     }
-    HideEditField();
-    KitSetEditMode(0);
-    HistoricalAccount = 0;
     KitMainList().topRow = 0;
     SetHistoricalSide(side, true);
     HistoricalEnterFirst = 1;
