@@ -1,6 +1,7 @@
 // windowkit.h -- what every entry window does with its display items:
 // find them by id, set their record and active state, draw a value in
-// one, frame one, and draw and track the small zoom arrows.
+// one, frame one, draw and track the small arrows, and count, scroll and
+// paint the rows of its main list.
 //
 // Everything works on the current window, as the framework makes it
 // current before it calls a handler.
@@ -20,7 +21,9 @@ RECT KitItemRect(int16_t id);
 int16_t KitActiveRecord(int16_t id);
 // What setting an item does to the window's item region: an item of the
 // region follows its active state (white only while it shows something),
-// or the region is left as it is.
+// or the region is left as it is, for windows whose cells share one
+// rectangle (a list row's heading and line cells), where one cell emptied
+// would take the white from the other.
 enum KitRegion : uint8_t { kRegionFollowsItem, kRegionStays };
 // SetDisplayItem by id; nothing for an id the window lacks.
 void KitSetItem(int16_t id, int16_t recno, bool active, bool redraw, KitRegion region = kRegionFollowsItem);
