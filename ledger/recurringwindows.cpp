@@ -327,6 +327,15 @@ void BindScheduleItems(bool redraw) {
     for (const ScheduleLabelRow& row : kScheduleLabels) KitHighlightLabel(row.label, UsedBy(row.frequencies), redraw);
 }
 
+// The items of the frequency shown bound again and the whole window
+// repainted, as items and labels come and go with the frequency.
+void ShowScheduleOfFrequency() {
+    BindScheduleItems(true);
+    RECT r;
+    GetClientRect(CurrentWindowEntry()->window, &r);
+    InvalidateRect(CurrentWindowEntry()->window, &r, FALSE);
+}
+
 void ChooseScheduleOf(Date date) {
     DateTimeRec rec{};
     Secs2Date(date, &rec);
@@ -382,10 +391,7 @@ void ShowRecurringSchedule(int16_t record) {
     ScheduleShown.frequency = facts.frequency;
     ScheduleShown.monthEnd = facts.monthEnd;
     TemplateRescheduled = record;
-    BindScheduleItems(true);
-    RECT r;
-    GetClientRect(CurrentWindowEntry()->window, &r);
-    InvalidateRect(CurrentWindowEntry()->window, &r, FALSE);
+    ShowScheduleOfFrequency();
     KitRedrawControls();
     KitSetEditMode(kNameItem);
     EditCurrentField(true);
@@ -434,10 +440,7 @@ void ScheduleClick(int16_t index) {
         if (!ClickPopUpItemStd(index, row.texts, &choice)) return;
         StoreChoice(id, choice);
         if (id == kFrequencyItem) {
-            BindScheduleItems(true);
-            RECT r;
-            GetClientRect(CurrentWindowEntry()->window, &r);
-            InvalidateRect(CurrentWindowEntry()->window, &r, FALSE);
+            ShowScheduleOfFrequency();
         }
         return;
     }
