@@ -101,7 +101,8 @@ void BindLineRow(int16_t row, int16_t line) {
 void JournalsRefresh(int16_t reason) {
     int16_t top = KitTopRow(), count = ListRecordCount(JournalsList);
     for (int16_t row = 0; row < RowCount(); ++row) {
-        for (int16_t column = 0; column < kColumns; ++column) KitSetItem(RowItem(row, column), 0, false, false, kRegionStays);
+        for (int16_t column = 0; column < kColumns; ++column)
+            KitSetItem(RowItem(row, column), 0, false, false, kRegionStays);
         int16_t index = int16_t(top + row);
         if (index >= count) continue;
         int16_t entry = ListRecord(JournalsList, index);

@@ -262,7 +262,8 @@ void ReconcilePaint() {
 
 void SetAccountItems(int16_t account) {
     bool chosen = account != 0;
-    for (int16_t id : {kAccountItem, kZoomArrow, kBalanceItem, kLastStatementItem}) KitSetItem(id, account, true, true, kRegionStays);
+    for (int16_t id : {kAccountItem, kZoomArrow, kBalanceItem, kLastStatementItem})
+        KitSetItem(id, account, true, true, kRegionStays);
     for (int16_t id : {kDateItem, kStatementItem, kZoomArea}) KitSetItem(id, account, chosen, true, kRegionStays);
     KitInvalItem(kDifferenceItem);
     SetDifferenceLabel(false, true);

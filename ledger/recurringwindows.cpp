@@ -541,7 +541,8 @@ int16_t TemplateAtRow(int16_t row) {
 void ListRefresh(int16_t reason) {
     for (int16_t row = 0; row < kVisibleRows; ++row) {
         int16_t record = TemplateAtRow(row);
-        for (int16_t column = 0; column < kRowColumns; ++column) KitSetItem(ListItem(row, column), record, record != 0, false, kRegionStays);
+        for (int16_t column = 0; column < kRowColumns; ++column)
+            KitSetItem(ListItem(row, column), record, record != 0, false, kRegionStays);
     }
     KitInvalidateMainList(reason);
 }
