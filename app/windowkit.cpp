@@ -23,6 +23,8 @@ namespace {
 
 constexpr int kLabelColour = 2;
 const uint8_t kSolid[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+const uint8_t kGrey[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+constexpr int16_t kCellRightMargin = 3;
 
 bool Drawable(int16_t id) { return KitItemIndex(id) >= 0 && KitEditedField() != id; }
 
@@ -36,9 +38,50 @@ RECT ArrowBox(const RECT& r) {
 }
 
 // The polygon at the origin: the drawing places it at its square.
-Handle ZoomArrow(const RECT& box) {
+Handle ArrowPolygon(const RECT& box, ArrowDirection direction) {
     RECT origin{0, 0, box.right - box.left, box.bottom - box.top};
-    return MakeArrowPolygon(&origin, ArrowRight);
+    return MakeArrowPolygon(&origin, direction);
+}
+
+void DrawArrowIn(const RECT& box, ArrowDirection direction, const uint8_t* pattern) {
+    Handle arrow = ArrowPolygon(box, direction);
+    DrawArrowButton(arrow, &box, pattern);
+    DisposHandle(arrow);
+}
+
+bool TrackArrowIn(const RECT& box, ArrowDirection direction, const uint8_t* pattern) {
+    Handle arrow = ArrowPolygon(box, direction);
+    bool inside = TrackArrowButton(arrow, &box, pattern);
+    DisposHandle(arrow);
+    return inside;
+}
+
+const uint8_t* ShadePattern(KitArrowShade shade) { return shade == kArrowGrey ? kGrey : kSolid; }
+
+void SetLabelById(int16_t id, bool visible, bool highlighted, bool redraw) {
+    WindowEntry* e = CurrentWindowEntry();
+    for (int16_t i = 0; i < e->labelCount; ++i) {
+        if (Labels(e)[i].id == id) SetLabelState(i, visible, highlighted, redraw);
+    }
+}
+
+// The label colour for what is drawn next, on a colour display; answers
+// the colour to put back.
+COLORREF UseLabelColour() {
+    COLORREF kept = 0;
+    if (!ColourDisplay) return kept;
+    GetForeColor(&kept);
+    RGBForeColor(&ColourTable[kLabelColour]);
+    return kept;
+}
+
+void PutBackColour(COLORREF kept) {
+    if (ColourDisplay) RGBForeColor(&kept);
+}
+
+void DrawTextInItem(RECT r, const char* text, int16_t align) {
+    KitUseDataFont();
+    DrawTextInCell(text, align, &r);
 }
 
 }  // namespace
@@ -55,25 +98,34 @@ RECT KitItemRect(int16_t id) {
     return i < 0 ? RECT{0, 0, 0, 0} : FieldItemRect(i);
 }
 
-void KitSetItem(int16_t id, int16_t recno, bool active, bool redraw) {
+int16_t KitActiveRecord(int16_t id) {
+    int16_t i = KitItemIndex(id);
+    if (i < 0) return 0;
+    const DisplayItem& item = DisplayItems(CurrentWindowEntry())[i];
+    return (item.flags & kItemActive) != 0 ? item.recno : int16_t(0);
+}
+
+void KitSetItem(int16_t id, int16_t recno, bool active, bool redraw, KitRegion region) {
     int16_t i = KitItemIndex(id);
     if (i < 0) return;
     DisplayItem& item = DisplayItems(CurrentWindowEntry())[i];
     SetDisplayItem(i, recno, active, redraw);
     // An item of the item region is white only while it shows something,
     // so that the items of one layout leave no blanks in the other.
-    if ((item.flags & kItemInRegion) == 0) return;
+    if (region == kRegionStays || (item.flags & kItemInRegion) == 0) return;
     ItemRect r = item.rect;
     if (active) AddToItemRegion(r);
     else RemoveFromItemRegion(r);
 }
 
-void KitShowLabel(int16_t id, bool visible, bool redraw) {
-    WindowEntry* e = CurrentWindowEntry();
-    for (int16_t i = 0; i < e->labelCount; ++i) {
-        if (Labels(e)[i].id == id) SetLabelState(i, visible, false, redraw);
-    }
+void KitInvalItem(int16_t id) {
+    int16_t i = KitItemIndex(id);
+    if (i >= 0) InvalDisplayItem(i, 0);
 }
+
+void KitShowLabel(int16_t id, bool visible, bool redraw) { SetLabelById(id, visible, false, redraw); }
+
+void KitHighlightLabel(int16_t id, bool highlighted, bool redraw) { SetLabelById(id, true, highlighted, redraw); }
 
 int16_t KitEditedField() {
     WindowEntry* e = CurrentWindowEntry();
@@ -86,21 +138,26 @@ void KitSetEditMode(int16_t id) {
     e->fieldBeingEdited = id;
 }
 
-void KitUseDataFont() {
-    const StandardFontRecord& font = StandardFonts[kDataFont];
-    TextFontFaceSize(font.fontId, 0, font.size);
+void KitUseFont(int16_t which, int16_t style) {
+    const StandardFontRecord& font = StandardFonts[which];
+    TextFontFaceSize(font.fontId, style, font.size);
 }
 
-void KitUseLabelFont() {
-    const StandardFontRecord& font = StandardFonts[kLabelFont];
-    TextFontFaceSize(font.fontId, 0, font.size);
-}
+void KitUseDataFont() { KitUseFont(kDataFont, 0); }
+
+void KitUseLabelFont() { KitUseFont(kLabelFont, 0); }
 
 void KitDrawText(int16_t id, const char* text, int16_t align) {
+    if (Drawable(id)) DrawTextInItem(KitItemRect(id), text, align);
+}
+
+void KitDrawCellText(int16_t id, const char* text, int16_t align) {
     if (!Drawable(id)) return;
     RECT r = KitItemRect(id);
-    KitUseDataFont();
-    DrawTextInCell(text, align, &r);
+    int16_t margin = kCellRightMargin;
+    ScaleX(&margin);
+    if (align == kAlignRight) r.right -= margin;
+    DrawTextInItem(r, text, align);
 }
 
 void KitDrawTextBox(int16_t id, const char* text) {
@@ -119,13 +176,13 @@ void KitDrawMoney(int16_t id, double value) {
 void KitFrame(int16_t id, bool labelColour) {
     if (KitItemIndex(id) < 0) return;
     RECT r = KitItemRect(id);
-    COLORREF kept = 0;
-    if (labelColour && ColourDisplay) {
-        GetForeColor(&kept);
-        RGBForeColor(&ColourTable[kLabelColour]);
+    if (!labelColour) {
+        PortFrameRect(&r);
+        return;
     }
+    COLORREF kept = UseLabelColour();
     PortFrameRect(&r);
-    if (labelColour && ColourDisplay) RGBForeColor(&kept);
+    PutBackColour(kept);
 }
 
 void KitFrameDouble(int16_t id) {
@@ -140,20 +197,20 @@ void KitInvert(int16_t id) {
     EraseOrInvertRect(&r, kInvertHighlight);
 }
 
-void KitDrawZoomArrow(int16_t id) {
-    if (KitItemIndex(id) < 0) return;
-    RECT r = ArrowBox(KitItemRect(id));
-    Handle arrow = ZoomArrow(r);
-    DrawArrowButton(arrow, &r, kSolid);
-    DisposHandle(arrow);
+void KitDrawZoomArrow(int16_t id, KitArrowShade shade) {
+    if (KitItemIndex(id) >= 0) DrawArrowIn(ArrowBox(KitItemRect(id)), ArrowRight, ShadePattern(shade));
 }
 
-bool KitTrackZoomArrow(int16_t id) {
-    RECT r = ArrowBox(KitItemRect(id));
-    Handle arrow = ZoomArrow(r);
-    bool inside = TrackArrowButton(arrow, &r, kSolid);
-    DisposHandle(arrow);
-    return inside;
+bool KitTrackZoomArrow(int16_t id, KitArrowShade shade) {
+    return KitItemIndex(id) >= 0 && TrackArrowIn(ArrowBox(KitItemRect(id)), ArrowRight, ShadePattern(shade));
+}
+
+void KitDrawArrow(int16_t id, ArrowDirection direction) {
+    if (KitItemIndex(id) >= 0) DrawArrowIn(KitItemRect(id), direction, kSolid);
+}
+
+bool KitTrackArrow(int16_t id, ArrowDirection direction) {
+    return KitItemIndex(id) >= 0 && TrackArrowIn(KitItemRect(id), direction, kSolid);
 }
 
 void KitDrawPicture(int16_t id, int16_t pict) {
@@ -217,17 +274,13 @@ void KitDrawRuledFrame(int16_t id, int16_t step, int16_t x1, int16_t x2) {
     }
 }
 
-void KitDrawLabelText(int16_t id, const char* text, int16_t align) {
+void KitDrawLabelText(int16_t id, const char* text, int16_t align, int16_t style) {
     if (KitItemIndex(id) < 0) return;
-    COLORREF kept = 0;
-    if (ColourDisplay) {
-        GetForeColor(&kept);
-        RGBForeColor(&ColourTable[kLabelColour]);
-    }
-    KitUseLabelFont();
+    COLORREF kept = UseLabelColour();
+    KitUseFont(kLabelFont, style);
     RECT r = KitItemRect(id);
     DrawTextInCell(text, align, &r);
-    if (ColourDisplay) RGBForeColor(&kept);
+    PutBackColour(kept);
 }
 
 // --- the rows of the main list ---------------------------------------------------------
@@ -236,13 +289,13 @@ namespace {
 
 constexpr int16_t kFirstRowItem = 1001;
 
-ListEntry& MainList() { return ListEntries(CurrentWindowEntry())[FindListEntry(kMainListId)]; }
-
 }  // namespace
 
 int16_t KitRowItem(int16_t columns, int16_t row, int16_t column) { return int16_t(kFirstRowItem + columns * row + column); }
 
-int16_t KitTopRow() { return MainList().topRow; }
+ListEntry& KitMainList() { return ListEntries(CurrentWindowEntry())[FindListEntry(kMainListId)]; }
+
+int16_t KitTopRow() { return KitMainList().topRow; }
 
 int16_t KitRowCount(int16_t columns) {
     int16_t rows = 0;
@@ -250,9 +303,17 @@ int16_t KitRowCount(int16_t columns) {
     return rows;
 }
 
-int16_t KitVisibleRows(int16_t columns) {
-    int16_t rows = KitRowCount(columns), visible = MainList().visibleRows;
+int16_t KitVisibleRows(int16_t columns) { return KitVisibleListRows(KitRowCount(columns)); }
+
+int16_t KitVisibleListRows(int16_t rows) {
+    int16_t visible = KitMainList().visibleRows;
     return visible > 0 && visible < rows ? visible : rows;
+}
+
+void KitInvalidateMainList(int16_t reason) {
+    RECT r = ToRECT(KitMainList().rect);
+    InvalidateRect(CurrentWindowEntry()->window, &r, FALSE);
+    if (reason != 0) SyncAllScrollBars();
 }
 
 void KitInvalidateRecordRow(int16_t columns, int16_t list, int16_t record) {
@@ -264,7 +325,10 @@ void KitInvalidateRecordRow(int16_t columns, int16_t list, int16_t record) {
 }
 
 void KitScrollRows(int16_t columns, int16_t n, void (*paintRow)(int16_t row)) {
-    int16_t visible = KitVisibleRows(columns);
+    KitPaintScrolledRows(n, KitVisibleRows(columns), paintRow);
+}
+
+void KitPaintScrolledRows(int16_t n, int16_t visible, void (*paintRow)(int16_t row)) {
     int16_t first = n >= 0 ? 0 : int16_t(std::max(0, visible + n));
     int16_t last = n >= 0 ? std::min(n, visible) : visible;
     for (int16_t row = first; row < last; ++row) paintRow(row);

@@ -82,26 +82,12 @@ enum RowColumn : int16_t {
 };
 enum ListButton : int16_t { kEditButton = 0, kNewButton = 1, kHistoryButton = 2, kLevelsButton = 3 };
 
-int16_t RowItem(const ChartListKind& k, int16_t row, int16_t column) {
-    return int16_t(kFirstRowItem + k.itemsPerRow * row + column);
-}
-
-ListEntry& MainList() { return ListEntries(CurrentWindowEntry())[FindListEntry(kMainListId)]; }
-
-int16_t RowCount(const ChartListKind& k) {
-    int16_t rows = 0;
-    while (KitItemIndex(RowItem(k, rows, 0)) >= 0) ++rows;
-    return rows;
-}
-
-int16_t VisibleRows(const ChartListKind& k) {
-    int16_t rows = RowCount(k);
-    int16_t visible = MainList().visibleRows;
-    return visible > 0 && visible < rows ? visible : rows;
-}
+int16_t RowItem(const ChartListKind& k, int16_t row, int16_t column) { return KitRowItem(k.itemsPerRow, row, column); }
+int16_t RowCount(const ChartListKind& k) { return KitRowCount(k.itemsPerRow); }
+int16_t VisibleRows(const ChartListKind& k) { return KitVisibleRows(k.itemsPerRow); }
 
 int16_t RowAccount(const ChartListKind& k, int16_t row) {
-    return ListRecord(k.list, int16_t(MainList().topRow + row));
+    return ListRecord(k.list, int16_t(KitMainList().topRow + row));
 }
 
 // The account's level, 1 to 4 (a damaged level shows at 1).
@@ -191,7 +177,7 @@ void DrawColumnRules() {
     if (rules == nullptr || GetHandleSize(rules) < 2) return;
     const int16_t* words = reinterpret_cast<const int16_t*>(rules);
     int16_t count = std::min<int16_t>(words[0], int16_t(GetHandleSize(rules) / 2 - 1));
-    const ItemRect& list = MainList().rect;
+    const ItemRect& list = KitMainList().rect;
     for (int16_t i = 1; i <= count; ++i) {
         int16_t x = words[i];
         ScaleX(&x);
@@ -204,8 +190,7 @@ void DrawName(int16_t id, int16_t account) {
     char name[256];
     GetAccountName(account, name);
     bool header = (ReadRecordWord(kAccountsTable, account, ChartAt::kFlags) & kChartHeader) != 0;
-    const StandardFontRecord& font = StandardFonts[kDataFont];
-    TextFontFaceSize(font.fontId, header ? 1 : 0, font.size);
+    KitUseFont(kDataFont, header ? kStyleBold : 0);
     RECT r = KitItemRect(id);
     DrawTextInCell(name, kAlignLeft, &r);
 }
@@ -270,7 +255,7 @@ bool ClickTab(const ChartListKind& k, int16_t id) {
     if (cls == *k.accountClass) return true;
     if (&k == &kAccountsList) AccountsListSelection = 0;
     *k.accountClass = cls;
-    MainList().topRow = 0;
+    KitMainList().topRow = 0;
     PostDeferred(QueueListChanged, k.list);
     for (int16_t c = 0; c < kAccountClasses; ++c) InvalDisplayItemById(int16_t(kFirstTabLabel + c), 0);
     InvalDisplayItemById(kTabPicture, 0);
@@ -306,7 +291,7 @@ void OpenAccountsList() {
 
 void InvalidateSelection(int16_t account) {
     if (account == 0) return;
-    int16_t row = int16_t(IndexInList(account, ClassTabAccountsList) - MainList().topRow);
+    int16_t row = int16_t(IndexInList(account, ClassTabAccountsList) - KitMainList().topRow);
     if (row < 0 || row >= VisibleRows(kAccountsList)) return;
     InvalDisplayItemById(RowItem(kAccountsList, row, int16_t(kSelectColumn - 1 + LevelOf(account))), 0);
 }
@@ -377,7 +362,7 @@ void LevelsShow(int16_t cls) {
         if (open) {
             OpenWindowKind(AccountLevelsWindow);
             if (KitMakeKindCurrent(AccountLevelsWindow)) {
-                MainList().topRow = 0;
+                KitMainList().topRow = 0;
                 InvalDisplayItemById(kTabPicture, 0);
                 for (int16_t c = 0; c < kAccountClasses; ++c) InvalDisplayItemById(int16_t(kFirstTabLabel + c), 0);
             }
@@ -397,7 +382,7 @@ void LevelsButton(HWND) { PostDeferred(QueueClose, AccountLevelsWindow); }
 void ScrollWhileDragging() {
     POINT p{};
     GetMouse(&p);
-    ListEntry& list = MainList();
+    ListEntry& list = KitMainList();
     int16_t top = list.topRow;
     if (p.y < list.rect.top && top > 0) --top;
     else if (p.y >= list.rect.bottom && top + VisibleRows(kLevels) < ListRecordCount(ChartClassAccountsList)) ++top;
@@ -435,7 +420,7 @@ void LevelsClick(int16_t index) {
     RECT clicked = KitItemRect(item.id);
     POINT start = LastClickPoint;
     int16_t pitch = int16_t(KitItemRect(RowItem(kLevels, 0, 2)).left - KitItemRect(RowItem(kLevels, 0, 1)).left);
-    const ListEntry& list = MainList();
+    const ListEntry& list = KitMainList();
     int16_t rowHeight = list.rowHeight > 0 ? list.rowHeight : int16_t(1);
     RECT listRect{list.rect.left, list.rect.top, list.rect.right, list.rect.bottom};
     int16_t dx = int16_t(start.x - clicked.left), dy = int16_t(start.y - clicked.top);

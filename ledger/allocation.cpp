@@ -58,7 +58,6 @@ constexpr int16_t kProfitClass = 3;  // income: its jobs' shares are income
 constexpr int16_t kWorkingDialog = 324;
 constexpr int32_t kWorkingDialogMs = 120;
 
-ListEntry& MainList() { return ListEntries(CurrentWindowEntry())[FindListEntry(kMainListId)]; }
 
 int16_t CellId(int16_t row, int16_t column) { return EntryCellId(row, column); }
 int16_t CellRowOf(int16_t id) { return EntryCellRow(id); }
@@ -242,6 +241,13 @@ void UseRecurringEntry(int16_t kind) {
     EditCurrentField(true);
 }
 
+bool ShownEntryOpensForChange(int16_t line) {
+    if (!IsRecordChangeable(kJournalLinesTable, line)) return false;
+    int16_t answer = WarnIfReconciled(0, line);
+    AbortFlag = 0;
+    return answer != 2;
+}
+
 void ReversalMemo(int16_t list, int16_t of, int16_t dated, const char* reference, Date date, uint8_t period13,
                   char* memo) {
     char ofText[256], datedText[256], dateText[256];
@@ -342,13 +348,9 @@ void RewriteRecalledTemplate(int16_t first) {
 
 // --- the list of an entry window's lines -------------------------------------------------
 
-int16_t EntryListTop() { return MainList().topRow; }
+int16_t EntryListTop() { return KitMainList().topRow; }
 
-int16_t EntryListRows() {
-    int16_t rows = 0;
-    while (KitItemIndex(EntryCellId(rows, 0)) >= 0) ++rows;
-    return rows;
-}
+int16_t EntryListRows() { return KitRowCount(kEntryCellColumns); }
 
 int16_t EntryLineCellId(int16_t line, int16_t column, int16_t offset) {
     int16_t row = int16_t(line - offset - EntryListTop());
@@ -374,7 +376,7 @@ void EntryRowsToDraw(int16_t rows, int16_t* first, int16_t* last) {
 }
 
 void KeepEntryLineShown(int16_t line, int16_t offset) {
-    ListEntry& list = MainList();
+    ListEntry& list = KitMainList();
     int16_t rows = EntryListRows();
     int16_t top = list.topRow;
     if (line - offset < top) top = int16_t(line - offset);
@@ -479,7 +481,7 @@ void SetAllocationRowItems(CashWindow& w, bool redraw) {
             MoveEditToField(id, false);
         }
     }
-    RECT list = ToRECT(MainList().rect);
+    RECT list = ToRECT(KitMainList().rect);
     InvalidateRect(e->window, &list, FALSE);
 }
 

@@ -64,6 +64,10 @@ struct WorkingDialog {
 };
 WorkingDialog ShowWorkingDialog(int16_t list, int16_t item);
 void HideWorkingDialog(const WorkingDialog& shown);
+// Whether the recorded entry of journal line `line`, shown again, opens
+// for change: not once it may no longer be changed, nor when the user
+// answers No to keep its reconciled lines as they are (it is only shown).
+bool ShownEntryOpensForChange(int16_t line);
 
 // --- recurring templates of the chequebook (table 8) --------------------------------------
 
@@ -81,11 +85,12 @@ void RewriteRecalledTemplate(int16_t first);
 // The main list's fixed rows of cells, item 1001 + 4 x row + column; row r
 // shows line top + r + offset (offset 1 where line 0, the bank line, is
 // not in the list).
+constexpr int16_t kEntryCellColumns = 4;
 int16_t EntryListTop();
 int16_t EntryListRows();
-inline int16_t EntryCellId(int16_t row, int16_t column) { return int16_t(1001 + 4 * row + column); }
-inline int16_t EntryCellRow(int16_t id) { return int16_t((id - 1001) / 4); }
-inline int16_t EntryCellColumn(int16_t id) { return int16_t((id - 1001) % 4); }
+inline int16_t EntryCellId(int16_t row, int16_t column) { return int16_t(1001 + kEntryCellColumns * row + column); }
+inline int16_t EntryCellRow(int16_t id) { return int16_t((id - 1001) / kEntryCellColumns); }
+inline int16_t EntryCellColumn(int16_t id) { return int16_t((id - 1001) % kEntryCellColumns); }
 // The id of line's cell, 0 when the line is not shown.
 int16_t EntryLineCellId(int16_t line, int16_t column, int16_t offset);
 // Scrolls one row at a time until the line is shown (count: lines there

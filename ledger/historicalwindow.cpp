@@ -25,12 +25,12 @@
 #include "app/navigation.h"
 #include "app/numbertext.h"
 #include "app/periods.h"
+#include "app/windowkit.h"
 #include "data/records.h"
 #include "data/tables.h"
 #include "ledger/historical.h"
 #include "ledger/layouts.h"
 #include "ledger/lookback.h"
-#include "ledger/lookbackkit.h"
 #include "ledger/recordio.h"
 #include "platform/colours.h"
 #include "platform/deferred.h"
@@ -62,17 +62,15 @@ constexpr int16_t kAmountLength = 15;
 constexpr uint16_t kPostable = 0x0002;
 
 WindowEntry* Entry() { return CurrentWindowEntry(); }
-ListEntry& MainList() { return LookBackMainList(); }
-int16_t RowItem(int16_t row, int16_t column) { return int16_t(kFirstRowItem + kColumns * row + column); }
-int16_t RowCount() { return LookBackRowCount(kFirstRowItem, kColumns); }
-int16_t VisibleRows() { return LookBackVisibleRows(kFirstRowItem, kColumns); }
-void SetEdited(int16_t id) { LookBackSetEditMode(id); }
+int16_t RowItem(int16_t row, int16_t column) { return KitRowItem(kColumns, row, column); }
+int16_t RowCount() { return KitRowCount(kColumns); }
+int16_t VisibleRows() { return KitVisibleRows(kColumns); }
 
 bool IsDetail(int16_t account) {
     return account != 0 && (uint16_t(ReadRecordWord(kAccountsTable, account, AccountAt::kFlags)) & kPostable) != 0;
 }
 int16_t ListCount() { return ListRecordCount(RootAccountsList); }
-int16_t AccountAtRow(int16_t row) { return ListRecord(RootAccountsList, int16_t(MainList().topRow + row)); }
+int16_t AccountAtRow(int16_t row) { return ListRecord(RootAccountsList, int16_t(KitMainList().topRow + row)); }
 
 // --- labels and the title ---------------------------------------------------------------
 
@@ -96,8 +94,7 @@ void SetHistoricalPeriodLabels(bool redraw) {
             DisplayItems(e)[i].changeCode = 0;
         }
     }
-    int16_t title = FindFieldItem(kTitleItem);
-    if (title >= 0) InvalDisplayItem(title, 0);
+    KitInvalItem(kTitleItem);
     for (int16_t j = 0; j < e->labelCount && j < 2 * kLabelsPerSide; ++j) {
         if (j % kLabelsPerSide == 2) continue;  // the side's own name keeps its text
         int16_t side = int16_t(j / kLabelsPerSide);
@@ -146,9 +143,8 @@ void SetRowItems() {
     for (int16_t row = 0; row < RowCount(); ++row) {
         int16_t account = row < VisibleRows() ? AccountAtRow(row) : int16_t(0);
         for (int16_t column = 0; column < kColumns; ++column) {
-            int16_t i = FindFieldItem(RowItem(row, column));
             bool active = column == kFigureColumn ? enterable && IsDetail(account) : account != 0;
-            if (i >= 0) SetDisplayItem(i, account, active, true);
+            KitSetItem(RowItem(row, column), account, active, true, kRegionStays);
         }
     }
 }
@@ -156,7 +152,7 @@ void SetRowItems() {
 int16_t RowOfAccount(int16_t account) {
     int16_t index = IndexInList(account, RootAccountsList);
     if (index < 0) return -1;
-    int16_t row = int16_t(index - MainList().topRow);
+    int16_t row = int16_t(index - KitMainList().topRow);
     return row >= 0 && row < VisibleRows() ? row : int16_t(-1);
 }
 
@@ -175,25 +171,30 @@ int16_t HistoricalFieldId() {
     int16_t row = RowOfAccount(account);
     if (row < 0) return 0;
     int16_t id = RowItem(row, kFigureColumn);
-    int16_t i = FindFieldItem(id);
-    return i >= 0 && (DisplayItems(Entry())[i].flags & kItemActive) != 0 ? id : int16_t(0);
+    return KitItemActive(id) ? id : int16_t(0);
+}
+
+// The figure being typed stored and its field closed, no account being
+// entered; false (AbortFlag) when the figure is refused and stays open.
+bool CloseFigure() {
+    EditCurrentField(false);
+    if (AbortFlag) return false;
+    HideEditField();
+    KitSetEditMode(0);
+    HistoricalAccount = 0;
+    return true;
 }
 
 void HistoricalBalancesWindowRefresh(int16_t reason) {
     // A figure whose row scrolls away is stored before its row is reused.
-    if (LookBackEditedItem() != 0 && HistoricalAccount != 0 && RowOfAccount(HistoricalAccount) < 0) {
-        EditCurrentField(false);
-        if (AbortFlag) return;
-        HideEditField();
-        SetEdited(0);
-        HistoricalAccount = 0;
-    }
+    if (KitEditedField() != 0 && HistoricalAccount != 0 && RowOfAccount(HistoricalAccount) < 0 && !CloseFigure())
+        return;
     SetRowItems();
     if (HistoricalEnterFirst && ListCount() > 0 && HistoricalAccount == 0) HistoricalAccount = FirstDetailAccount();
     int16_t id = HistoricalFieldId();
     if (id == 0) {
         if (HistoricalAccount != 0 || HistoricalEnterFirst) HideEditField();
-        SetEdited(0);
+        KitSetEditMode(0);
         HistoricalAccount = 0;
         HistoricalEnterFirst = 0;
         if (reason != 0) SyncAllScrollBars();
@@ -201,7 +202,7 @@ void HistoricalBalancesWindowRefresh(int16_t reason) {
     }
     if (HistoricalEnterFirst) {
         HistoricalEnterFirst = 0;
-        SetEdited(id);
+        KitSetEditMode(id);
         EditCurrentField(true);
     } else if (Entry()->fieldBeingEdited != id) {
         MoveEditToField(id, false);
@@ -214,7 +215,7 @@ void HistoricalBalancesWindowRefresh(int16_t reason) {
 void PaintTitle() {
     char text[256];
     PeriodTitle(text);
-    LookBackDrawLabelText(kTitleItem, text, kAlignCentre, kStyleBold);
+    KitDrawLabelText(kTitleItem, text, kAlignCentre, kStyleBold);
 }
 
 void PaintRow(int16_t row) {
@@ -223,29 +224,29 @@ void PaintRow(int16_t row) {
     char text[kRecordTextMax + 1];
     GetAccountName(account, text);
     bool header = !IsDetail(account);
-    LookBackUseFont(kDataFont, header ? kStyleBold : 0);
-    RECT r = LookBackItemRect(RowItem(row, kNameColumn));
+    KitUseFont(kDataFont, header ? kStyleBold : 0);
+    RECT r = KitItemRect(RowItem(row, kNameColumn));
     int16_t indent = int16_t(kIndentPerLevel * std::max(0, ReadRecordWord(kAccountsTable, account, AccountAt::kLevel) - 1));
     ScaleX(&indent);
     r.left += indent;
     DrawTextInCell(text, kAlignLeft, &r);
     if (header) return;
     int16_t figure = RowItem(row, kFigureColumn);
-    if (LookBackEditedItem() == figure) return;
-    LookBackUseFont(kDataFont, 0);
+    if (KitEditedField() == figure) return;
+    KitUseDataFont();
     FormatMoney(*HistoricalAmount(account), text);
-    r = LookBackItemRect(figure);
+    r = KitItemRect(figure);
     DrawTextInCell(text, kAlignDecimal, &r);
 }
 
-void HistoricalBalancesWindowScrollRows(int16_t n) { LookBackPaintScrolledRows(n, VisibleRows(), PaintRow); }
+void HistoricalBalancesWindowScrollRows(int16_t n) { KitScrollRows(kColumns, n, PaintRow); }
 
 void HistoricalBalancesWindowPaint() {
-    LookBackFrame(kTitleFrame, true);
-    for (int16_t id = kFirstFrame; id <= kLastFrame; ++id) LookBackFrame(id, false);
+    KitFrame(kTitleFrame, true);
+    for (int16_t id = kFirstFrame; id <= kLastFrame; ++id) KitFrame(id, false);
     PaintTitle();
-    LookBackDrawArrow(kPreviousArrow, ArrowLeft);
-    LookBackDrawArrow(kNextArrow, ArrowRight);
+    KitDrawArrow(kPreviousArrow, ArrowLeft);
+    KitDrawArrow(kNextArrow, ArrowRight);
     for (int16_t row = 0; row < VisibleRows(); ++row) PaintRow(row);
 }
 
@@ -254,12 +255,7 @@ void HistoricalBalancesWindowPaint() {
 int16_t LastShownPeriod() { return PeriodsInYear == 12 ? int16_t(kLastPeriodIndex - 1) : kLastPeriodIndex; }
 
 void StepHistoricalPeriod(bool forward) {
-    if (forward ? HistoricalPeriod >= LastShownPeriod() : HistoricalPeriod <= 0) return;
-    EditCurrentField(false);
-    if (AbortFlag) return;
-    HideEditField();
-    SetEdited(0);
-    HistoricalAccount = 0;
+    if ((forward ? HistoricalPeriod >= LastShownPeriod() : HistoricalPeriod <= 0) || !CloseFigure()) return;
     HistoricalEnterFirst = 1;
     int16_t step = forward ? 1 : -1;
     HistoricalPeriod = int16_t(HistoricalPeriod + step);
@@ -275,15 +271,11 @@ void HistoricalBalancesWindowToggle(HWND control) {
         SetCtlValue(int16_t(side + 1), 1);
         return;
     }
-    EditCurrentField(false);
-    if (AbortFlag) {
+    if (!CloseFigure()) {
         SetCtlValue(int16_t(side + 1), 0);
         return;
     }
-    HideEditField();
-    SetEdited(0);
-    HistoricalAccount = 0;
-    MainList().topRow = 0;
+    KitMainList().topRow = 0;
     SetHistoricalSide(side, true);
     HistoricalEnterFirst = 1;
     PostDeferred(QueueListChanged, RootAccountsList);
@@ -302,13 +294,13 @@ void MoveToNextFigure() {
     for (int16_t i = int16_t(index + step); i >= 0 && i < ListCount(); i = int16_t(i + step)) {
         int16_t account = ListRecord(RootAccountsList, i);
         if (!IsDetail(account)) continue;
-        for (int16_t n = ListCount(); n > 0 && i < MainList().topRow; --n) ScrollMainListQuiet(SB_LINEUP);
-        for (int16_t n = ListCount(); n > 0 && i >= MainList().topRow + VisibleRows(); --n)
+        for (int16_t n = ListCount(); n > 0 && i < KitMainList().topRow; --n) ScrollMainListQuiet(SB_LINEUP);
+        for (int16_t n = ListCount(); n > 0 && i >= KitMainList().topRow + VisibleRows(); --n)
             ScrollMainListQuiet(SB_LINEDOWN);
         int16_t row = RowOfAccount(account);
         if (row < 0) return;
         HistoricalAccount = account;
-        SetEdited(RowItem(row, kFigureColumn));
+        KitSetEditMode(RowItem(row, kFigureColumn));
         return;
     }
 }
@@ -343,10 +335,10 @@ void HistoricalBalancesWindowClick(int16_t index) {
     int16_t id = DisplayItems(Entry())[index].id;
     if (id == kPreviousArrow || id == kNextArrow) {
         bool forward = id == kNextArrow;
-        if (LookBackTrackArrow(id, forward ? ArrowRight : ArrowLeft)) StepHistoricalPeriod(forward);
+        if (KitTrackArrow(id, forward ? ArrowRight : ArrowLeft)) StepHistoricalPeriod(forward);
         return;
     }
-    if (id >= kFirstRowItem && (id - kFirstRowItem) % kColumns == kFigureColumn) SetEdited(id);
+    if (id >= kFirstRowItem && (id - kFirstRowItem) % kColumns == kFigureColumn) KitSetEditMode(id);
 }
 
 void HistoricalBalancesWindowButton(HWND control) {
@@ -364,7 +356,7 @@ void HistoricalBalancesWindowClose() {
     if (ShuttingDownFlag || ClosingUnsavedFlag) HideEditField();
     else EditCurrentField(false);
     if (AbortFlag) return;
-    SetEdited(0);
+    KitSetEditMode(0);
     HistoricalAccount = 0;
 }
 
@@ -376,8 +368,8 @@ void HistoricalBalancesWindowSave() {
 void HistoricalBalancesWindowScrollToField() {
     int16_t index = IndexInList(HistoricalAccount, RootAccountsList);
     if (index < 0) return;
-    if (index < MainList().topRow) MainList().topRow = index;
-    else if (index >= MainList().topRow + VisibleRows()) MainList().topRow = int16_t(index - VisibleRows() + 1);
+    if (index < KitMainList().topRow) KitMainList().topRow = index;
+    else if (index >= KitMainList().topRow + VisibleRows()) KitMainList().topRow = int16_t(index - VisibleRows() + 1);
     SyncListScrollBar(GetControlHwnd(kMainListId), FindListEntry(kMainListId));
     InvalidateRect(Entry()->window, nullptr, FALSE);
     HistoricalBalancesWindowRefresh(0);
@@ -385,8 +377,7 @@ void HistoricalBalancesWindowScrollToField() {
 
 void OpenHistoricalBalances() {
     if (!OpenWindowKind(kKind) || AbortFlag || WindowOpenFlag) return;
-    CurrentWindowIndex = FindWindowKind(kKind);
-    SetPort(Entry()->window);
+    KitMakeKindCurrent(kKind);
     // The list kept from another use may hold the other side's tree.
     RootListUsesSecondRoot = uint8_t(HistoricalSide);
     DisposeList(RootAccountsList);
@@ -396,7 +387,7 @@ void OpenHistoricalBalances() {
     HistoricalAccount = 0;
     HistoricalEnterFirst = 1;
     HistoricalBalancesWindowRefresh(1);
-    LookBackRedrawControls();
+    KitRedrawControls();
 }
 
 }  // namespace

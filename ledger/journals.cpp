@@ -32,6 +32,7 @@
 #include "app/lists.h"
 #include "app/modules.h"
 #include "app/navigation.h"
+#include "app/windowkit.h"
 #include "platform/deferred.h"
 #include "platform/draw.h"
 #include "platform/globals.h"
@@ -61,13 +62,8 @@ constexpr int16_t kAllJournals = 3;
 constexpr int16_t kJournalsNotice = JournalsList;
 constexpr int16_t kSeparatorOffset = 5;
 
-int16_t RowItem(int16_t row, int16_t column) { return int16_t(kFirstRowItem + kColumns * row + column); }
-
-int16_t RowCount() {
-    int16_t rows = 0;
-    while (RowItemIndex(RowItem(rows, kArrowColumn)) >= 0) ++rows;
-    return rows;
-}
+int16_t RowItem(int16_t row, int16_t column) { return KitRowItem(kColumns, row, column); }
+int16_t RowCount() { return KitRowCount(kColumns); }
 
 // The list and the watched range follow the window's range.
 void PublishRange() {
@@ -83,41 +79,42 @@ void BindHeadingRow(int16_t row, int16_t first) {
     LineCells cells;
     ReadLineCells(first, &cells);
     bool zooms = cells.source != 0;
-    SetRowItem(RowItem(row, kArrowColumn), zooms ? first : int16_t(0), zooms);
-    SetRowItem(RowItem(row, kHeadingColumn), first, zooms);
+    KitSetItem(RowItem(row, kArrowColumn), zooms ? first : int16_t(0), zooms, false, kRegionStays);
+    KitSetItem(RowItem(row, kHeadingColumn), first, zooms, false, kRegionStays);
     bool all = JournalType >= kAllJournals;
-    SetRowItem(RowItem(row, kJournalColumn), all ? first : int16_t(0), all);
-    SetRowItem(RowItem(row, kDateColumn), first, true);
-    SetRowItem(RowItem(row, kMemoColumn), first, true);
+    KitSetItem(RowItem(row, kJournalColumn), all ? first : int16_t(0), all, false, kRegionStays);
+    KitSetItem(RowItem(row, kDateColumn), first, true, false, kRegionStays);
+    KitSetItem(RowItem(row, kMemoColumn), first, true, false, kRegionStays);
 }
 
 void BindLineRow(int16_t row, int16_t line) {
     LineCells cells;
     ReadLineCells(line, &cells);
     bool credit = LineIsCredit(cells);
-    SetRowItem(RowItem(row, kReferenceColumn), line, true);
-    SetRowItem(RowItem(row, kAccountColumn), line, true);
-    SetRowItem(RowItem(row, kDebitColumn), credit ? int16_t(0) : line, !credit);
-    SetRowItem(RowItem(row, kCreditColumn), credit ? line : int16_t(0), credit);
-    SetRowItem(RowItem(row, kJobColumn), cells.job, cells.job != 0);
+    KitSetItem(RowItem(row, kReferenceColumn), line, true, false, kRegionStays);
+    KitSetItem(RowItem(row, kAccountColumn), line, true, false, kRegionStays);
+    KitSetItem(RowItem(row, kDebitColumn), credit ? int16_t(0) : line, !credit, false, kRegionStays);
+    KitSetItem(RowItem(row, kCreditColumn), credit ? line : int16_t(0), credit, false, kRegionStays);
+    KitSetItem(RowItem(row, kJobColumn), cells.job, cells.job != 0, false, kRegionStays);
 }
 
 void JournalsRefresh(int16_t reason) {
-    int16_t top = ListTopRow(), count = ListRecordCount(JournalsList);
+    int16_t top = KitTopRow(), count = ListRecordCount(JournalsList);
     for (int16_t row = 0; row < RowCount(); ++row) {
-        for (int16_t column = 0; column < kColumns; ++column) SetRowItem(RowItem(row, column), 0, false);
+        for (int16_t column = 0; column < kColumns; ++column)
+            KitSetItem(RowItem(row, column), 0, false, false, kRegionStays);
         int16_t index = int16_t(top + row);
         if (index >= count) continue;
         int16_t entry = ListRecord(JournalsList, index);
         if (entry < 0) BindHeadingRow(row, int16_t(-entry));
         else if (entry > 0) BindLineRow(row, entry);
-        else SetRowItem(RowItem(row, kSeparatorColumn), 1, true);
+        else KitSetItem(RowItem(row, kSeparatorColumn), 1, true, false, kRegionStays);
     }
-    InvalidateMainList(reason);
+    KitInvalidateMainList(reason);
 }
 
 void DrawSeparator(int16_t id) {
-    RECT r = RowItemRect(id);
+    RECT r = KitItemRect(id);
     int16_t y = kSeparatorOffset;
     ScaleY(&y);
     static const uint8_t kDots[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
@@ -128,63 +125,63 @@ void DrawSeparator(int16_t id) {
 }
 
 void PaintHeading(int16_t row) {
-    int16_t first = ActiveItemRecord(RowItem(row, kDateColumn));
+    int16_t first = KitActiveRecord(RowItem(row, kDateColumn));
     if (first == 0) return;
     LineCells cells;
     ReadLineCells(first, &cells);
-    if (ActiveItemRecord(RowItem(row, kArrowColumn)) != 0) DrawLineZoomArrow(RowItem(row, kArrowColumn), first);
-    if (ActiveItemRecord(RowItem(row, kJournalColumn)) != 0) DrawLineJournal(RowItem(row, kJournalColumn), cells);
+    if (KitActiveRecord(RowItem(row, kArrowColumn)) != 0) DrawLineZoomArrow(RowItem(row, kArrowColumn), first);
+    if (KitActiveRecord(RowItem(row, kJournalColumn)) != 0) DrawLineJournal(RowItem(row, kJournalColumn), cells);
     DrawLineDate(RowItem(row, kDateColumn), cells);
     char text[256];
     GetEntryMemoLine(first, text);
-    DrawItemText(RowItem(row, kMemoColumn), text, kAlignLeft);
+    KitDrawText(RowItem(row, kMemoColumn), text, kAlignLeft);
 }
 
 void PaintLine(int16_t row) {
-    int16_t line = ActiveItemRecord(RowItem(row, kReferenceColumn));
+    int16_t line = KitActiveRecord(RowItem(row, kReferenceColumn));
     if (line == 0) return;
     LineCells cells;
     ReadLineCells(line, &cells);
-    DrawItemText(RowItem(row, kReferenceColumn), cells.reference, kAlignLeft);
+    KitDrawText(RowItem(row, kReferenceColumn), cells.reference, kAlignLeft);
     char text[256];
     GetAccountName(cells.account, text);
-    DrawItemText(RowItem(row, kAccountColumn), text, kAlignLeft);
+    KitDrawText(RowItem(row, kAccountColumn), text, kAlignLeft);
     int16_t amountColumn = LineIsCredit(cells) ? kCreditColumn : kDebitColumn;
     DrawLineAmount(RowItem(row, amountColumn), cells, cells.amount, kJournalsMessages, kAwaitsPrintingItem);
     if (cells.job != 0) {
         GetJobNumber(cells.job, text);
-        DrawItemText(RowItem(row, kJobColumn), text, kAlignLeft);
+        KitDrawText(RowItem(row, kJobColumn), text, kAlignLeft);
     }
 }
 
 void PaintRow(int16_t row) {
     PaintHeading(row);
     PaintLine(row);
-    if (ActiveItemRecord(RowItem(row, kSeparatorColumn)) != 0) DrawSeparator(RowItem(row, kSeparatorColumn));
+    if (KitActiveRecord(RowItem(row, kSeparatorColumn)) != 0) DrawSeparator(RowItem(row, kSeparatorColumn));
 }
 
-void JournalsScrollRows(int16_t n) { PaintScrolledRows(n, VisibleListRows(RowCount()), PaintRow); }
+void JournalsScrollRows(int16_t n) { KitScrollRows(kColumns, n, PaintRow); }
 
 void JournalsPaint() {
-    if (ShownEditField() != kJournalPopUp && JournalType >= 0) DrawPopUpItem(kJournalPopUp, kJournalChoices, JournalType);
+    if (KitEditedField() != kJournalPopUp && JournalType >= 0) DrawPopUpItem(kJournalPopUp, kJournalChoices, JournalType);
     char text[256];
     FormatDate(JournalsWindowRange.from, JournalsWindowRange.fromIsPeriod13 != 0, text);
-    DrawItemText(kFromDate, text, kAlignLeft);
+    KitDrawText(kFromDate, text, kAlignLeft);
     FormatDate(JournalsWindowRange.to, JournalsWindowRange.toIsPeriod13 != 0, text);
-    DrawItemText(kToDate, text, kAlignLeft);
-    for (int16_t id = kFirstFrame; id <= kLastFrame; ++id) FrameItem(id);
-    for (int16_t row = 0; row < VisibleListRows(RowCount()); ++row) PaintRow(row);
+    KitDrawText(kToDate, text, kAlignLeft);
+    for (int16_t id = kFirstFrame; id <= kLastFrame; ++id) KitFrame(id, false);
+    for (int16_t row = 0; row < KitVisibleRows(kColumns); ++row) PaintRow(row);
 }
 
 // --- opening ------------------------------------------------------------------------------
 
-void SetAllJournalsLabel(bool redraw) { ShowRowLabel(kAllJournalsLabel, JournalType >= kAllJournals, redraw); }
+void SetAllJournalsLabel(bool redraw) { KitHighlightLabel(kAllJournalsLabel, JournalType >= kAllJournals, redraw); }
 
 void OpenJournals() {
     // The command or window that opens the journals names its journal in
     // JournalType before it opens the kind.
     int16_t requested = JournalType > kAllJournals ? kAllJournals : JournalType < 0 ? int16_t(0) : JournalType;
-    if (!OpenWindowKind(kKind) || !MakeKindCurrent(kKind)) return;
+    if (!OpenWindowKind(kKind) || !KitMakeKindCurrent(kKind)) return;
     bool wasOpen = WindowOpenFlag != 0;
     if (wasOpen && requested == JournalsShown) {
         JournalType = JournalsShown;
@@ -197,12 +194,12 @@ void OpenJournals() {
         JournalType = -1;
         BuildList(JournalsList);
     }
-    for (int16_t id = kJournalPopUp; id <= kToDate; ++id) SetRowItem(id, 0, true);
+    for (int16_t id = kJournalPopUp; id <= kToDate; ++id) KitSetItem(id, 0, true, false, kRegionStays);
     SetListCountFromList(kMainListId, JournalsList);
     JournalType = requested;
     JournalsShown = requested;
     PostJournalsNotice();
-    SetFieldToEdit(kFromDate);
+    KitSetEditMode(kFromDate);
     SetAllJournalsLabel(wasOpen);
     if (wasOpen) {
         InvalDisplayItemById(kJournalPopUp, 1);
@@ -225,7 +222,7 @@ void JournalsFieldEdit(bool entering) {
     if (entering || AbortFlag || KeyAction < kKeyDown) return;
     bool forward = KeyAction != kKeyUp && KeyAction != kKeyShiftTab;
     if (id == kToDate && forward) {
-        SetFieldToEdit(0);
+        KitSetEditMode(0);
         return;
     }
     NextField(kFromDate, kToDate);
@@ -254,7 +251,7 @@ void JournalsClick(int16_t index) {
         return;
     }
     if (id == kJournalPopUp) ChooseJournal(index);
-    else if (id == kFromDate || id == kToDate) SetFieldToEdit(id);
+    else if (id == kFromDate || id == kToDate) KitSetEditMode(id);
 }
 
 }  // namespace

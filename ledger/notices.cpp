@@ -1,6 +1,7 @@
 // notices.cpp -- which windows hear of a line that is linked or unlinked.
 #include "ledger/notices.h"
 
+#include "app/datetext.h"
 #include "app/listchoices.h"
 #include "app/modules.h"
 #include "data/datafile.h"
@@ -10,7 +11,6 @@
 #include "ledger/lineview.h"
 #include "ledger/recordio.h"
 #include "platform/deferred.h"
-#include "platform/numbers.h"
 
 PostingWatch Watched = {};
 int16_t ChequePrintAccount = 0;
@@ -28,11 +28,9 @@ constexpr int16_t kMemorisedTab = 3;
 
 void Post(int16_t notice) { PostDeferred(QueueListChanged, notice); }
 
-// FIXME: the field layer's DateInRange, once it exists.
 bool InWatchedRange(const LineView& facts, const WatchedRange& range) {
-    bool period13 = (facts.flags & LineAt::kPeriod13) != 0;
-    return !FiscalDateBefore(facts.key.date, period13, range.from, range.fromIsPeriod13 != 0) &&
-           !FiscalDateAfter(facts.key.date, period13, range.to, range.toIsPeriod13 != 0);
+    return DateInRange(facts.key.date, (facts.flags & LineAt::kPeriod13) != 0, range.from, range.fromIsPeriod13 != 0,
+                       range.to, range.toIsPeriod13 != 0);
 }
 
 bool DateMatters(NoticeTime when, const LineView& facts, const WatchedRange& range) {

@@ -69,7 +69,6 @@ void FreeBuffer() {
     DisposeAndClear(&RecapBuffer);
 }
 
-ListEntry& MainList() { return ListEntries(CurrentWindowEntry())[FindListEntry(kMainListId)]; }
 
 int16_t ItemId(int16_t column, int16_t row) { return int16_t(kRows * column + row); }
 
@@ -90,7 +89,7 @@ int16_t CellValue(const RecapLine& line, int16_t column, int16_t entry) {
 }
 
 void RecapRefresh(int16_t) {
-    int16_t top = MainList().topRow;
+    int16_t top = KitMainList().topRow;
     int16_t count = RecapLineCount();
     for (int16_t row = 0; row < kRows; ++row) {
         int16_t e = int16_t(top + row);
@@ -99,7 +98,7 @@ void RecapRefresh(int16_t) {
             KitSetItem(ItemId(column, row), value, value != 0, false);
         }
     }
-    RECT r = ToRECT(MainList().rect);
+    RECT r = ToRECT(KitMainList().rect);
     InvalidateRect(CurrentWindowEntry()->window, &r, FALSE);
 }
 
@@ -134,7 +133,7 @@ void DrawCell(int16_t column, int16_t row, const RecapLine& line) {
 }
 
 void DrawRows(int16_t first, int16_t count) {
-    int16_t top = MainList().topRow;
+    int16_t top = KitMainList().topRow;
     KitUseDataFont();
     for (int16_t row = first; row < first + count && row < kRows; ++row) {
         int16_t e = int16_t(top + row);

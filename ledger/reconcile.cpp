@@ -38,13 +38,13 @@
 #include "app/lookups.h"
 #include "app/navigation.h"
 #include "app/numbertext.h"
+#include "app/windowkit.h"
 #include "data/chains.h"
 #include "data/datafile.h"
 #include "data/records.h"
 #include "data/tables.h"
 #include "ledger/layouts.h"
 #include "ledger/lookback.h"
-#include "ledger/lookbackkit.h"
 #include "ledger/notices.h"
 #include "ledger/recordio.h"
 #include "platform/alert.h"
@@ -99,9 +99,9 @@ constexpr uint16_t kOpenLine = 0, kMarkedLine = 1, kReconciledLine = 2;
 constexpr int16_t kAmountLength = 15;
 
 WindowEntry* Entry() { return CurrentWindowEntry(); }
-int16_t RowItem(int16_t row, int16_t column) { return int16_t(kFirstRowItem + kColumns * row + column); }
-int16_t RowCount() { return LookBackRowCount(kFirstRowItem, kColumns); }
-int16_t VisibleRows() { return LookBackVisibleRows(kFirstRowItem, kColumns); }
+int16_t RowItem(int16_t row, int16_t column) { return KitRowItem(kColumns, row, column); }
+int16_t RowCount() { return KitRowCount(kColumns); }
+int16_t VisibleRows() { return KitVisibleRows(kColumns); }
 void SetDifferenceLabel(bool highlighted, bool redraw) {
     WindowEntry* e = Entry();
     for (int16_t i = 0; i < e->labelCount; ++i) {
@@ -149,25 +149,25 @@ double ClearedBalance(int16_t account) {
 
 // --- rows --------------------------------------------------------------------------------
 
-int16_t LineOfRow(int16_t row) { return ListRecord(UnreconciledLinesList, int16_t(LookBackMainList().topRow + row)); }
+int16_t LineOfRow(int16_t row) { return ListRecord(UnreconciledLinesList, int16_t(KitMainList().topRow + row)); }
 
 void SetReconcileRowItems(int16_t reason) {
     for (int16_t row = 0; row < RowCount(); ++row) {
         int16_t line = LineOfRow(row);
         for (int16_t column = 0; column < kColumns; ++column) {
-            LookBackSetItem(RowItem(row, column), line, column == kMarkArea && line != 0, false);
+            KitSetItem(RowItem(row, column), line, column == kMarkArea && line != 0, false, kRegionStays);
         }
     }
     WindowEntry* e = Entry();
     for (int16_t row = 0; row < RowCount(); ++row) {
-        RECT r = LookBackItemRect(RowItem(row, kMarkArea));
+        RECT r = KitItemRect(RowItem(row, kMarkArea));
         InvalidateRect(e->window, &r, FALSE);
     }
     if (reason != 0) SyncAllScrollBars();
 }
 
 void DrawCell(int16_t id, const char* text, int16_t align) {
-    RECT r = LookBackItemRect(id);
+    RECT r = KitItemRect(id);
     DrawTextInCell(text, align, &r);
 }
 
@@ -190,7 +190,7 @@ void PaintRow(int16_t row) {
     if (line == 0 || row >= VisibleRows()) return;
     uint16_t flags = LineFlags(line);
     char text[kMaxChainText + 1];
-    LookBackUseFont(kDataFont, 0);
+    KitUseDataFont();
     char reference[LineAt::kReferenceRoom + 1] = "";
     Handle r = GetRecord(kJournalLinesTable, line);
     CopyStringMax(reinterpret_cast<const char*>(r + LineAt::kReference), reference, LineAt::kMaxReference);
@@ -207,32 +207,32 @@ void PaintRow(int16_t row) {
     DrawCell(RowItem(row, (flags & LineAt::kCredit) != 0 ? kCreditColumn : kDebitColumn), text,
              amount == 0 && (flags & LineAt::kPrint) != 0 ? kAlignRight : kAlignDecimal);
     if ((flags & LineAt::kReconcileMask) == kMarkedLine) {
-        LookBackUseFont(kSystemFont, 0);
+        KitUseFont(kSystemFont, 0);
         GetIndString(text, kReconcileMessages, kMarkText);
         DrawCell(RowItem(row, kMarkColumn), text, kAlignCentre);
-        LookBackUseFont(kDataFont, 0);
+        KitUseDataFont();
     }
 }
 
-void ReconcileScrollRows(int16_t n) { LookBackPaintScrolledRows(n, VisibleRows(), PaintRow); }
+void ReconcileScrollRows(int16_t n) { KitScrollRows(kColumns, n, PaintRow); }
 
 // --- painting ----------------------------------------------------------------------------
 
 void DrawValue(int16_t id, const char* text, int16_t align) {
-    if (FindFieldItem(id) < 0 || LookBackEditedItem() == id) return;
+    if (FindFieldItem(id) < 0 || KitEditedField() == id) return;
     DrawCell(id, text, align);
 }
 
 void PaintAccountItems() {
     char text[kRecordTextMax + 1];
-    LookBackUseFont(kDataFont, 0);
+    KitUseDataFont();
     GetAccountName(ReconcileAccount, text);
     DrawValue(kAccountItem, text, kAlignLeft);
     FormatDate(StatementDate, false, text);
     DrawValue(kDateItem, StatementDate != 0 ? text : "", kAlignLeft);
     FormatMoney(StatementBalance, text);
     DrawValue(kStatementItem, text, kAlignDecimal);
-    LookBackDrawArrow(kZoomArrow, ArrowRight);
+    KitDrawArrow(kZoomArrow, ArrowRight);
     FormatMoney(NaturalBalance(ReconcileAccount), text);
     DrawValue(kBalanceItem, text, kAlignDecimal);
     Date last = ReadRecordLong(kAccountsTable, ReconcileAccount, kStatementDateAt);
@@ -244,19 +244,16 @@ void PaintAccountItems() {
 }
 
 void ReconcilePaint() {
-    LookBackFrame(kStandardFrame, true);
-    LookBackFrame(kListFrame, false);
-    if (FindFieldItem(kDoubleFrame) >= 0) {
-        RECT r = LookBackItemRect(kDoubleFrame);
-        FrameRectDouble(&r);
-    }
+    KitFrame(kStandardFrame, true);
+    KitFrame(kListFrame, false);
+    KitFrameDouble(kDoubleFrame);
     if (ReconcileAccount != 0) PaintAccountItems();
     for (int16_t row = 0; row < VisibleRows(); ++row) PaintRow(row);
     // The rule beside the mark column, over the whole list.
-    RECT list = LookBackItemRect(kListFrame);
+    RECT list = KitItemRect(kListFrame);
     int16_t x = kRuleAt;
     ScaleX(&x);
-    RECT first = LookBackItemRect(RowItem(0, kMarkArea));
+    RECT first = KitItemRect(RowItem(0, kMarkArea));
     PortMoveTo(int16_t(first.left + x), int16_t(list.top + 1));
     PortLineTo(int16_t(first.left + x), int16_t(list.bottom - 1));
 }
@@ -265,9 +262,10 @@ void ReconcilePaint() {
 
 void SetAccountItems(int16_t account) {
     bool chosen = account != 0;
-    for (int16_t id : {kAccountItem, kZoomArrow, kBalanceItem, kLastStatementItem}) LookBackSetItem(id, account, true, true);
-    for (int16_t id : {kDateItem, kStatementItem, kZoomArea}) LookBackSetItem(id, account, chosen, true);
-    LookBackInvalItem(kDifferenceItem);
+    for (int16_t id : {kAccountItem, kZoomArrow, kBalanceItem, kLastStatementItem})
+        KitSetItem(id, account, true, true, kRegionStays);
+    for (int16_t id : {kDateItem, kStatementItem, kZoomArea}) KitSetItem(id, account, chosen, true, kRegionStays);
+    KitInvalItem(kDifferenceItem);
     SetDifferenceLabel(false, true);
 }
 
@@ -301,7 +299,7 @@ void ReconcileFieldEdit(bool entering) {
             FormatNumber(StatementBalance, 2, EditBuffer);
         } else {
             StatementBalance = ParseAmount(EditBuffer, 2) ? Round2(ParsedAmount) : 0;
-            LookBackInvalItem(kStatementItem);
+            KitInvalItem(kStatementItem);
         }
         break;
     default: return;
@@ -326,14 +324,14 @@ void ReconcileClick(int16_t index) {
     const DisplayItem& clicked = DisplayItems(Entry())[index];
     int16_t id = clicked.id, line = clicked.recno;
     if (id == kZoomArea) {
-        if (LookBackTrackArrow(kZoomArrow, ArrowRight) && ReconcileAccount != 0) PostDeferred(QueueShow, MAKELONG(kSearchByAccount, ReconcileAccount));
+        if (KitTrackArrow(kZoomArrow, ArrowRight) && ReconcileAccount != 0) PostDeferred(QueueShow, MAKELONG(kSearchByAccount, ReconcileAccount));
         return;
     }
     if (id >= kFirstRowItem) {
         if (line != 0) ToggleLine(line);
         return;
     }
-    if (id == kAccountItem || id == kDateItem || id == kStatementItem) LookBackSetEditMode(id);
+    if (id == kAccountItem || id == kDateItem || id == kStatementItem) KitSetEditMode(id);
 }
 
 void ReconcileSelectAll() {
@@ -377,7 +375,7 @@ void Reconcile() {
     bool credit = CreditNatured(ReconcileAccount);
     double cleared = Round2(*SignedAmount(credit ? 1 : 0, ClearedBalance(ReconcileAccount)));
     ReconcileDifference = Round2(cleared - StatementBalance);
-    LookBackInvalItem(kDifferenceItem);
+    KitInvalItem(kDifferenceItem);
     if (ReconcileDifference != 0) {
         char text[kNumberTextBytes];
         FormatMoney(std::fabs(ReconcileDifference), text);
@@ -396,7 +394,7 @@ void ReconcileButton(HWND control) {
         return;
     }
     HideEditField();
-    LookBackSetEditMode(0);
+    KitSetEditMode(0);
     PostDeferred(QueueClose, kKind);
 }
 
@@ -445,8 +443,7 @@ void SplitDifferenceFrames(HWND dialog) {
 
 void OpenReconcileAccounts() {
     if (!OpenWindowKind(kKind) || AbortFlag || WindowOpenFlag) return;
-    CurrentWindowIndex = FindWindowKind(kKind);
-    SetPort(Entry()->window);
+    KitMakeKindCurrent(kKind);
     ReconcileDifferenceShown = 0;
     SetDifferenceLabel(false, false);
     // A statement date is always shown; until one is typed it is today.
@@ -459,8 +456,8 @@ void OpenReconcileAccounts() {
     BuildList(UnreconciledLinesList);
     SetListCountFromList(kMainListId, UnreconciledLinesList);
     SetReconcileRowItems(1);
-    LookBackRedrawControls();
-    LookBackSetEditMode(kAccountItem);
+    KitRedrawControls();
+    KitSetEditMode(kAccountItem);
     EditCurrentField(true);
 }
 
@@ -468,7 +465,7 @@ void ReconcileClose() {
     if (ShuttingDownFlag || ClosingUnsavedFlag) HideEditField();
     else EditCurrentField(false);
     if (AbortFlag) return;
-    LookBackSetEditMode(0);
+    KitSetEditMode(0);
     ReconcileAccount = 0;
     Watched.reconcileAccount = 0;
     PostDeferred(QueueListChanged, UnreconciledLinesList);

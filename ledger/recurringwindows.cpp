@@ -38,6 +38,7 @@
 #include "app/navigation.h"
 #include "app/recordfilter.h"
 #include "app/recorduse.h"
+#include "app/windowkit.h"
 #include "data/chains.h"
 #include "data/settings.h"
 #include "data/tables.h"
@@ -320,11 +321,19 @@ void StoreChoice(int16_t item, int16_t choice) {
 
 void BindScheduleItems(bool redraw) {
     for (const ScheduleItemRow& row : kScheduleItems) {
-        int16_t i = RowItemIndex(row.item);
-        if (i >= 0) SetDisplayItem(i, 0, UsedBy(row.frequencies), redraw);
+        KitSetItem(row.item, 0, UsedBy(row.frequencies), redraw, kRegionStays);
     }
-    SetRowItem(kNameItem, 0, true);
-    for (const ScheduleLabelRow& row : kScheduleLabels) ShowRowLabel(row.label, UsedBy(row.frequencies), redraw);
+    KitSetItem(kNameItem, 0, true, false, kRegionStays);
+    for (const ScheduleLabelRow& row : kScheduleLabels) KitHighlightLabel(row.label, UsedBy(row.frequencies), redraw);
+}
+
+// The items of the frequency shown bound again and the whole window
+// repainted, as items and labels come and go with the frequency.
+void ShowScheduleOfFrequency() {
+    BindScheduleItems(true);
+    RECT r;
+    GetClientRect(CurrentWindowEntry()->window, &r);
+    InvalidateRect(CurrentWindowEntry()->window, &r, FALSE);
 }
 
 void ChooseScheduleOf(Date date) {
@@ -333,7 +342,7 @@ void ChooseScheduleOf(Date date) {
     ScheduleShown = ScheduleChoice{3, rec.dayOfWeek, 0, rec.day, 0, rec.month};
 }
 
-bool ScheduleWindowCurrent() { return MakeKindCurrent(kScheduleKind); }
+bool ScheduleWindowCurrent() { return KitMakeKindCurrent(kScheduleKind); }
 
 void FreeDraft() {
     if (MemorisedDraft.lines != nullptr) DisposeAndClear(&MemorisedDraft.lines);
@@ -354,8 +363,8 @@ void OpenRecurringSchedule() {
     ChooseScheduleOf(MemorisedDraft.date);
     TemplateRescheduled = 0;
     BindScheduleItems(false);
-    RedrawControls();
-    SetFieldToEdit(kNameItem);
+    KitRedrawControls();
+    KitSetEditMode(kNameItem);
     EditCurrentField(true);
 }
 
@@ -382,12 +391,9 @@ void ShowRecurringSchedule(int16_t record) {
     ScheduleShown.frequency = facts.frequency;
     ScheduleShown.monthEnd = facts.monthEnd;
     TemplateRescheduled = record;
-    BindScheduleItems(true);
-    RECT r;
-    GetClientRect(CurrentWindowEntry()->window, &r);
-    InvalidateRect(CurrentWindowEntry()->window, &r, FALSE);
-    RedrawControls();
-    SetFieldToEdit(kNameItem);
+    ShowScheduleOfFrequency();
+    KitRedrawControls();
+    KitSetEditMode(kNameItem);
     EditCurrentField(true);
 }
 
@@ -413,22 +419,19 @@ void ScheduleFieldEdit(bool entering) {
 }
 
 void SchedulePaint() {
-    if (RowItemIndex(kBandItem) >= 0) {
-        RECT band = RowItemRect(kBandItem);
-        EraseOrInvertRect(&band, kInvertHighlight);
-    }
+    KitInvert(kBandItem);
     DrawFieldFrame(kDoubleFrameItem, true);
     for (int16_t id = kFirstFrameItem; id <= kLastFrameItem; ++id) DrawFieldFrame(id, false);
     for (const ScheduleItemRow& row : kScheduleItems) {
-        if (UsedBy(row.frequencies) && ShownEditField() != row.item) DrawPopUpItem(row.item, row.texts, ChoiceOf(row.item));
+        if (UsedBy(row.frequencies) && KitEditedField() != row.item) DrawPopUpItem(row.item, row.texts, ChoiceOf(row.item));
     }
-    DrawItemText(kNameItem, MemorisedDraft.name, kAlignLeft);
+    KitDrawText(kNameItem, MemorisedDraft.name, kAlignLeft);
 }
 
 void ScheduleClick(int16_t index) {
     int16_t id = DisplayItems(CurrentWindowEntry())[index].id;
     if (id == kNameItem) {
-        SetFieldToEdit(id);
+        KitSetEditMode(id);
         return;
     }
     for (const ScheduleItemRow& row : kScheduleItems) {
@@ -437,10 +440,7 @@ void ScheduleClick(int16_t index) {
         if (!ClickPopUpItemStd(index, row.texts, &choice)) return;
         StoreChoice(id, choice);
         if (id == kFrequencyItem) {
-            BindScheduleItems(true);
-            RECT r;
-            GetClientRect(CurrentWindowEntry()->window, &r);
-            InvalidateRect(CurrentWindowEntry()->window, &r, FALSE);
+            ShowScheduleOfFrequency();
         }
         return;
     }
@@ -485,7 +485,7 @@ void StoreSchedule() {
     if (AbortFlag) return;
     if (MemorisedDraft.name[0] == 0) {
         MessageAlertInd(kRecurringMessages, kEmptyNameItem);
-        SetFieldToEdit(kNameItem);
+        KitSetEditMode(kNameItem);
         EditCurrentField(true);
         AbortFlag = 1;
         return;
@@ -499,7 +499,7 @@ void StoreSchedule() {
     if (self != 0) {
         StoreRescheduled(self);
     } else if (!StoreNewTemplate()) {
-        SetFieldToEdit(kNameItem);
+        KitSetEditMode(kNameItem);
         EditCurrentField(true);
         return;
     }
@@ -531,19 +531,20 @@ enum ListButton : int16_t { kRecallButton = 1, kCloseButton = 2, kDeleteButton =
 
 int16_t ListItem(int16_t row, int16_t column) { return int16_t(kFirstRowItem + kVisibleRows * column + row); }
 
-bool ListWindowCurrent() { return MakeKindCurrent(kListKind); }
+bool ListWindowCurrent() { return KitMakeKindCurrent(kListKind); }
 
 int16_t TemplateAtRow(int16_t row) {
-    int16_t index = int16_t(ListTopRow() + row);
+    int16_t index = int16_t(KitTopRow() + row);
     return index < ListRecordCount(RecurringTemplatesList) ? ListRecord(RecurringTemplatesList, index) : int16_t(0);
 }
 
 void ListRefresh(int16_t reason) {
     for (int16_t row = 0; row < kVisibleRows; ++row) {
         int16_t record = TemplateAtRow(row);
-        for (int16_t column = 0; column < kRowColumns; ++column) SetRowItem(ListItem(row, column), record, record != 0);
+        for (int16_t column = 0; column < kRowColumns; ++column)
+            KitSetItem(ListItem(row, column), record, record != 0, false, kRegionStays);
     }
-    InvalidateMainList(reason);
+    KitInvalidateMainList(reason);
 }
 
 void PaintListRow(int16_t row) {
@@ -551,42 +552,36 @@ void PaintListRow(int16_t row) {
     TemplateFacts facts;
     if (record == 0 || !ReadTemplateFacts(RecurringList.table, record, &facts)) return;
     char text[256];
-    DrawItemText(ListItem(row, kNameColumn), facts.name, kAlignLeft);
+    KitDrawText(ListItem(row, kNameColumn), facts.name, kAlignLeft);
     GetIndString(text, kFrequencyTexts, int16_t(facts.frequency + 1));
-    DrawItemText(ListItem(row, kFrequencyColumn), text, kAlignLeft);
+    KitDrawText(ListItem(row, kFrequencyColumn), text, kAlignLeft);
     FormatDate(facts.date, false, text);
-    DrawItemText(ListItem(row, kDateColumn), text, kAlignRight);
+    KitDrawCellText(ListItem(row, kDateColumn), text, kAlignRight);
     if (facts.frequency != kNoFrequency) {
         FormatDate(facts.nextDate, false, text);
-        DrawItemText(ListItem(row, kNextColumn), text, kAlignRight);
+        KitDrawCellText(ListItem(row, kNextColumn), text, kAlignRight);
     }
     if (TemplateIsDue(facts)) {
         GetIndString(text, kRecurringMessages, kDueItem);
-        DrawItemText(ListItem(row, kDueColumn), text, kAlignCentre);
+        KitDrawText(ListItem(row, kDueColumn), text, kAlignCentre);
     }
-    if (record == RecurringList.selected) {
-        RECT band = RowItemRect(ListItem(row, kBandColumn));
-        EraseOrInvertRect(&band, kInvertHighlight);
-    }
+    if (record == RecurringList.selected) KitInvert(ListItem(row, kBandColumn));
 }
 
-void ListScrollRows(int16_t n) { PaintScrolledRows(n, VisibleListRows(kVisibleRows), PaintListRow); }
+void ListScrollRows(int16_t n) { KitPaintScrolledRows(n, KitVisibleListRows(kVisibleRows), PaintListRow); }
 
 void ListPaint() {
-    if (RowItemIndex(kInvertedFrame) >= 0) {
-        RECT band = RowItemRect(kInvertedFrame);
-        EraseOrInvertRect(&band, kInvertHighlight);
-    }
+    KitInvert(kInvertedFrame);
     DrawFieldFrame(kDoubleFrame, true);
     DrawFieldFrame(kFrame, false);
-    DrawItemText(kSearchItem, RecurringList.search, kAlignLeft);
-    for (int16_t row = 0; row < VisibleListRows(kVisibleRows); ++row) PaintListRow(row);
+    KitDrawText(kSearchItem, RecurringList.search, kAlignLeft);
+    for (int16_t row = 0; row < KitVisibleListRows(kVisibleRows); ++row) PaintListRow(row);
 }
 
 void InvalidateTemplateRow(int16_t record) {
-    int16_t row = int16_t(IndexInList(record, RecurringTemplatesList) - ListTopRow());
+    int16_t row = int16_t(IndexInList(record, RecurringTemplatesList) - KitTopRow());
     if (record == 0 || row < 0 || row >= kVisibleRows) return;
-    RECT r = RowItemRect(ListItem(row, kBandColumn));
+    RECT r = KitItemRect(ListItem(row, kBandColumn));
     InvalidateRect(CurrentWindowEntry()->window, &r, FALSE);
 }
 
@@ -596,7 +591,7 @@ void SelectTemplate(int16_t record) {
     RecurringList.selected = record;
     int16_t index = IndexInList(record, RecurringTemplatesList);
     int16_t list = FindListEntry(kMainListId);
-    int16_t top = ListTopRow(), visible = VisibleListRows(kVisibleRows);
+    int16_t top = KitTopRow(), visible = KitVisibleListRows(kVisibleRows);
     if (record != 0 && index >= 0 && list >= 0 && (index < top || index >= top + visible)) {
         int16_t count = ListRecordCount(RecurringTemplatesList);
         top = std::max<int16_t>(0, std::min<int16_t>(int16_t(index - visible / 2), int16_t(count - visible)));
@@ -623,11 +618,11 @@ void OpenRecurringList() {
     RecurringList.type = sales ? int16_t((kind - kFirstSaleKind) & 1) : TypeOfKind(kind);
     RecurringList.openingKind = kind;
     RecurringList.search[0] = 0;
-    SetRowItem(kSearchItem, 0, true);
+    KitSetItem(kSearchItem, 0, true, false, kRegionStays);
     RebuildTemplates();
     RecurringList.selected = ListRecord(RecurringTemplatesList, 0);
-    RedrawControls();
-    SetFieldToEdit(kSearchItem);
+    KitRedrawControls();
+    KitSetEditMode(kSearchItem);
     EditCurrentField(true);
 }
 
@@ -703,12 +698,12 @@ void ListFieldEdit(bool entering) {
 void ListClick(int16_t index) {
     const DisplayItem& item = DisplayItems(CurrentWindowEntry())[index];
     if (item.id == kSearchItem) {
-        SetFieldToEdit(kSearchItem);
+        KitSetEditMode(kSearchItem);
         return;
     }
     if (item.id < kFirstRowItem || item.recno == 0) return;
     int16_t row = int16_t((item.id - kFirstRowItem) % kVisibleRows);
-    RECT band = RowItemRect(ListItem(row, kBandColumn));
+    RECT band = KitItemRect(ListItem(row, kBandColumn));
     bool twice = IsDoubleClick(&band);
     if (item.recno == RecurringList.selected) {
         if (twice) ListButtonPressed(CurrentWindowEntry()->defaultButton);

@@ -33,6 +33,7 @@
 #include "app/numbertext.h"
 #include "app/recordfilter.h"
 #include "app/recorduse.h"
+#include "app/windowkit.h"
 #include "data/datafile.h"
 #include "data/records.h"
 #include "data/settings.h"
@@ -238,13 +239,8 @@ uint8_t FiguresStale[kSearchKinds] = {1, 1, 1, 1, 1};
 int16_t CurrentSearch() { return int16_t(CurrentWindowEntry()->windowKind - kFirstKind); }
 int16_t ListOf(int16_t t) { return int16_t(AccountSearchList + t); }
 int16_t ItemId(int16_t t, int16_t offset) { return int16_t(kKinds[t].base + offset); }
-int16_t RowItem(int16_t row, int16_t column) { return int16_t(kFirstRowItem + kColumns * row + column); }
-
-int16_t RowCount() {
-    int16_t rows = 0;
-    while (RowItemIndex(RowItem(rows, kArrowColumn)) >= 0) ++rows;
-    return rows;
-}
+int16_t RowItem(int16_t row, int16_t column) { return KitRowItem(kColumns, row, column); }
+int16_t RowCount() { return KitRowCount(kColumns); }
 
 // The choices of the list and the watched words follow the search.
 void PublishSearch(int16_t t) {
@@ -367,15 +363,15 @@ void BindCardTexts(int16_t card) {
 void BindItems(int16_t t) {
     const SearchState& s = Searches[t];
     bool chosen = s.record != 0;
-    SetRowItem(ItemId(t, kRecordItem), s.record, true);
+    KitSetItem(ItemId(t, kRecordItem), s.record, true, false, kRegionStays);
     if (kKinds[t].dated) {
-        SetRowItem(ItemId(t, kFromItem), s.record, true);
-        SetRowItem(ItemId(t, kToItem), s.record, true);
-        SetRowItem(kFilterItem, 0, true);
+        KitSetItem(ItemId(t, kFromItem), s.record, true, false, kRegionStays);
+        KitSetItem(ItemId(t, kToItem), s.record, true, false, kRegionStays);
+        KitSetItem(kFilterItem, 0, true, false, kRegionStays);
     }
-    SetRowItem(ItemId(t, kRecordArrowItem), s.record, chosen);
+    KitSetItem(ItemId(t, kRecordArrowItem), s.record, chosen, false, kRegionStays);
     if (t == kCardSearch) BindCardTexts(s.record);
-    ShowRowLabel(kAllJournalsLabel, s.journal == kAllJournals, true);
+    KitHighlightLabel(kAllJournalsLabel, s.journal == kAllJournals, true);
     RECT r;
     GetClientRect(CurrentWindowEntry()->window, &r);
     InvalidateRect(CurrentWindowEntry()->window, &r, FALSE);
@@ -385,7 +381,7 @@ void BindItems(int16_t t) {
 
 void SearchRefresh(int16_t reason) {
     int16_t t = CurrentSearch();
-    int16_t list = ListOf(t), top = ListTopRow(), count = ListRecordCount(list);
+    int16_t list = ListOf(t), top = KitTopRow(), count = ListRecordCount(list);
     for (int16_t row = 0; row < RowCount(); ++row) {
         int16_t index = int16_t(top + row);
         int16_t line = index < count ? ListRecord(list, index) : int16_t(0);
@@ -400,14 +396,14 @@ void SearchRefresh(int16_t reason) {
                                 there && t != kAccountSearch, there, there && first, there && !first,
                                 there && t != kJobSearch && cells.job != 0};
         for (int16_t column = 0; column < kColumns; ++column) {
-            SetRowItem(RowItem(row, column), shown[column] ? line : int16_t(0), shown[column]);
+            KitSetItem(RowItem(row, column), shown[column] ? line : int16_t(0), shown[column], false, kRegionStays);
         }
     }
-    InvalidateMainList(reason);
+    KitInvalidateMainList(reason);
 }
 
 void DrawRowAmount(int16_t t, int16_t id, int16_t line, const LineCells& cells) {
-    if (ActiveItemRecord(id) == 0) return;
+    if (KitActiveRecord(id) == 0) return;
     bool income = false;
     double amount = t == kJobSearch ? AllocationAmount(line, &income) : cells.amount;
     DrawLineAmount(id, cells, amount, kSearchMessages, kAwaitsPrintingItem);
@@ -415,29 +411,29 @@ void DrawRowAmount(int16_t t, int16_t id, int16_t line, const LineCells& cells) 
 
 void PaintRow(int16_t row) {
     int16_t t = CurrentSearch();
-    int16_t line = ActiveItemRecord(RowItem(row, kDateColumn));
+    int16_t line = KitActiveRecord(RowItem(row, kDateColumn));
     LineCells cells;
     if (line == 0 || !ReadLineCells(line, &cells)) return;
-    if (ActiveItemRecord(RowItem(row, kArrowColumn)) != 0) DrawLineZoomArrow(RowItem(row, kArrowColumn), line);
-    DrawItemText(RowItem(row, kReferenceColumn), cells.reference, kAlignLeft);
-    if (ActiveItemRecord(RowItem(row, kJournalColumn)) != 0) DrawLineJournal(RowItem(row, kJournalColumn), cells);
+    if (KitActiveRecord(RowItem(row, kArrowColumn)) != 0) DrawLineZoomArrow(RowItem(row, kArrowColumn), line);
+    KitDrawText(RowItem(row, kReferenceColumn), cells.reference, kAlignLeft);
+    if (KitActiveRecord(RowItem(row, kJournalColumn)) != 0) DrawLineJournal(RowItem(row, kJournalColumn), cells);
     DrawLineDate(RowItem(row, kDateColumn), cells);
     char text[256];
-    if (ActiveItemRecord(RowItem(row, kAccountColumn)) != 0) {
+    if (KitActiveRecord(RowItem(row, kAccountColumn)) != 0) {
         GetAccountName(cells.account, text);
-        DrawItemText(RowItem(row, kAccountColumn), text, kAlignLeft);
+        KitDrawText(RowItem(row, kAccountColumn), text, kAlignLeft);
     }
     GetEntryMemoLine(line, text);
-    DrawItemText(RowItem(row, kMemoColumn), text, kAlignLeft);
+    KitDrawText(RowItem(row, kMemoColumn), text, kAlignLeft);
     DrawRowAmount(t, RowItem(row, kFirstAmountColumn), line, cells);
     DrawRowAmount(t, RowItem(row, kSecondAmountColumn), line, cells);
-    if (ActiveItemRecord(RowItem(row, kJobColumn)) != 0) {
+    if (KitActiveRecord(RowItem(row, kJobColumn)) != 0) {
         GetJobNumber(cells.job, text);
-        DrawItemText(RowItem(row, kJobColumn), text, kAlignLeft);
+        KitDrawText(RowItem(row, kJobColumn), text, kAlignLeft);
     }
 }
 
-void SearchScrollRows(int16_t n) { PaintScrolledRows(n, VisibleListRows(RowCount()), PaintRow); }
+void SearchScrollRows(int16_t n) { KitScrollRows(kColumns, n, PaintRow); }
 
 // --- painting --------------------------------------------------------------------------------
 
@@ -451,11 +447,11 @@ void PaintFigures(int16_t t) {
     if (s.record == 0 || items.firstTotal == 0) return;
     const SearchFigures& f = FiguresOf(t);
     double sign = t == kAccountSearch && AccountIsCreditNatured(s.record) ? -1 : 1;
-    if (f.balancesShown && items.opening != 0) DrawItemMoney(ItemId(t, items.opening), sign * f.opening);
-    DrawItemMoney(ItemId(t, items.firstTotal), f.firstTotal);
-    DrawItemMoney(ItemId(t, items.secondTotal), f.secondTotal);
-    if (items.net != 0) DrawItemMoney(ItemId(t, items.net), sign * f.net);
-    if (f.balancesShown && items.closing != 0) DrawItemMoney(ItemId(t, items.closing), sign * f.closing);
+    if (f.balancesShown && items.opening != 0) KitDrawMoney(ItemId(t, items.opening), sign * f.opening);
+    KitDrawMoney(ItemId(t, items.firstTotal), f.firstTotal);
+    KitDrawMoney(ItemId(t, items.secondTotal), f.secondTotal);
+    if (items.net != 0) KitDrawMoney(ItemId(t, items.net), sign * f.net);
+    if (f.balancesShown && items.closing != 0) KitDrawMoney(ItemId(t, items.closing), sign * f.closing);
 }
 
 void PaintSaleFacts(int16_t t) {
@@ -463,15 +459,18 @@ void PaintSaleFacts(int16_t t) {
     if (sale == 0) return;
     char text[256];
     GetCardName(ReadRecordWord(kInvoicesTable, sale, InvoiceAt::kCard), text);
-    DrawItemText(ItemId(t, kSaleCardItem), text, kAlignLeft);
+    KitDrawText(ItemId(t, kSaleCardItem), text, kAlignLeft);
     double due = ReadRecordMoney(kInvoicesTable, sale, InvoiceAt::kBalanceDue);
     FormatMoney(t == kPurchaseSearch ? -due : due, text);
-    DrawItemText(ItemId(t, kBalanceDueItem), text, kAlignRight);
+    KitDrawCellText(ItemId(t, kBalanceDueItem), text, kAlignRight);
 }
 
-bool RecordChangeable(int16_t t) {
+// The arrow to the record's own window: grey for a sale or purchase that
+// may no longer be changed.
+KitArrowShade RecordArrowShade(int16_t t) {
     int16_t record = Searches[t].record;
-    return t == kSaleSearch || t == kPurchaseSearch ? IsRecordChangeable(kInvoicesTable, record) : true;
+    bool changeable = t == kSaleSearch || t == kPurchaseSearch ? IsRecordChangeable(kInvoicesTable, record) : true;
+    return changeable ? kArrowSolid : kArrowGrey;
 }
 
 void SearchPaint() {
@@ -480,31 +479,31 @@ void SearchPaint() {
     char text[256];
     if (s.record != 0) {
         kKinds[t].GetName(s.record, text);
-        DrawItemText(ItemId(t, kRecordItem), text, kAlignLeft);
-        DrawRecordArrow(ItemId(t, kRecordArrowItem), RecordChangeable(t));
+        KitDrawText(ItemId(t, kRecordItem), text, kAlignLeft);
+        KitDrawZoomArrow(ItemId(t, kRecordArrowItem), RecordArrowShade(t));
     }
     if (kKinds[t].dated) {
         FormatDate(s.range.from, s.range.fromIsPeriod13 != 0, text);
-        DrawItemText(ItemId(t, kFromItem), text, kAlignLeft);
+        KitDrawText(ItemId(t, kFromItem), text, kAlignLeft);
         FormatDate(s.range.to, s.range.toIsPeriod13 != 0, text);
-        DrawItemText(ItemId(t, kToItem), text, kAlignLeft);
-        if (ShownEditField() != kFilterItem) DrawPopUpItem(kFilterItem, kJournalChoices, s.journal);
+        KitDrawText(ItemId(t, kToItem), text, kAlignLeft);
+        if (KitEditedField() != kFilterItem) DrawPopUpItem(kFilterItem, kJournalChoices, s.journal);
     }
     PaintFigures(t);
     if (t == kSaleSearch || t == kPurchaseSearch) PaintSaleFacts(t);
     if (t == kJobSearch && s.record != 0) {
         GetJobNameOf(s.record, text);
-        DrawItemText(ItemId(t, kJobNameItem), text, kAlignLeft);
+        KitDrawText(ItemId(t, kJobNameItem), text, kAlignLeft);
     }
-    for (int16_t id = kFirstFrameItem; id <= kLastFrameItem; ++id) FrameItem(id);
-    for (int16_t row = 0; row < VisibleListRows(RowCount()); ++row) PaintRow(row);
+    for (int16_t id = kFirstFrameItem; id <= kLastFrameItem; ++id) KitFrame(id, false);
+    for (int16_t row = 0; row < KitVisibleRows(kColumns); ++row) PaintRow(row);
 }
 
 // --- opening -----------------------------------------------------------------------------------
 
 void OpenSearch(int16_t kind, int16_t record) {
     int16_t t = int16_t(kind - kFirstKind);
-    if (!OpenWindowKind(kind) || !MakeKindCurrent(kind)) return;
+    if (!OpenWindowKind(kind) || !KitMakeKindCurrent(kind)) return;
     SearchState& s = Searches[t];
     bool wasOpen = WindowOpenFlag != 0;
     if (wasOpen && (record == 0 || record == s.record)) return;
@@ -521,7 +520,7 @@ void OpenSearch(int16_t kind, int16_t record) {
     BindItems(t);
     PostSearchNotice(t);
     bool startAtRecord = !kKinds[t].dated || record == 0;
-    SetFieldToEdit(ItemId(t, startAtRecord ? kRecordItem : kFromItem));
+    KitSetEditMode(ItemId(t, startAtRecord ? kRecordItem : kFromItem));
     EditCurrentField(true);
 }
 
@@ -544,7 +543,7 @@ void MoveOn(int16_t t, int16_t id) {
     bool forward = KeyAction != kKeyUp && KeyAction != kKeyShiftTab;
     int16_t last = ItemId(t, kKinds[t].dated ? kToItem : kRecordItem);
     if (id == last && forward && Searches[t].record != 0) {
-        SetFieldToEdit(0);
+        KitSetEditMode(0);
         return;
     }
     NextField(ItemId(t, kRecordItem), last);
@@ -590,14 +589,14 @@ void ClickRow(int16_t id, int16_t line) {
 
 void ShowSearchedRecord(int16_t t) {
     int16_t record = Searches[t].record;
-    if (record == 0 || !TrackRecordArrow(ItemId(t, kRecordArrowItem), RecordChangeable(t))) return;
+    if (record == 0 || !KitTrackZoomArrow(ItemId(t, kRecordArrowItem), RecordArrowShade(t))) return;
     int16_t kind = kKinds[t].OwnWindow(record);
     if (kind > 0) PostDeferred(QueueShow, MAKELONG(kind, record));
 }
 
 void ChooseFilter(int16_t t, int16_t index) {
     if (!ClickPopUpItemStd(index, kJournalChoices, &Searches[t].journal)) return;
-    ShowRowLabel(kAllJournalsLabel, Searches[t].journal == kAllJournals, true);
+    KitHighlightLabel(kAllJournalsLabel, Searches[t].journal == kAllJournals, true);
     PostSearchNotice(t);
 }
 
@@ -609,13 +608,13 @@ void SearchClick(int16_t index) {
     else if (id == ItemId(t, kRecordArrowItem)) ShowSearchedRecord(t);
     else if (id == kFilterItem) ChooseFilter(t, index);
     else if (id == ItemId(t, kRecordItem) || (kKinds[t].dated && (id == ItemId(t, kFromItem) || id == ItemId(t, kToItem))))
-        SetFieldToEdit(id);
+        KitSetEditMode(id);
 }
 
 void SearchClose() {
     int16_t t = CurrentSearch();
     HideEditField();
-    SetFieldToEdit(0);
+    KitSetEditMode(0);
     Searches[t].record = 0;
     PublishSearch(t);
     FiguresStale[t] = 1;
@@ -634,8 +633,8 @@ void RefreshSearchWindow() {
     if (t == kSaleSearch || t == kPurchaseSearch) InvalDisplayItemById(ItemId(t, kBalanceDueItem), 1);
     if (t == kAccountSearch || t == kJobSearch) {
         bool shown = FiguresOf(t).balancesShown;
-        ShowRowLabel(kOpeningLabel, shown, true);
-        ShowRowLabel(kClosingLabel, shown, true);
+        KitHighlightLabel(kOpeningLabel, shown, true);
+        KitHighlightLabel(kClosingLabel, shown, true);
     }
 }
 

@@ -807,17 +807,8 @@ void ShowKind(int16_t value) {
     CashWindow& w = Cash(kKind);
     PutBackSavedDate(w);
     if (value >= 0) {
-        w.editState = kRecordedEntry;
+        w.editState = ShownEntryOpensForChange(value) ? kRecordedEntry : kViewedEntry;
         w.shownLine = value;
-        if (!IsRecordChangeable(kJournalLinesTable, value)) {
-            w.editState = kViewedEntry;
-        } else {
-            // Answering No keeps the reconciled lines as they are: the
-            // entry is shown, not opened for change.
-            int16_t answer = WarnIfReconciled(0, value);
-            AbortFlag = 0;
-            if (answer == 2) w.editState = kViewedEntry;
-        }
     } else {
         w.editState = kRecalledEntry;
         w.shownLine = int16_t(-value);
@@ -838,8 +829,7 @@ void ShowKind(int16_t value) {
     UpdateEraseItem(w);
     if (w.editState == kViewedEntry) {
         HideEditField();
-        Entry()->editMode = 0;
-        Entry()->fieldBeingEdited = 0;
+        KitSetEditMode(0);
         return;
     }
     EnterDate(w);

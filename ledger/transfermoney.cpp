@@ -588,6 +588,16 @@ void TransferMoneyClick(int16_t index) {
     }
 }
 
+// True, with alert `message` naming the difference, while the entry is
+// out of balance and the preferences ask for balanced entries.
+bool RefusedAsUnbalanced(const JournalEntry& j, int16_t message) {
+    if (j.difference == 0 || !StrictBalance()) return false;
+    char amount[256];
+    FormatMoney(j.difference < 0 ? -j.difference : j.difference, amount);
+    MessageAlertParam(amount, "", "", "", kMessages, message);
+    return true;
+}
+
 void RecordButton(JournalEntry& j) {
     EditCurrentField(false);
     if (AbortFlag) return;
@@ -595,10 +605,7 @@ void RecordButton(JournalEntry& j) {
         StartNewEntry(j);
         return;
     }
-    if (j.difference != 0 && StrictBalance()) {
-        char amount[256];
-        FormatMoney(j.difference < 0 ? -j.difference : j.difference, amount);
-        MessageAlertParam(amount, "", "", "", kMessages, kRecordUnbalanced);
+    if (RefusedAsUnbalanced(j, kRecordUnbalanced)) {
         AbortFlag = 1;
         EditCurrentField(true);
         return;
@@ -632,10 +639,7 @@ void RecordButton(JournalEntry& j) {
 void MemoriseButton(JournalEntry& j) {
     EditCurrentField(false);
     if (AbortFlag) return;
-    if (j.difference != 0 && StrictBalance()) {
-        char amount[256];
-        FormatMoney(j.difference < 0 ? -j.difference : j.difference, amount);
-        MessageAlertParam(amount, "", "", "", kMessages, kMemoriseUnbalanced);
+    if (RefusedAsUnbalanced(j, kMemoriseUnbalanced)) {
         EditCurrentField(true);
         return;
     }
@@ -799,15 +803,7 @@ void TransferMoneyShow(int16_t value) {
         j.source = int16_t(-value);
     } else {
         j.source = value;
-        j.mode = kChangeMode;
-        if (!IsRecordChangeable(kJournalLinesTable, value)) {
-            j.mode = kViewMode;
-        } else {
-            // Answering No keeps the reconciled lines: the entry is only shown.
-            int16_t answer = WarnIfReconciled(0, value);
-            AbortFlag = 0;
-            if (answer == 2) j.mode = kViewMode;
-        }
+        j.mode = ShownEntryOpensForChange(value) ? kChangeMode : kViewMode;
     }
     ShowButtonPage(j.mode, true);
     ResetJournalEntry(j, true);
@@ -827,8 +823,7 @@ void TransferMoneyShow(int16_t value) {
     KitInvalidateItems();
     if (j.mode == kViewMode) {
         HideEditField();
-        Entry()->editMode = 0;
-        Entry()->fieldBeingEdited = 0;
+        KitSetEditMode(0);
         return;
     }
     EnterField(j);

@@ -23,8 +23,8 @@
 #include "app/lists.h"
 #include "app/navigation.h"
 #include "app/numbertext.h"
+#include "app/windowkit.h"
 #include "ledger/lookback.h"
-#include "ledger/lookbackkit.h"
 #include "ledger/vat.h"
 #include "platform/alert.h"
 #include "platform/colours.h"
@@ -68,13 +68,11 @@ void ItemText(int16_t id, bool forEditing, char* text) {
 
 void RefreshVatCodeItems(bool redraw) {
     for (int16_t id = kFirstValueItem; id <= kLastValueItem; ++id) {
-        int16_t index = FindFieldItem(id);
-        if (index >= 0) SetDisplayItem(index, CodeOf(id), true, redraw);
+        KitSetItem(id, CodeOf(id), true, redraw, kRegionStays);
     }
 }
 
 int16_t EditedItem() { return CurrentWindowEntry()->editMode; }
-void SetEditedItem(int16_t id) { LookBackSetEditMode(id); }
 
 bool Refuse(int16_t message) {
     MessageAlertInd(kVatCodeMessages, message);
@@ -135,7 +133,7 @@ void MoveOn(int16_t id) {
     } else {
         next = id == kFirstValueItem ? kLastValueItem : ColumnOf(id) == kLabelColumn ? int16_t(id + 19) : int16_t(id - 10);
     }
-    SetEditedItem(next);
+    KitSetEditMode(next);
 }
 
 void EnterField(int16_t id) {
@@ -182,10 +180,10 @@ void VatCodesWindowPaint() {
     WindowEntry* e = CurrentWindowEntry();
     for (int16_t i = 0; i < e->displayItemCount; ++i) {
         int16_t id = DisplayItems(e)[i].id;
-        if (id >= kFirstFrame) LookBackFrame(id, id == kFirstFrame);
+        if (id >= kFirstFrame) KitFrame(id, id == kFirstFrame);
     }
-    LookBackUseFont(kDataFont, 0);
-    int16_t edited = LookBackEditedItem();
+    KitUseDataFont();
+    int16_t edited = KitEditedField();
     char text[kEditBufferBytes];
     for (int16_t i = 0; i < e->displayItemCount; ++i) {
         int16_t id = DisplayItems(e)[i].id;
@@ -198,7 +196,7 @@ void VatCodesWindowPaint() {
 
 void VatCodesWindowClick(int16_t index) {
     int16_t id = DisplayItems(CurrentWindowEntry())[index].id;
-    if (id >= kFirstValueItem && id <= kLastValueItem) SetEditedItem(id);
+    if (id >= kFirstValueItem && id <= kLastValueItem) KitSetEditMode(id);
 }
 
 void VatCodesWindowButton(HWND control) {
@@ -212,7 +210,7 @@ void VatCodesWindowButton(HWND control) {
 void VatCodesWindowClose() {
     if (ClosingUnsavedFlag) HideEditField();
     else EditCurrentField(false);
-    if (!AbortFlag) SetEditedItem(0);
+    if (!AbortFlag) KitSetEditMode(0);
 }
 
 void VatCodesWindowSave() {
@@ -222,11 +220,10 @@ void VatCodesWindowSave() {
 
 void OpenVatCodes() {
     if (!OpenWindowKind(kKind) || WindowOpenFlag || AbortFlag) return;
-    CurrentWindowIndex = FindWindowKind(kKind);
-    SetPort(CurrentWindowEntry()->window);
+    KitMakeKindCurrent(kKind);
     RefreshVatCodeItems(true);
-    LookBackRedrawControls();
-    SetEditedItem(kFirstValueItem);
+    KitRedrawControls();
+    KitSetEditMode(kFirstValueItem);
     EditCurrentField(true);
 }
 

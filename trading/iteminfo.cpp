@@ -28,6 +28,7 @@
 #include "app/pages.h"
 #include "app/selectlist.h"
 #include "data/tables.h"
+#include "ledger/vat.h"
 #include "platform/alert.h"
 #include "platform/colours.h"
 #include "platform/deferred.h"
@@ -40,7 +41,6 @@
 #include "platform/strutil.h"
 #include "platform/wintable.h"
 #include "trading/items.h"
-#include "trading/ledgerseam.h"
 #include "trading/store.h"
 #include "trading/trading.h"
 #include "trading/windowkit.h"
@@ -531,7 +531,7 @@ void ItemInfoPaint() {
     KitUseDataFont();
     DrawPopUpFieldStd(&r, text);
     text[0] = 0;
-    if (code != 0) FormatPercent(VatCodeRate(code), 3, text);
+    if (code != 0) FormatPercent(*GetVatRate(code), 3, text);
     KitDrawText(kVatRate, text, kAlignRight);
 }
 
