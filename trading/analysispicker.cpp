@@ -117,8 +117,6 @@ void PickerOpen() {
     for (int16_t period = 1; period <= kMonths; ++period) KitSetItem(CellItem(period), 0, true, false);
     ShowControls();
     CheckRadios();
-    KitInvalidateItems();
-    KitRedrawControls();
 }
 
 void PickerPaint() {
