@@ -117,6 +117,7 @@ void PickerOpen() {
     for (int16_t period = 1; period <= kMonths; ++period) KitSetItem(CellItem(period), 0, true, false);
     ShowControls();
     CheckRadios();
+    KitInvalidateItems();
 }
 
 void PickerPaint() {
