@@ -76,7 +76,7 @@ int16_t FirstPeriodNotYetClosed();
 // The calendar month (1-12) of period p (1-12) of the financial year.
 int16_t MonthOfPeriod(int16_t period);
 // Every display item of the current window invalidated (the controls
-// keep their pixels: the window does not clip its children).
+// keep their pixels: the window clips its children).
 void KitInvalidateItems();
 // Every control of the current window repainted.
 void KitRedrawControls();

@@ -290,7 +290,9 @@ bool OpenProgramWindow(int16_t kind, int16_t resId) {
         }
     }
     SendMessage(window, WM_SETREDRAW, 1, 0);
-    if (!alreadyOpen) InvalidateRect(window, nullptr, TRUE);
+    // The controls were shown while redrawing was off, so none of them has
+    // painted yet: the whole window is redrawn with its children.
+    if (!alreadyOpen) RedrawWindow(window, nullptr, 0, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
     PostActivation(window, IsModalWindow(window));
     return true;
 }

@@ -54,10 +54,6 @@ void OptionsOpen(int16_t kind) {
     TakeCopies(ledger);
     KitSetItem(kDateItem, 0, true, false);
     ShowCopies(ledger);
-    // The window paints over its controls (it does not clip them), so
-    // they are painted again after the window's first paint.
-    KitInvalidateItems();
-    KitRedrawControls();
     KitSetEditMode(kDateItem);
     EditCurrentField(true);
 }

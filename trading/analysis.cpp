@@ -427,7 +427,6 @@ void AnalysisOpen() {
     SetCtlValue(kChosenRangeRadio, AnalysisFromYearStart ? 0 : 1);
     SetCtlValue(kFromYearStartRadio, AnalysisFromYearStart ? 1 : 0);
     SetUpForType();
-    KitRedrawControls();
     OpenPicker();
 }
 

@@ -118,7 +118,6 @@ void PickerOpen() {
     ShowControls();
     CheckRadios();
     KitInvalidateItems();
-    KitRedrawControls();
 }
 
 void PickerPaint() {

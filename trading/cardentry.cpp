@@ -180,7 +180,6 @@ void SetUpCardEntryWindow(int16_t card, int16_t type, bool redraw) {
     ShowCtl(kHistoryButton, customer || EntryCardType == kEmployeeCard);
     EnableCtl(kHistoryButton, card != 0);
     if (redraw) KitInvalidateItems();
-    KitRedrawControls();
     UpdateEraseItem();
 }
 

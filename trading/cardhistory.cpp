@@ -58,7 +58,6 @@ bool MakeKindCurrent() { return KitMakeKindCurrent(kKind); }
 void HistoryOpen() {
     if (!OpenWindowKind(kKind) || WindowOpenFlag || !MakeKindCurrent()) return;
     for (int16_t id = kFirstMonth; id <= kYearEndLabel; ++id) KitSetItem(id, 0, true, false);
-    KitRedrawControls();
 }
 
 void SetUpAmounts() {

@@ -42,7 +42,6 @@ void CardIdentifiersOpen() {
     CurrentWindowIndex = FindWindowKind(kKind);
     SetPort(CurrentWindowEntry()->window);
     for (int16_t id = 1; id <= kFirstFrame - 1; ++id) KitSetItem(id, 0, true, false);
-    KitRedrawControls();
     KitSetEditMode(1);
     EditCurrentField(true);
 }

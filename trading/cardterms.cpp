@@ -353,7 +353,6 @@ void TermsOpen() {
     NewClearedHandle(&TermsWorkCopy, CardAt::kRecordBytes);
     StoredBytes(kCardsTable, TermsCard, 0, CardAt::kRecordBytes, TermsWorkCopy);
     SetActiveItems(false);
-    KitRedrawControls();
     EnterFirstField();
 }
 

@@ -394,7 +394,6 @@ void CardViewOpen() {
     SetListCountFromList(kMainListId, CardFileList);
     CardViewRefresh(1);
     SetSelectionControls();
-    KitRedrawControls();
     KitSetEditMode(kSearchField);
     EditCurrentField(true);
 }

@@ -92,9 +92,6 @@ bool RunPaidTodayChequeDialog(char reference[9], Handle* payee, Handle* memo) {
     HandleText(*memo, text);
     ShowItemText(dialog, kChequeMemoItem, text, shownMemo);
     ShowWindow(dialog, SW_SHOW);
-    // The whole cheque painted now that it holds its texts: the default
-    // button changed its style while the dialog was still hidden.
-    RedrawWindow(dialog, nullptr, 0, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     int16_t hit = 0;
     do {
         hit = 0;

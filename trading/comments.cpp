@@ -352,7 +352,6 @@ void SetUpEditor(const ListEditor& editor) {
     *editor.selected = 0;
     SetListCountFromList(kMainListId, editor.list);
     CallHandler(kRefresh, editor.kind, int16_t(1));
-    KitRedrawControls();
 }
 
 template <const ListEditor* E>

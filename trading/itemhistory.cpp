@@ -117,7 +117,6 @@ void ItemHistoryShow(int16_t item) {
     KitSetItem(kNumberItem, item, true, true);
     KitSetItem(kNameItem, item, true, true);
     KitInvalidateItems();
-    KitRedrawControls();
     KitSetEditMode(kFirstFigure);
     EditCurrentField(true);
 }

@@ -425,7 +425,6 @@ bool OpenItemWindow() {
     EnsureListBuilt(ItemsList);
     if (NewItemAccount == 0) NewItemAccount = GetHeaderWord(kAccountsTable, kLinkedAccountTableWords + 2 * kIncomeLinkedAccount);
     RefreshItems();
-    KitRedrawControls();
     EnterNumberField();
     return true;
 }

@@ -127,7 +127,6 @@ void ItemsListOpen() {
     SelectedItem = -1;
     SetListCountFromList(kMainListId, ItemsList);
     ItemsListRefresh(1);
-    KitRedrawControls();
 }
 
 void ItemsListClose() { SelectedItem = -1; }

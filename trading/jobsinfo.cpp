@@ -221,7 +221,6 @@ bool OpenJobWindow() {
     JobNumberDraft[0] = 0;
     EnsureListBuilt(JobsList);
     RefreshItems();
-    KitRedrawControls();
     return true;
 }
 

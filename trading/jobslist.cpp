@@ -130,7 +130,6 @@ void JobsListOpen() {
     SelectedJob = -1;
     SetListCountFromList(kMainListId, JobsList);
     JobsListRefresh(1);
-    KitRedrawControls();
 }
 
 void JobsListClose() { SelectedJob = -1; }

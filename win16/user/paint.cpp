@@ -12,7 +12,13 @@
 // answers a DC clipped to it. Invalidating a window without
 // WS_CLIPCHILDREN invalidates its children under the area too, with their
 // frames wherever the area reaches into them, since the parent's erase
-// and paint cover them and children paint after their parents.
+// and paint cover them and children paint after their parents. For the
+// same reason such a window's erase, and its paint at EndPaint, hand the
+// area they covered to the children there again: a child that painted
+// itself in between (UpdateWindow, a default button restyled, an edit
+// taking the focus) is painted once more after its parent, not left
+// under the parent's background. A window with WS_CLIPCHILDREN never
+// draws over its children, so they keep their pixels.
 //
 // Window DCs are GDI screen DCs (NewScreenDC) whose visible region is the
 // window's visible region; a CS_OWNDC window keeps one for its life, a
@@ -222,6 +228,13 @@ void RedrawOne(Window* w, const Region& area, UINT flags) {
     RedrawChildren(w, area, flags & ~(RDW_UPDATENOW | RDW_ERASENOW));
 }
 
+// What a window without WS_CLIPCHILDREN just erased or painted (client
+// coordinates) is owed again by every child and descendant under it.
+void CoverChildren(Window* w, const Region& client) {
+    if ((w->style & WS_CLIPCHILDREN) || RegionIsEmpty(client)) return;
+    RedrawChildren(w, client, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 void UpdateNow(Window* w, bool eraseOnly) {
     HWND h = w->handle;
     if (!WindowIsShown(w)) return;
@@ -335,9 +348,11 @@ void EraseNow(Window* w) {
         RECT c = ScreenClientRect(w);
         Region clip = w->update;
         OffsetRegion(&clip, c.left, c.top);
+        Region erased = w->update;
         HDC hdc = DcForWindow(w, false, (w->style & WS_CLIPCHILDREN) != 0, &clip, false, false);
         SendEraseWith(w, hdc, nullptr);
         ReleaseDcHook(h, hdc);
+        if (Window* again = WindowFromHandle(h)) CoverChildren(again, erased);
     }
 }
 
@@ -416,6 +431,7 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
     OffsetRegion(&clip, c.left, c.top);
     bool erase = w->eraseOwed;
     ps->rcPaint = w->update.box;
+    w->painted = w->update;
     SetRegionEmpty(&w->update);
     w->internalPaint = false;
     w->eraseOwed = false;
@@ -430,7 +446,11 @@ HDC BeginPaint(HWND hwnd, LPPAINTSTRUCT ps) {
 void EndPaint(HWND hwnd, const PAINTSTRUCT* ps) {
     Window* w = WindowFromHandle(hwnd);
     if (ps && ps->hdc) ReleaseDcHook(hwnd, ps->hdc);
-    if (w) w->painting = false;
+    if (w) {
+        w->painting = false;
+        CoverChildren(w, w->painted);
+        SetRegionEmpty(&w->painted);
+    }
     ShowCaretAfterPaint(hwnd);
 }
 

@@ -68,6 +68,7 @@ struct Window {
     bool internalPaint = false;  // RDW_INTERNALPAINT
     bool redraw = true;      // WM_SETREDRAW
     bool painting = false;   // between BeginPaint and EndPaint
+    Region painted;          // what that paint covers (client coordinates)
     bool ncActive = false;   // the caption is drawn active (WM_NCACTIVATE)
     HDC ownDc = 0;           // CS_OWNDC
 

@@ -238,4 +238,102 @@ TEST_F(PaintTest, ChildCreatedInVisibleParentShowsItsFrame) {
     }
 }
 
+// A parent that paints its whole client area red, in its erase and in its
+// paint, over a push button without text: wherever the button is, its
+// face must show, never the parent's red.
+HWND gPaintsOnActivation = 0;  // painted on its own while the parent activates
+
+void FillRed(HWND hwnd, HDC hdc) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(hdc, &client, red);
+    DeleteObject(red);
+}
+
+LRESULT PaintRed(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND: FillRed(hwnd, (HDC)wParam); return 1;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(hwnd, &ps);
+        FillRed(hwnd, hdc);
+        EndPaint(hwnd, &ps);
+        return 0;
+    }
+    case WM_ACTIVATE:
+        if (gPaintsOnActivation) UpdateWindow(gPaintsOnActivation);
+        break;
+    }
+    return DefWindowProc(hwnd, message, wParam, lParam);
+}
+
+constexpr RECT kButtonAt{40, 30, 140, 70};
+
+HWND MakeButton(HWND parent) {
+    return CreateWindow("BUTTON", "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, kButtonAt.left, kButtonAt.top,
+                        kButtonAt.right - kButtonAt.left, kButtonAt.bottom - kButtonAt.top, parent, (HMENU)1, 0,
+                        nullptr);
+}
+
+// Windows: a parent with WS_CLIPCHILDREN leaves its children out of its
+// erase and paint; one without paints over them, but they paint after
+// it, so a child that painted itself before its parent's paint or erase
+// came is painted again. A child shown while the parent's redraw was off
+// paints once the parent is redrawn with RDW_ALLCHILDREN.
+TEST_F(PaintTest, AParentsPaintLeavesItsChildControlsShowing) {
+    struct CoverCase {
+        DWORD parentClip;
+        void (*run)(HWND parent, HWND button);
+        bool madeWithRedrawOff;
+        bool madeHidden;
+        const char* why;
+    };
+    const CoverCase kCases[] = {
+        {WS_CLIPCHILDREN, [](HWND parent, HWND) { InvalidateRect(parent, nullptr, TRUE); }, false, false,
+         "clipping parent repainted"},
+        {0, [](HWND parent, HWND) { InvalidateRect(parent, nullptr, TRUE); }, false, false,
+         "parent that paints over its children repainted"},
+        {0,
+         [](HWND parent, HWND button) {
+             InvalidateRect(parent, nullptr, TRUE);
+             UpdateWindow(button);
+         },
+         false, false, "the button painted itself before its parent's paint"},
+        {0,
+         [](HWND parent, HWND button) {
+             gPaintsOnActivation = button;
+             ShowWindow(parent, SW_SHOW);
+             gPaintsOnActivation = 0;
+         },
+         false, true, "the button painted itself before its newly shown parent's erase"},
+        {WS_CLIPCHILDREN,
+         [](HWND parent, HWND) {
+             SendMessage(parent, WM_SETREDRAW, TRUE, 0);
+             RedrawWindow(parent, nullptr, 0, RDW_ERASE | RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+         },
+         true, false, "clipping parent redrawn with its children after its redraw was off"},
+    };
+    TestWindowHandler() = PaintRed;
+    for (const CoverCase& c : kCases) {
+        SCOPED_TRACE(c.why);
+        HWND parent = CreateTestWindow(WS_POPUP | (c.madeHidden ? 0 : WS_VISIBLE) | c.parentClip, {0, 0, 300, 200});
+        PumpUntilIdle();
+        if (c.madeWithRedrawOff) SendMessage(parent, WM_SETREDRAW, FALSE, 0);
+        HWND button = MakeButton(parent);
+        if (!c.madeWithRedrawOff) PumpUntilIdle();
+        c.run(parent, button);
+        PumpUntilIdle();
+        EXPECT_EQ(ScreenPixel(10, 10), RGB(255, 0, 0)) << "the parent painted";
+        EXPECT_EQ(ScreenPixel((kButtonAt.left + kButtonAt.right) / 2, (kButtonAt.top + kButtonAt.bottom) / 2),
+                  GetSysColor(COLOR_BTNFACE))
+            << "the button's face";
+        EXPECT_EQ(ScreenPixel((kButtonAt.left + kButtonAt.right) / 2, kButtonAt.top),
+                  GetSysColor(COLOR_WINDOWFRAME))
+            << "the button's frame";
+        DestroyWindow(parent);
+        PumpUntilIdle();
+    }
+}
+
 }  // namespace
