@@ -23,6 +23,7 @@
 #include "platform/fonts.h"
 #include "platform/popup.h"
 #include "platform/strutil.h"
+#include "tests/app/fieldtest.h"
 #include "tests/app/listfixture.h"
 #include "tests/support/golden.h"
 #include "win16/screen/screen.h"
@@ -82,6 +83,8 @@ protected:
         CreateStandardFonts(kCreateFonts);
         ColourDisplay = true;
         InitColourTable();
+        // Money and dates in the UK form.
+        IntlSettings = fieldtest::UkSettings();
         InstallSelectionLists();
         InstallFieldLayer();
         HandlerTable[kNotify][CardFileEntryWindow] = KindHandler(AskingWindowNotify);
