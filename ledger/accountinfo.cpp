@@ -388,7 +388,6 @@ bool OpenInfoWindow() {
     AccountSpec.bank = 0;
     AccountSpec.showTotal = 0;
     ShowAccount(0, false);
-    KitRedrawControls();
     EnterField(kName);
     return true;
 }

@@ -272,7 +272,6 @@ bool OpenChartList(const ChartListKind& k) {
     }
     SetListCountFromList(kMainListId, k.list);
     RefreshRows(k, 0);
-    KitRedrawControls();
     return true;
 }
 

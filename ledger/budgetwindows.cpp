@@ -141,7 +141,6 @@ void BudgetsShow(int16_t account) {
     BudgetsAccount = account;
     SetRowItems(account, wasOpen);
     KitInvalidateItems();
-    if (!wasOpen) KitRedrawControls();
     KitSetEditMode(kFirstBudgetItem);
     EditCurrentField(true);
 }
@@ -271,7 +270,6 @@ void CalculatorOpen() {
     if (CalcAmount != 0) CalcPeriodType = 3;
     for (int16_t id = kPeriodPopUp; id <= kPercentItem; ++id) KitSetItem(id, 0, true, false);
     SetCalcIncreaseMode(kIncreaseByAmount);
-    KitRedrawControls();
     KitSetEditMode(kAmountItem);
     EditCurrentField(true);
 }

@@ -209,7 +209,6 @@ void OpenRecapTransaction() {
     if (RecapLineCount() > 0) {
         SetListCount(kMainListId, RecapLineCount());
         RecapRefresh(1);
-        KitRedrawControls();
     } else {
         MessageAlertInd(kMessages, kNothingToRecap);
         PostDeferred(QueueClose, kKind);
