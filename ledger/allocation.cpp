@@ -882,10 +882,18 @@ void ReverseEntryLines(CashWindow& w) {
     w.vat.netTotal = Round2(-w.vat.netTotal);
 }
 
-bool EntryNamesAccount(const Handle lines, int16_t account) {
+namespace {
+
+bool EntryNames(const Handle lines, int16_t PostingLine::*field, int16_t record) {
+    if (lines == nullptr || record == 0) return false;
     const PostingLine* p = reinterpret_cast<const PostingLine*>(lines);
     for (int16_t i = 0; i < PostingLineCount(lines); ++i) {
-        if (account != 0 && p[i].account == account) return true;
+        if (p[i].*field == record) return true;
     }
     return false;
 }
+
+}  // namespace
+
+bool EntryNamesAccount(const Handle lines, int16_t account) { return EntryNames(lines, &PostingLine::account, account); }
+bool EntryNamesJob(const Handle lines, int16_t job) { return EntryNames(lines, &PostingLine::job, job); }

@@ -221,3 +221,5 @@ void ReverseEntryLines(CashWindow& w);
 
 // The lines of the entry that name the account.
 bool EntryNamesAccount(const Handle lines, int16_t account);
+// Whether a line of `lines` (none when nullptr) is allocated to the job.
+bool EntryNamesJob(const Handle lines, int16_t job);

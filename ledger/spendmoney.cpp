@@ -926,8 +926,3 @@ void InstallCashWindows() {
     SetVatEntrySource(SpendMoneyWindow, SpendVatSource);
     SetVatEntrySource(ReceiveMoneyWindow, ReceiveVatSource);
 }
-
-bool CashEntryNamesAccount(int16_t kind, int16_t account) {
-    CashWindow& w = Cash(kind);
-    return w.lines != nullptr && EntryNamesAccount(w.lines, account);
-}

@@ -10,6 +10,3 @@ extern CashWindow CashWindows[2];
 
 // Fills the handler rows of kinds 22 and 23 and their VAT entry sources.
 void InstallCashWindows();
-// Whether a line of the entry the window of `kind` (22 or 23) holds names
-// the account.
-bool CashEntryNamesAccount(int16_t kind, int16_t account);

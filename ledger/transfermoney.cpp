@@ -917,7 +917,3 @@ void InstallTransferMoney() {
     HandlerTable[kErase][kKind] = KindHandler(TransferMoneyErase);
     HandlerTable[kRecap][kKind] = KindHandler(TransferMoneyRecap);
 }
-
-bool JournalEntryNamesAccount(int16_t account) {
-    return JournalEntryState.lines != nullptr && EntryNamesAccount(JournalEntryState.lines, account);
-}

@@ -29,5 +29,3 @@ extern JournalEntry JournalEntryState;
 
 // Fills the handler row of kind 19.
 void InstallTransferMoney();
-// Whether a line of the entry the window holds names the account.
-bool JournalEntryNamesAccount(int16_t account);

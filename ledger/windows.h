@@ -18,3 +18,6 @@ void InstallLookBackWindows();
 // account. The chart of accounts asks before it deletes an account or
 // makes it a header.
 bool ChequebookEntryNamesAccount(int16_t kind, int16_t account);
+// Whether that window is open with an entry that allocates a line to the
+// job; Job Information asks before it deletes a job.
+bool ChequebookEntryNamesJob(int16_t kind, int16_t job);

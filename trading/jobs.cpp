@@ -18,6 +18,7 @@
 #include "data/records.h"
 #include "data/tables.h"
 #include "ledger/balances.h"
+#include "ledger/windows.h"
 #include "platform/alert.h"
 #include "platform/deferred.h"
 #include "platform/globals.h"
@@ -25,6 +26,7 @@
 #include "platform/resource.h"
 #include "platform/strutil.h"
 #include "platform/wintable.h"
+#include "trading/saleentry.h"
 #include "trading/store.h"
 
 int16_t CurrentJob = 0;
@@ -141,9 +143,13 @@ void RenumberJob(int16_t job, const char* number, int16_t position) {
 
 bool CanDeleteJob(int16_t job) {
     if (job <= 0 || !TableHoldsRecord(kJobsTable, job)) return false;
-    // FIXME: the entry windows do not say yet which jobs their lines name;
-    // while one is open it may name any job.
-    for (int16_t kind : kEntryKinds) RefuseWhileKindOpenInd(kJobMessages, kJobOnOpenEntryItem, kind);
+    // A line of an entry being made, in the chequebook or a sale or
+    // purchase, may be allocated to the job.
+    for (int16_t kind : kEntryKinds) {
+        if (ChequebookEntryNamesJob(kind, job) || SaleEntryNamesJob(kind, job)) {
+            RefuseWhileKindOpenInd(kJobMessages, kJobOnOpenEntryItem, kind);
+        }
+    }
     if (AbortFlag) return false;
     struct UseRow {
         int offset;

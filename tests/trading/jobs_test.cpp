@@ -3,11 +3,16 @@
 // deletion that takes a job's allocations with it, and the jobs list.
 #include <cstring>
 
+#include "ledger/allocation.h"
 #include "ledger/checkbooks.h"
 #include "ledger/periods.h"
 #include "ledger/posting.h"
+#include "ledger/spendmoney.h"
+#include "ledger/transfermoney.h"
 #include "tests/trading/tradingtest.h"
 #include "trading/jobs.h"
+#include "trading/saleentry.h"
+#include "trading/sales.h"
 
 namespace {
 
@@ -189,36 +194,74 @@ TEST_F(JobsTest, OpeningAmountsAreTypedAsShownAndMoveTheTotals) {
     ExpectBooksSound();
 }
 
-// Any use of a job refuses its deletion, with the message that names it.
+// Any use of a job refuses its deletion, with the message that names it;
+// an entry being made refuses only while one of its lines names the job.
 struct JobDeletionCase {
     int offset;        // a count set to 1; 0 none
     int16_t openKind;  // an entry window open during the attempt; 0 none
-    int16_t message;
+    bool onLine;       // a line of its entry is allocated to the job
+    int16_t message;   // 0: the job may be deleted
     const char* why;
 };
 const JobDeletionCase kJobDeletions[] = {
-    {JobAt::kTemplateUses, 0, kJobInRecurringJournalItem, "recurring journal lines"},
-    {JobAt::kSaleUses, 0, kJobInSalesItem, "recorded sale or purchase lines"},
-    {JobAt::kRecurringSaleUses, 0, kJobInRecurringSalesItem, "recurring sale or purchase lines"},
-    {0, 19, kJobOnOpenEntryItem, "a Spend Money entry is being made"},
-    {0, 29, kJobOnOpenEntryItem, "an account-layout purchase is being made"},
+    {JobAt::kTemplateUses, 0, false, kJobInRecurringJournalItem, "recurring journal lines"},
+    {JobAt::kSaleUses, 0, false, kJobInSalesItem, "recorded sale or purchase lines"},
+    {JobAt::kRecurringSaleUses, 0, false, kJobInRecurringSalesItem, "recurring sale or purchase lines"},
+    {0, TransferMoneyWindow, true, kJobOnOpenEntryItem, "a journal entry being made names it"},
+    {0, SpendMoneyWindow, true, kJobOnOpenEntryItem, "a cheque being written names it"},
+    {0, PurchaseAccountEntryWindow, true, kJobOnOpenEntryItem, "an account-layout purchase being made names it"},
+    {0, SalesItemEntryWindow, true, kJobOnOpenEntryItem, "an item-layout sale being made names it"},
+    {0, TransferMoneyWindow, false, 0, "a journal entry being made names another job"},
+    {0, ReceiveMoneyWindow, false, 0, "a deposit being made names another job"},
+    {0, SalesAccountEntryWindow, false, 0, "an account-layout sale being made names another job"},
 };
 
 TEST_F(JobsTest, AJobInAnyUseIsNeverDeleted) {
     int16_t job = NewJob("USE");
+    int16_t other = NewJob("OTHER");
     for (const JobDeletionCase& c : kJobDeletions) {
         SCOPED_TRACE(c.why);
         SeenAlerts().clear();
         if (c.offset != 0) SetWord(kJobsTable, job, c.offset, 1);
+        // The entry of the open window: one line, allocated to the job or
+        // to another.
+        Handle* postingLines = nullptr;
+        SaleEntry* sale = nullptr;
+        int16_t named = c.onLine ? job : other;
+        switch (c.openKind) {
+        case 0: break;
+        case TransferMoneyWindow: postingLines = &JournalEntryState.lines; break;
+        case SpendMoneyWindow: postingLines = &CashWindows[0].lines; break;
+        case ReceiveMoneyWindow: postingLines = &CashWindows[1].lines; break;
+        case SalesItemEntryWindow: sale = &ItemEntries[0].entry; break;
+        case SalesAccountEntryWindow: sale = &AccountEntries[0].entry; break;
+        case PurchaseAccountEntryWindow: sale = &AccountEntries[1].entry; break;
+        }
         if (c.openKind != 0) {
             ASSERT_TRUE(OpenStandIn(c.openKind));
         }
+        if (postingLines != nullptr) {
+            *postingLines = NewHandle(0);
+            PostingLine line{};
+            line.account = R("Sales");
+            line.job = named;
+            AppendPostingLine(postingLines, line);
+        }
+        if (sale != nullptr) {
+            sale->header = NewSaleHeader();
+            AppendSaleLine(&sale->lines);
+            SaleLinesOf(sale->lines)[0].Job = named;
+        }
         AbortFlag = 0;
-        EXPECT_FALSE(CanDeleteJob(job));
-        EXPECT_EQ(AbortFlag, 1);
-        EXPECT_TRUE(SawMessage(kJobMessages, c.message));
+        EXPECT_EQ(CanDeleteJob(job), c.message == 0);
+        EXPECT_EQ(AbortFlag, c.message == 0 ? 0 : 1);
+        if (c.message != 0) {
+            EXPECT_TRUE(SawMessage(kJobMessages, c.message));
+        }
         AbortFlag = 0;
         if (c.offset != 0) SetWord(kJobsTable, job, c.offset, 0);
+        if (postingLines != nullptr) DisposeAndClear(postingLines);
+        if (sale != nullptr) DisposeSaleBuffer(&sale->header, &sale->lines);
         if (c.openKind != 0) CloseProgramWindow(Window(c.openKind));
     }
     EXPECT_TRUE(CanDeleteJob(job)) << "once nothing names it";
