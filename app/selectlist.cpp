@@ -329,9 +329,9 @@ void PaintVatCode(int16_t code, const RECT& row) {
     char text[256];
     GetVatCodeLetter(code, text);
     Cell(text, 0, Column(row, 52, 90));
-    // FIXME: the rate in force for Spend Money, Receive Money and the
-    // sale or purchase being entered is their working VAT table, once
-    // those windows keep one; until then every window shows the company's.
+    // The rate in force for every asking window is the company's: the
+    // chequebook and the sale and purchase windows work on the company's
+    // VAT code table record and keep no table of their own.
     uint8_t table[kMaxRecordBytes];
     if (!Bytes(kSettingsTable, GetHeaderWord(kSettingsTable, kVatCodeTableRecordWord), table)) return;
     const uint8_t* entry = table + kFirstEntry + kEntrySize * (code - 1);
