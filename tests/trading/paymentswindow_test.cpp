@@ -417,9 +417,7 @@ TEST_F(PaymentsWindowTest, ChangingTheCustomerDropsEveryAllocation) {
     ASSERT_DOUBLE_EQ(Payments[0].unapplied, 0.0);
     std::string reference = Reference(0);
     ASSERT_EQ(EditedField(kApply), 211);
-    SendMessage(Entry(kApply)->editControl, EM_SETSEL, 0, MAKELONG(0, -1));
-    Type("Anchor");
-    Key(VK_TAB);
+    TypeField("Anchor");
     ASSERT_EQ(PaymentCard[0], other);
     EXPECT_EQ(Reference(0), reference);
     EXPECT_DOUBLE_EQ(Payments[0].unapplied, 98.00) << "the amount less the extra amount";
