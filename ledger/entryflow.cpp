@@ -138,6 +138,35 @@ void EraseEntry(const EntryFlow& f, bool menuTextOnly) {
     f.procs->StartNewEntry(f.entry);
 }
 
+bool CloseEntry(const EntryFlow& f) {
+    bool quiet = ShuttingDownFlag || ClosingUnsavedFlag;
+    if (quiet || !f.procs->HoldsEntry(f.entry)) {
+        HideEditField();
+    } else {
+        KeyAction = 0;
+        EditCurrentField(false);
+        if (AbortFlag) return false;
+        bool inBooks = *f.state == kRecordedEntry || *f.state == kViewedEntry;
+        if (EntryUnrecorded() && !AskRecordChanges(inBooks)) {
+            EditCurrentField(true);
+            return false;
+        }
+    }
+    if (!quiet) GiveBackUnrecordedNumber(f);
+    ForgetDocumentNumber(f.taken);
+    f.procs->DiscardLines(f.entry);
+    PutBackSavedDate(f);
+    *f.state = kNewEntry;
+    ResetEraseItem();
+    return true;
+}
+
+bool CancelEntry(const EntryFlow& f) {
+    HideEditField();
+    GiveBackUnrecordedNumber(f);
+    return (CurrentWindowEntry()->windowFlags & kWindowShownByQueue) || *f.state != kRecalledEntry;
+}
+
 void SaveShownEntry(const EntryFlow& f) {
     if (*f.state != kRecordedEntry) return;
     EditCurrentField(false);

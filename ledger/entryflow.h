@@ -102,3 +102,11 @@ void RecordEntry(const EntryFlow& f);
 void MemoriseEntry(const EntryFlow& f);
 void EraseEntry(const EntryFlow& f, bool menuTextOnly);
 void SaveShownEntry(const EntryFlow& f);
+// Close: unless the program is shutting down, the current field left and
+// unrecorded changes offered for recording; false (the window stays) when
+// the user goes back. Otherwise the number given back, the lines dropped
+// and the entry new.
+bool CloseEntry(const EntryFlow& f);
+// Cancel: the field dropped and the number given back; whether the window
+// closes (it stays only for a recalled template it did not open by Show).
+bool CancelEntry(const EntryFlow& f);

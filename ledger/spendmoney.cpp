@@ -648,12 +648,8 @@ bool CheckCashMemorising(void* entry) {
 
 int16_t CopyCashToRecurring(void* entry, Handle*) { return CopyEntryToRecurring(Of(entry)); }
 
-void GiveBackUnrecordedNumber(CashWindow& w) { GiveBackUnrecordedNumber(Flow(w)); }
-
 void CancelCash(CashWindow& w) {
-    HideEditField();
-    GiveBackUnrecordedNumber(w);
-    bool closes = (Entry()->windowFlags & kWindowShownByQueue) || w.editState != kRecalledEntry;
+    bool closes = CancelEntry(Flow(w));
     DiscardEntryLines(w);
     if (closes) {
         Entry()->windowFlags |= kWindowShownByQueue;
@@ -680,26 +676,10 @@ void CashButton(HWND control) {
 
 void CashClose() {
     CashWindow& w = Current();
-    if (ShuttingDownFlag || ClosingUnsavedFlag || w.lines == nullptr) {
-        HideEditField();
-    } else {
-        KeyAction = 0;
-        EditCurrentField(false);
-        if (AbortFlag) return;
-        if (EntryUnrecorded() && !AskRecordChanges(w.editState == kRecordedEntry || w.editState == kViewedEntry)) {
-            EditCurrentField(true);
-            return;
-        }
-    }
-    if (!ShuttingDownFlag && !ClosingUnsavedFlag) GiveBackUnrecordedNumber(w);
-    ForgetDocumentNumber(&w.taken);
-    DiscardEntryLines(w);
-    PutBackSavedDate(w);
-    w.editState = kNewEntry;
+    if (!CloseEntry(Flow(w))) return;
     w.bankAccount = 0;
     w.card = 0;
     w.shownLine = 0;
-    ResetEraseItem();
 }
 
 void CashSave() { SaveShownEntry(Flow(Current())); }

@@ -394,7 +394,6 @@ void ShowMode(JournalEntry& j) {
 }
 
 void PutBackSavedDate(JournalEntry& j) { PutBackSavedDate(Flow(j)); }
-void GiveBackUnrecordedNumber(JournalEntry& j) { GiveBackUnrecordedNumber(Flow(j)); }
 
 void EnterField(JournalEntry&) { EditCurrentField(true); }
 
@@ -620,10 +619,7 @@ int16_t CopyJournalToRecurring(void* entry, Handle* posting) {
 }
 
 void CancelButton(JournalEntry& j) {
-    HideEditField();
-    GiveBackUnrecordedNumber(j);
-    bool stays = j.mode == kRecalledMode && !(Entry()->windowFlags & kWindowShownByQueue);
-    if (!stays) Entry()->windowFlags |= kWindowShownByQueue;
+    if (CancelEntry(Flow(j))) Entry()->windowFlags |= kWindowShownByQueue;
     ClearEntryUnrecorded();
     StartNewEntry(j);
 }
@@ -640,27 +636,7 @@ void TransferMoneyButton(HWND control) {
     }
 }
 
-void TransferMoneyClose() {
-    JournalEntry& j = JournalEntryState;
-    bool quiet = ShuttingDownFlag || ClosingUnsavedFlag;
-    if (quiet || j.lines == nullptr) {
-        HideEditField();
-    } else {
-        KeyAction = 0;
-        EditCurrentField(false);
-        if (AbortFlag) return;
-        if (EntryUnrecorded() && !AskRecordChanges(j.mode == kChangeMode)) {
-            EditCurrentField(true);
-            return;
-        }
-    }
-    if (!quiet) GiveBackUnrecordedNumber(j);
-    ForgetDocumentNumber(&j.taken);
-    FreeLines(j);
-    PutBackSavedDate(j);
-    j.mode = kNewMode;
-    ResetEraseItem();
-}
+void TransferMoneyClose() { CloseEntry(Flow(JournalEntryState)); }
 
 void TransferMoneySave() { SaveShownEntry(Flow(JournalEntryState)); }
 
