@@ -2,12 +2,9 @@
 // twin windows: a bank line and its allocation lines (allocation.h), a
 // payee or payer, and the cheque's own items in Spend Money.
 //
-//   edit state 0 new ---Record/Erase/Cancel--> 0 (a new entry, or closed
-//                                               when opened by Show)
-//   Show(-template) -> 1 recalled: Record posts and moves the template on
-//   Show(line), changeable -> 2: Record replaces the recorded transaction
-//   Show(line), not changeable (or the reconciled lines kept) -> 3 viewed
-//        --Erase--> 4 reversal: Record posts it as a new transaction
+// The entry's life (edit states 0 new to 4 reversal: Record, Memorise,
+// Erase and its reversal, Show, Cancel, Save and Close) is entryflow.h's,
+// shared with Transfer Money; kCashFlow gives the twins' own steps.
 //
 // What differs between the twins is a row of kSides and the few
 // branches on `receiving`: the side of the amounts, the payee's address
@@ -344,7 +341,8 @@ void EditHeaderField(CashWindow& w, int16_t id, bool entering) {
         bool p13 = w.period13 != 0;
         Date old = w.date;
         EditRangedPeriodDateField(entering, &w.date, &p13);
-        if (!entering && w.editState != kNewEntry && (old != w.date || w.period13 != (p13 ? 1 : 0))) MarkEntryUnrecorded();
+        bool changed = old != w.date || w.period13 != (p13 ? 1 : 0);
+        if (!entering && w.editState != kNewEntry && changed) MarkEntryUnrecorded();
         w.period13 = p13 ? 1 : 0;
         break;
     }

@@ -2,11 +2,9 @@
 // entry of any number of lines, each an account with a debit or a credit
 // and, on an income or expense account, a job; posted in the cash journal.
 //
-//   mode 0 new --Record/Erase/Cancel--> 0
-//   Show(-template) -> 1 recalled: Record posts and moves the template on
-//   Show(line), changeable -> 2: Record replaces the recorded entry
-//   Show(line), not changeable (or the reconciled lines kept) -> 3 viewed
-//        --Erase--> 4 reversal: Record posts it as a new entry
+// The entry's life (modes 0 new to 4 reversal: Record, Memorise, Erase
+// and its reversal, Show, Cancel, Save and Close) is entryflow.h's, shared
+// with Spend and Receive Money; kJournalFlow gives this window's steps.
 //
 // An entry out of balance is balanced when it is recorded or memorised,
 // by a line on the linked account for journal credits (role 2) or debits
@@ -76,7 +74,11 @@ enum Item : int16_t {
     kColourFrame = 110, kDoubleFrame = 111, kFrame3 = 112, kFrame4 = 113,
 };
 enum Column : int16_t { kAccountColumn = 0, kDebitColumn = 1, kCreditColumn = 2, kJobColumn = 3 };
-enum Mode : int16_t { kNewMode = 0, kRecalledMode = 1, kChangeMode = 2, kViewMode = 3, kReversalMode = 4 };
+// The entry flow reads the mode as its edit state.
+enum Mode : int16_t {
+    kNewMode = kNewEntry, kRecalledMode = kRecalledEntry, kChangeMode = kRecordedEntry, kViewMode = kViewedEntry,
+    kReversalMode = kReversalEntry,
+};
 constexpr int16_t kColumnLinesInts = 1130;
 constexpr int16_t kJournalPicture = 1130, kCashJournalCommandItem = 9;
 constexpr int16_t kCreditsRole = 2, kDebitsRole = 3;  // take the difference of an unbalanced entry
