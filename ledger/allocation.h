@@ -3,7 +3,7 @@
 // they will be posted as, with their VAT and totals; and what the three
 // chequebook entry windows (these two and Transfer Money) share: the
 // document numbers they take and give back, and their recurring
-// templates.
+// templates. The life of their entries is entryflow.h's.
 //
 //   lines[0]            the bank line: gross amount, bank account, card
 //   lines[1..count-2]   allocation lines: net amount, account, job, VAT code

@@ -2,12 +2,9 @@
 // twin windows: a bank line and its allocation lines (allocation.h), a
 // payee or payer, and the cheque's own items in Spend Money.
 //
-//   edit state 0 new ---Record/Erase/Cancel--> 0 (a new entry, or closed
-//                                               when opened by Show)
-//   Show(-template) -> 1 recalled: Record posts and moves the template on
-//   Show(line), changeable -> 2: Record replaces the recorded transaction
-//   Show(line), not changeable (or the reconciled lines kept) -> 3 viewed
-//        --Erase--> 4 reversal: Record posts it as a new transaction
+// The entry's life (edit states 0 new to 4 reversal: Record, Memorise,
+// Erase and its reversal, Show, Cancel, Save and Close) is entryflow.h's,
+// shared with Transfer Money; kCashFlow gives the twins' own steps.
 //
 // What differs between the twins is a row of kSides and the few
 // branches on `receiving`: the side of the amounts, the payee's address
@@ -45,6 +42,7 @@
 #include "data/settings.h"
 #include "data/tables.h"
 #include "ledger/allocation.h"
+#include "ledger/entryflow.h"
 #include "ledger/spendmoney.h"
 #include "ledger/layouts.h"
 #include "ledger/recordio.h"
@@ -118,15 +116,21 @@ CashWindow& Current() { return Cash(CurrentWindowEntry()->windowKind); }
 bool Receiving(const CashWindow& w) { return w.side->receiving != 0; }
 
 WindowEntry* Entry() { return CurrentWindowEntry(); }
-bool Unrecorded() { return (Entry()->windowFlags & kWindowUnrecorded) != 0; }
-void MarkChanged() { Entry()->windowFlags |= kWindowUnrecorded; }
-void ClearChanged() { Entry()->windowFlags &= uint16_t(~kWindowUnrecorded); }
 
 bool IsCheque(CashWindow& w) { return !Receiving(w) && w.lines != nullptr && BankLine(w).print; }
 bool BankIsClassZero(CashWindow& w) {
     return w.bankAccount != 0 && ReadRecordWord(kAccountsTable, w.bankAccount, AccountAt::kClass) == kBankClass;
 }
 int16_t MessagesOf(CashWindow& w) { return w.side->messages; }
+
+extern const EntryFlowProcs kCashFlow;
+
+EntryFlow Flow(CashWindow& w) {
+    return EntryFlow{&kCashFlow,   &w,         w.side->kind, w.side->messages, &w.editState,
+                     &w.shownLine, w.reference, w.memo,      &w.taken,         &w.date,
+                     &w.period13,  &w.savedDate, &w.savedPeriod13};
+}
+CashWindow& Of(void* entry) { return *static_cast<CashWindow*>(entry); }
 
 // The header fields in reading order.
 const int16_t kSpendHeader[] = {kReferenceItem, kDateItem, kAmountItem, kCardItem, kAddressItem, kSpendMemoItem};
@@ -181,11 +185,7 @@ void SetItemStates(CashWindow& w, bool redraw) {
     SetCtlValue(kPrintedBox, w.lines != nullptr && BankLine(w).printed ? 1 : 0);
 }
 
-void UpdateEraseItem(CashWindow& w) {
-    char text[256];
-    GetIndString(text, MessagesOf(w), int16_t(kEraseTexts + w.editState));
-    SetItem(MenuHandles[kEditMenuIndex], kEditErase, text);
-}
+void UpdateEraseItem(CashWindow& w) { SetEraseText(Flow(w)); }
 
 void EnterField(int16_t id) {
     KitSetEditMode(id);
@@ -205,7 +205,7 @@ void ClearCashWindow(CashWindow& w, int16_t bankAccount, bool redraw) {
     w.memo[0] = 0;
     w.card = 0;
     w.accountChanged = 0;
-    ClearChanged();
+    ClearEntryUnrecorded();
     if (Receiving(w)) {
         GiveBackDocumentNumber(&w.taken, w.reference);
         TakeDocumentNumber(&w.taken, w.reference);
@@ -233,11 +233,7 @@ void ClearCashWindow(CashWindow& w, int16_t bankAccount, bool redraw) {
 
 void ClearForRead(CashWindow& w, int16_t bankAccount) { ClearCashWindow(w, bankAccount, true); }
 
-void PutBackSavedDate(CashWindow& w) {
-    if (w.editState < kRecordedEntry) return;
-    w.date = w.savedDate;
-    w.period13 = w.savedPeriod13;
-}
+void PutBackSavedDate(CashWindow& w) { PutBackSavedDate(Flow(w)); }
 
 // After a recording, an erase or a cancel: a new entry, or the window
 // closes when Show opened it.
@@ -278,7 +274,7 @@ void LeaveAmount(CashWindow& w) {
     double typed = ParseAmount(EditBuffer, 2) ? Round2(ParsedAmount) : 0;
     double shown = ShownBankAmount(w);
     if (typed == shown) return;
-    MarkChanged();
+    MarkEntryUnrecorded();
     PostingLine& bank = BankLine(w);
     bank.debit = bank.credit = 0;
     double& own = Receiving(w) ? bank.debit : bank.credit;
@@ -321,7 +317,7 @@ void SetCard(CashWindow& w, int16_t card) {
     KitSetItem(kCardZoomClick, card, card != 0, true);
     KitSetItem(kCardZoom, card, card != 0, true);
     BankLine(w).card = card;
-    if (w.editState == kRecordedEntry) MarkChanged();
+    if (w.editState == kRecordedEntry) MarkEntryUnrecorded();
     if (card != 0) NoteOpenDocuments(w, card);
 }
 
@@ -329,7 +325,7 @@ void EditTextWithChange(CashWindow& w, bool entering, char* text, int16_t mode) 
     char old[256];
     CopyString(text, old);
     EditTextField(entering, text, mode);
-    if (!entering && w.editState != kNewEntry && std::strcmp(old, text) != 0) MarkChanged();
+    if (!entering && w.editState != kNewEntry && std::strcmp(old, text) != 0) MarkEntryUnrecorded();
 }
 
 void EditHeaderField(CashWindow& w, int16_t id, bool entering) {
@@ -338,14 +334,15 @@ void EditHeaderField(CashWindow& w, int16_t id, bool entering) {
         char old[9];
         CopyString(w.reference, old);
         EditRequiredTextField(entering, w.reference);
-        if (!entering && w.editState != kNewEntry && std::strcmp(old, w.reference) != 0) MarkChanged();
+        if (!entering && w.editState != kNewEntry && std::strcmp(old, w.reference) != 0) MarkEntryUnrecorded();
         break;
     }
     case kDateItem: {
         bool p13 = w.period13 != 0;
         Date old = w.date;
         EditRangedPeriodDateField(entering, &w.date, &p13);
-        if (!entering && w.editState != kNewEntry && (old != w.date || w.period13 != (p13 ? 1 : 0))) MarkChanged();
+        bool changed = old != w.date || w.period13 != (p13 ? 1 : 0);
+        if (!entering && w.editState != kNewEntry && changed) MarkEntryUnrecorded();
         w.period13 = p13 ? 1 : 0;
         break;
     }
@@ -538,7 +535,7 @@ void ClickAccount(CashWindow& w) {
         // next number, which recording stores on it like a new cheque's.
         if (w.editState >= kRecordedEntry) w.accountChanged = 1;
     }
-    if (w.editState == kRecordedEntry) MarkChanged();
+    if (w.editState == kRecordedEntry) MarkEntryUnrecorded();
     SetItemStates(w, true);
     KitInvalidateItems();
 }
@@ -594,14 +591,14 @@ void SpendToggle(HWND control) {
     if (GetDlgCtrlID(control) != kPrintedBox || w.lines == nullptr) return;
     uint8_t state = SendMessage(control, BM_GETCHECK, 0, 0) ? 0 : 1;
     BankLine(w).printed = state;
-    if (w.editState != kNewEntry) MarkChanged();
+    if (w.editState != kNewEntry) MarkEntryUnrecorded();
     if (w.editState < kRecordedEntry) w.defaultPrinted = state;
     SetCtlValue(kPrintedBox, state);
 }
 
 // Writes only the printed flag of a recorded cheque (a viewed entry).
 void WritePrintedFlag(CashWindow& w) {
-    if (!Unrecorded() || w.shownLine == 0 || Receiving(w)) return;
+    if (!EntryUnrecorded() || w.shownLine == 0 || Receiving(w)) return;
     Handle r = GetRecord(kJournalLinesTable, w.shownLine);
     uint16_t flags = uint16_t(GetInt16LE(r + LineAt::kFlags));
     bool printed = (flags & LineAt::kPrinted) != 0;
@@ -612,7 +609,7 @@ void WritePrintedFlag(CashWindow& w) {
         if (PrintMode == 0) PostDeferred(QueueListChanged, FindResultsList);
     }
     ReleaseRecord(kJournalLinesTable, w.shownLine);
-    ClearChanged();
+    ClearEntryUnrecorded();
 }
 
 bool ChecksBeforeRecording(CashWindow& w) {
@@ -629,69 +626,34 @@ bool ChecksBeforeRecording(CashWindow& w) {
         ParamText(w.reference, "", "", "");
         AskAlertParam(w.reference, "", "", "", MessagesOf(w), kZeroPaymentQuestion, 1);
         if (AbortFlag) return false;
-        MarkChanged();
+        MarkEntryUnrecorded();
     }
     return true;
 }
 
-void RecordCash(CashWindow& w) {
-    EditCurrentField(false);
-    if (AbortFlag) return;
-    if (w.editState == kViewedEntry || (w.editState == kRecordedEntry && !Unrecorded())) {
-        WritePrintedFlag(w);
-        StartNewEntry(w);
-        return;
-    }
-    if (!ChecksBeforeRecording(w) || !CheckVatAccount(w)) {
-        EditCurrentField(true);
-        return;
-    }
-    bool posted = false;
-    if (!PostEntry(w, &posted)) {
-        EditCurrentField(true);
-        return;
-    }
-    // The recorded version and the template are touched only once the new
-    // one is in the books, so that a refused posting loses nothing.
-    if (posted && w.editState == kRecordedEntry) DeleteTransaction(w.shownLine);
-    if (posted && w.editState == kRecalledEntry) {
-        CopyEntryToRecurring(w);
-        RewriteRecalledTemplate(w.shownLine);
-    }
-    if (posted) ForgetDocumentNumber(&w.taken);
-    else GiveBackDocumentNumber(&w.taken, w.reference);
-    DiscardEntryLines(w);
-    StartNewEntry(w);
+bool CheckCashRecording(void* entry, Handle*) {
+    CashWindow& w = Of(entry);
+    return ChecksBeforeRecording(w) && CheckVatAccount(w);
 }
 
-void MemoriseCash(CashWindow& w) {
-    EditCurrentField(false);
-    if (AbortFlag) return;
-    if (AskOutOfBalance(w)) {
-        InvalDisplayItemById(kAmountItem, 0);
-        if ((Unrecorded() || w.editState != kNewEntry) && CopyEntryToRecurring(w) > 0) {
-            PostDeferred(QueueOpen, RecurringScheduleWindow);
-        }
-    }
-    EditCurrentField(true);
+bool PostCash(void* entry, Handle, bool* posted) { return PostEntry(Of(entry), posted); }
+
+bool CheckCashMemorising(void* entry) {
+    if (!AskOutOfBalance(Of(entry))) return false;
+    InvalDisplayItemById(kAmountItem, 0);
+    return true;
 }
 
-void GiveBackUnrecordedNumber(CashWindow& w) {
-    if (w.editState == kNewEntry || w.editState == kRecalledEntry || w.editState == kReversalEntry) {
-        GiveBackDocumentNumber(&w.taken, w.reference);
-    }
-}
+int16_t CopyCashToRecurring(void* entry, Handle*) { return CopyEntryToRecurring(Of(entry)); }
 
 void CancelCash(CashWindow& w) {
-    HideEditField();
-    GiveBackUnrecordedNumber(w);
-    bool closes = (Entry()->windowFlags & kWindowShownByQueue) || w.editState != kRecalledEntry;
+    bool closes = CancelEntry(Flow(w));
     DiscardEntryLines(w);
     if (closes) {
         Entry()->windowFlags |= kWindowShownByQueue;
         PutBackSavedDate(w);
         w.editState = kNewEntry;
-        ClearChanged();
+        ClearEntryUnrecorded();
         PostDeferred(QueueClose, w.side->kind);
         return;
     }
@@ -702,8 +664,8 @@ void CashButton(HWND control) {
     CashWindow& w = Current();
     if (w.lines == nullptr) return;
     switch (GetDlgCtrlID(control) % 10) {
-    case kRecordAction: RecordCash(w); break;
-    case kMemoriseAction: MemoriseCash(w); break;
+    case kRecordAction: RecordEntry(Flow(w)); break;
+    case kMemoriseAction: MemoriseEntry(Flow(w)); break;
     case kRecurringAction: UseRecurringEntry(w.side->kind); break;
     case kCancelAction: CancelCash(w); break;
     default: break;
@@ -712,40 +674,13 @@ void CashButton(HWND control) {
 
 void CashClose() {
     CashWindow& w = Current();
-    if (ShuttingDownFlag || ClosingUnsavedFlag || w.lines == nullptr) {
-        HideEditField();
-    } else {
-        KeyAction = 0;
-        EditCurrentField(false);
-        if (AbortFlag) return;
-        if (Unrecorded() && !AskRecordChanges(w.editState == kRecordedEntry || w.editState == kViewedEntry)) {
-            EditCurrentField(true);
-            return;
-        }
-    }
-    if (!ShuttingDownFlag && !ClosingUnsavedFlag) GiveBackUnrecordedNumber(w);
-    ForgetDocumentNumber(&w.taken);
-    DiscardEntryLines(w);
-    PutBackSavedDate(w);
-    w.editState = kNewEntry;
+    if (!CloseEntry(Flow(w))) return;
     w.bankAccount = 0;
     w.card = 0;
     w.shownLine = 0;
-    ResetEraseItem();
 }
 
-void CashSave() {
-    CashWindow& w = Current();
-    if (w.editState != kRecordedEntry) return;
-    EditCurrentField(false);
-    if (AbortFlag) return;
-    if (Unrecorded() && !AskRecordChanges(true)) {
-        EditCurrentField(true);
-        return;
-    }
-    ClearChanged();
-    PostDeferred(QueueClose, w.side->kind);
-}
+void CashSave() { SaveShownEntry(Flow(Current())); }
 
 void CashNotify(int16_t record) {
     CashWindow& w = Current();
@@ -762,7 +697,7 @@ void CashNotify(int16_t record) {
         case 0:
             GetAccountName(record, text);
             CopyString(text, EditBuffer);
-            if (w.editState != kNewEntry && record != p.account) MarkChanged();
+            if (w.editState != kNewEntry && record != p.account) MarkEntryUnrecorded();
             SetEntryLineAccount(w, w.currentRow, record);
             break;
         case 2:
@@ -770,7 +705,7 @@ void CashNotify(int16_t record) {
             CopyString(text, EditBuffer);
             p.job = record;
             KitSetItem(id, record, true, true);
-            if (w.editState != kNewEntry) MarkChanged();
+            if (w.editState != kNewEntry) MarkEntryUnrecorded();
             break;
         case 3: GetVatCodeChar(record, EditBuffer); break;
         default: return;
@@ -781,47 +716,25 @@ void CashNotify(int16_t record) {
     CommitFieldText();
 }
 
-// The current field left and the entry dropped, before another is shown;
-// false (AbortFlag) when the entry has changes not yet recorded.
-bool DropShownEntry(CashWindow& w) {
-    EditCurrentField(false);
-    if (AbortFlag) return false;
-    if (Unrecorded()) {
-        RefuseWhileChanged();
-        EditCurrentField(true);
-        return false;
-    }
-    if (w.editState == kNewEntry) GiveBackDocumentNumber(&w.taken, w.reference);
-    DiscardEntryLines(w);
-    return true;
-}
-
 template <int16_t kKind>
 void ShowKind(int16_t value) {
     bool wasOpen = FindWindowKind(kKind) >= 0;
     if (!wasOpen) {
         if (!OpenCashWindow(kKind)) return;
-    } else if (!KitMakeKindCurrent(kKind) || !DropShownEntry(Cash(kKind))) {
+    } else if (!KitMakeKindCurrent(kKind) || !DropShownEntry(Flow(Cash(kKind)))) {
         return;
     }
     CashWindow& w = Cash(kKind);
     PutBackSavedDate(w);
-    if (value >= 0) {
-        w.editState = ShownEntryOpensForChange(value) ? kRecordedEntry : kViewedEntry;
-        w.shownLine = value;
-    } else {
-        w.editState = kRecalledEntry;
-        w.shownLine = int16_t(-value);
-    }
+    ChooseShownState(Flow(w), value);
     ShowButtonPage(w.editState, true);
-    w.savedDate = w.date;
-    w.savedPeriod13 = w.period13;
+    KeepShownEntryDate(Flow(w));
     if (w.editState == kRecalledEntry) ReadTemplateEntry(w, w.shownLine, ClearForRead);
     else ReadRecordedEntry(w, w.shownLine, ClearForRead);
     if (w.lines == nullptr) ClearCashWindow(w, 0, true);
     if (!wasOpen) Entry()->windowFlags |= kWindowShownByQueue;
     else Entry()->windowFlags &= uint16_t(~kWindowShownByQueue);
-    if (w.editState == kRecalledEntry) MarkChanged();
+    if (w.editState == kRecalledEntry) MarkEntryUnrecorded();
     SetItemStates(w, true);
     SetAllocationRowItems(w, true);
     KitInvalidateItems();
@@ -835,9 +748,8 @@ void ShowKind(int16_t value) {
     EnterDate(w);
 }
 
-void PrepareReversal(CashWindow& w) {
-    WorkingDialog shown = ShowWorkingDialog(MessagesOf(w), kReversalText);
-    ReversalMemo(MessagesOf(w), kReversalOf, kReversalDated, w.reference, w.date, w.period13, w.memo);
+void ReverseCash(void* entry) {
+    CashWindow& w = Of(entry);
     if (!Receiving(w)) {
         // A reversal is a new payment with a document number of its own;
         // a reversed deposit keeps its reference.
@@ -849,36 +761,21 @@ void PrepareReversal(CashWindow& w) {
         bank.secondPrint = 1;
     }
     ReverseEntryLines(w);
-    w.editState = kReversalEntry;
+}
+
+void ShowCashReversal(void* entry) {
+    CashWindow& w = Of(entry);
     SetItemStates(w, true);
     ShowButtonPage(kReversalEntry, true);
     SetAllocationRowItems(w, true);
     KitInvalidateItems();
-    MarkChanged();
+    MarkEntryUnrecorded();
     UpdatePageButtons(kNewEntry);
     UpdateEraseItem(w);
     EnterDate(w);
-    HideWorkingDialog(shown);
 }
 
-void CashErase(bool menuTextOnly) {
-    CashWindow& w = Current();
-    if (menuTextOnly) {
-        UpdateEraseItem(w);
-        return;
-    }
-    if (w.lines == nullptr) return;
-    if (w.editState == kViewedEntry) {
-        PrepareReversal(w);
-        return;
-    }
-    HideEditField();
-    Entry()->rowStyle = -1;
-    if (w.editState == kRecordedEntry) DeleteTransaction(w.shownLine);
-    GiveBackUnrecordedNumber(w);
-    DiscardEntryLines(w);
-    StartNewEntry(w);
-}
+void CashErase(bool menuTextOnly) { EraseEntry(Flow(Current()), menuTextOnly); }
 
 void CashRecap() {
     CashWindow& w = Current();
@@ -900,6 +797,12 @@ bool ReceiveVatSource(VatWindowEntry* found) {
     return true;
 }
 
+bool CashHoldsEntry(void* entry) { return Of(entry).lines != nullptr; }
+void ShowCashState(void* entry) { UpdateEraseItem(Of(entry)); }
+void DiscardCashLines(void* entry) { DiscardEntryLines(Of(entry)); }
+void StartNewCash(void* entry) { StartNewEntry(Of(entry)); }
+void KeepShownCash(void* entry) { WritePrintedFlag(Of(entry)); }
+
 void InstallKind(int16_t kind, void (*open)(), void (*show)(int16_t)) {
     HandlerTable[kRefresh][kind] = KindHandler(CashRefresh);
     HandlerTable[kScrollRows][kind] = KindHandler(CashScrollRows);
@@ -916,6 +819,12 @@ void InstallKind(int16_t kind, void (*open)(), void (*show)(int16_t)) {
     HandlerTable[kErase][kind] = KindHandler(CashErase);
     HandlerTable[kRecap][kind] = KindHandler(CashRecap);
 }
+
+const EntryFlowProcs kCashFlow = {
+    kEraseTexts,     kReversalText,       kReversalOf,         kReversalDated, CashHoldsEntry,
+    ShowCashState,   DiscardCashLines,    StartNewCash,        KeepShownCash,  CheckCashRecording,
+    PostCash,        CheckCashMemorising, CopyCashToRecurring, ReverseCash,    ShowCashReversal,
+};
 
 }  // namespace
 

@@ -2,11 +2,9 @@
 // entry of any number of lines, each an account with a debit or a credit
 // and, on an income or expense account, a job; posted in the cash journal.
 //
-//   mode 0 new --Record/Erase/Cancel--> 0
-//   Show(-template) -> 1 recalled: Record posts and moves the template on
-//   Show(line), changeable -> 2: Record replaces the recorded entry
-//   Show(line), not changeable (or the reconciled lines kept) -> 3 viewed
-//        --Erase--> 4 reversal: Record posts it as a new entry
+// The entry's life (modes 0 new to 4 reversal: Record, Memorise, Erase
+// and its reversal, Show, Cancel, Save and Close) is entryflow.h's, shared
+// with Spend and Receive Money; kJournalFlow gives this window's steps.
 //
 // An entry out of balance is balanced when it is recorded or memorised,
 // by a line on the linked account for journal credits (role 2) or debits
@@ -43,6 +41,7 @@
 #include "data/tables.h"
 #include "ledger/allocation.h"
 #include "ledger/balances.h"
+#include "ledger/entryflow.h"
 #include "ledger/layouts.h"
 #include "ledger/posting.h"
 #include "ledger/recap.h"
@@ -75,7 +74,11 @@ enum Item : int16_t {
     kColourFrame = 110, kDoubleFrame = 111, kFrame3 = 112, kFrame4 = 113,
 };
 enum Column : int16_t { kAccountColumn = 0, kDebitColumn = 1, kCreditColumn = 2, kJobColumn = 3 };
-enum Mode : int16_t { kNewMode = 0, kRecalledMode = 1, kChangeMode = 2, kViewMode = 3, kReversalMode = 4 };
+// The entry flow reads the mode as its edit state.
+enum Mode : int16_t {
+    kNewMode = kNewEntry, kRecalledMode = kRecalledEntry, kChangeMode = kRecordedEntry, kViewMode = kViewedEntry,
+    kReversalMode = kReversalEntry,
+};
 constexpr int16_t kColumnLinesInts = 1130;
 constexpr int16_t kJournalPicture = 1130, kCashJournalCommandItem = 9;
 constexpr int16_t kCreditsRole = 2, kDebitsRole = 3;  // take the difference of an unbalanced entry
@@ -87,8 +90,15 @@ constexpr int16_t kRecordAction = 0, kMemoriseAction = 1, kRecallAction = 2, kCa
 
 
 WindowEntry* Entry() { return CurrentWindowEntry(); }
-bool Unrecorded() { return (Entry()->windowFlags & kWindowUnrecorded) != 0; }
-void MarkChanged() { Entry()->windowFlags |= kWindowUnrecorded; }
+
+extern const EntryFlowProcs kJournalFlow;
+
+EntryFlow Flow(JournalEntry& j) {
+    return EntryFlow{&kJournalFlow, &j,         kKind,   kMessages,     &j.mode,        &j.source,
+                     j.reference,   j.memo,     &j.taken, &j.date,      &j.period13,    &j.savedDate,
+                     &j.savedPeriod13};
+}
+JournalEntry& Of(void* entry) { return *static_cast<JournalEntry*>(entry); }
 
 PostingLine* Lines(JournalEntry& j) { return reinterpret_cast<PostingLine*>(j.lines); }
 int16_t AccountClassOf(int16_t account) {
@@ -127,7 +137,7 @@ void ResetJournalEntry(JournalEntry& j, bool redraw) {
     FreeLines(j);
     j.currentLine = 0;
     j.debitTotal = j.creditTotal = j.difference = 0;
-    Entry()->windowFlags &= uint16_t(~kWindowUnrecorded);
+    ClearEntryUnrecorded();
     AddLine(j, redraw);
 }
 
@@ -214,7 +224,7 @@ void ChangeAmount(JournalEntry& j, PostingLine& p, int16_t column, double typed)
     double& side = column == kDebitColumn ? p.debit : p.credit;
     double old = side;
     if (typed == old) return;
-    MarkChanged();
+    MarkEntryUnrecorded();
     side = typed;
     if (column == kDebitColumn) {
         j.debitTotal += typed - old;
@@ -350,7 +360,7 @@ void FillHeader(JournalEntry& j, TransactionHeader* h, int16_t sourceKind) {
 // refused it.
 bool RecordJournalEntry(JournalEntry& j, Handle posting, bool* posted) {
     *posted = false;
-    if (!Unrecorded() || PostingLineCount(posting) == 0) return true;
+    if (!EntryUnrecorded() || PostingLineCount(posting) == 0) return true;
     TransactionHeader h;
     FillHeader(j, &h, kKind);
     bool ok = PostTransaction(&h, posting) > 0;
@@ -382,22 +392,10 @@ bool MakeCurrent() { return KitMakeKindCurrent(kKind); }
 void ShowMode(JournalEntry& j) {
     ShowButtonPage(j.mode, true);
     UpdatePageButtons(j.mode);
-    char text[256];
-    GetIndString(text, kMessages, int16_t(kEraseTexts + j.mode));
-    SetItem(MenuHandles[kEditMenuIndex], kEditErase, text);
+    SetEraseText(Flow(j));
 }
 
-void PutBackSavedDate(JournalEntry& j) {
-    if (j.mode < kChangeMode) return;
-    j.date = j.savedDate;
-    j.period13 = j.savedPeriod13;
-}
-
-void GiveBackUnrecordedNumber(JournalEntry& j) {
-    if (j.mode == kNewMode || j.mode == kRecalledMode || j.mode == kReversalMode) {
-        GiveBackDocumentNumber(&j.taken, j.reference);
-    }
-}
+void PutBackSavedDate(JournalEntry& j) { PutBackSavedDate(Flow(j)); }
 
 void EnterField(JournalEntry&) { EditCurrentField(true); }
 
@@ -497,14 +495,14 @@ void EditHeader(JournalEntry& j, int16_t id, bool entering) {
         char old[9];
         CopyString(j.reference, old);
         EditRequiredTextField(entering, j.reference);
-        if (tracks && std::strcmp(old, j.reference) != 0) MarkChanged();
+        if (tracks && std::strcmp(old, j.reference) != 0) MarkEntryUnrecorded();
         break;
     }
     case kDateItem: {
         bool p13 = j.period13 != 0;
         Date old = j.date;
         EditRangedPeriodDateField(entering, &j.date, &p13);
-        if (tracks && (old != j.date || j.period13 != (p13 ? 1 : 0))) MarkChanged();
+        if (tracks && (old != j.date || j.period13 != (p13 ? 1 : 0))) MarkEntryUnrecorded();
         j.period13 = p13 ? 1 : 0;
         break;
     }
@@ -512,7 +510,7 @@ void EditHeader(JournalEntry& j, int16_t id, bool entering) {
         char old[256];
         CopyString(j.memo, old);
         EditTextField(entering, j.memo, 1);
-        if (tracks && std::strcmp(old, j.memo) != 0) MarkChanged();
+        if (tracks && std::strcmp(old, j.memo) != 0) MarkEntryUnrecorded();
         break;
     }
     }
@@ -530,7 +528,7 @@ void EditCell(JournalEntry& j, int16_t id, bool entering) {
     case kAccountColumn:
         LookUpAccountField(entering, p.account, kAnyAccountClass, &result, "");
         if (entering || AbortFlag || result == p.account) break;
-        if (j.mode != kNewMode) MarkChanged();
+        if (j.mode != kNewMode) MarkEntryUnrecorded();
         SetJournalLineAccount(j, j.currentLine, result);
         break;
     case kJobColumn:
@@ -538,7 +536,7 @@ void EditCell(JournalEntry& j, int16_t id, bool entering) {
         if (entering || AbortFlag || result == p.job) break;
         p.job = result;
         KitSetItem(id, result, true, true);
-        if (j.mode != kNewMode) MarkChanged();
+        if (j.mode != kNewMode) MarkEntryUnrecorded();
         break;
     default:
         if (entering) {
@@ -598,70 +596,33 @@ bool RefusedAsUnbalanced(const JournalEntry& j, int16_t message) {
     return true;
 }
 
-void RecordButton(JournalEntry& j) {
-    EditCurrentField(false);
-    if (AbortFlag) return;
-    if (j.mode == kViewMode || (j.mode == kChangeMode && !Unrecorded())) {
-        StartNewEntry(j);
-        return;
-    }
+bool CheckJournalRecording(void* entry, Handle* posting) {
+    JournalEntry& j = Of(entry);
     if (RefusedAsUnbalanced(j, kRecordUnbalanced)) {
         AbortFlag = 1;
-        EditCurrentField(true);
-        return;
+        return false;
     }
     CheckDateLimits(j.date, j.period13 != 0);
-    Handle posting = nullptr;
-    if (AbortFlag || !BuildJournalPosting(j, true, &posting)) {
-        EditCurrentField(true);
-        return;
-    }
-    bool posted = false;
-    if (!RecordJournalEntry(j, posting, &posted)) {
-        DisposHandle(posting);
-        EditCurrentField(true);
-        return;
-    }
-    // The recorded entry and the template change only once the new entry
-    // is in the books.
-    if (posted && j.mode == kChangeMode) DeleteTransaction(j.source);
-    if (posted && j.mode == kRecalledMode) {
-        FillRecurringBufferFromJournal(j, posting);
-        posting = nullptr;
-        RewriteRecalledTemplate(j.source);
-    }
-    DisposeAndClear(&posting);
-    if (posted) ForgetDocumentNumber(&j.taken);
-    else GiveBackDocumentNumber(&j.taken, j.reference);
-    StartNewEntry(j);
+    return !AbortFlag && BuildJournalPosting(j, true, posting);
 }
 
-void MemoriseButton(JournalEntry& j) {
-    EditCurrentField(false);
-    if (AbortFlag) return;
-    if (RefusedAsUnbalanced(j, kMemoriseUnbalanced)) {
-        EditCurrentField(true);
-        return;
-    }
-    if (!Unrecorded() && j.mode == kNewMode) {
-        EditCurrentField(true);
-        return;
-    }
-    // The template is balanced as Record would balance the entry; without
-    // the linked account nothing is memorised.
-    Handle posting = nullptr;
-    if (BuildJournalPosting(j, true, &posting) && FillRecurringBufferFromJournal(j, posting) > 0) {
-        PostDeferred(QueueOpen, RecurringScheduleWindow);
-    }
-    EditCurrentField(true);
+bool PostJournal(void* entry, Handle posting, bool* posted) { return RecordJournalEntry(Of(entry), posting, posted); }
+
+bool CheckJournalMemorising(void* entry) { return !RefusedAsUnbalanced(Of(entry), kMemoriseUnbalanced); }
+
+// The template is balanced as Record would balance the entry; without the
+// linked account nothing is memorised.
+int16_t CopyJournalToRecurring(void* entry, Handle* posting) {
+    JournalEntry& j = Of(entry);
+    if (*posting == nullptr && !BuildJournalPosting(j, true, posting)) return 0;
+    int16_t count = FillRecurringBufferFromJournal(j, *posting);
+    *posting = nullptr;
+    return count;
 }
 
 void CancelButton(JournalEntry& j) {
-    HideEditField();
-    GiveBackUnrecordedNumber(j);
-    bool stays = j.mode == kRecalledMode && !(Entry()->windowFlags & kWindowShownByQueue);
-    if (!stays) Entry()->windowFlags |= kWindowShownByQueue;
-    Entry()->windowFlags &= uint16_t(~kWindowUnrecorded);
+    if (CancelEntry(Flow(j))) Entry()->windowFlags |= kWindowShownByQueue;
+    ClearEntryUnrecorded();
     StartNewEntry(j);
 }
 
@@ -669,48 +630,17 @@ void TransferMoneyButton(HWND control) {
     JournalEntry& j = JournalEntryState;
     if (j.lines == nullptr) return;
     switch (GetDlgCtrlID(control) % 10) {
-    case kRecordAction: RecordButton(j); break;
-    case kMemoriseAction: MemoriseButton(j); break;
+    case kRecordAction: RecordEntry(Flow(j)); break;
+    case kMemoriseAction: MemoriseEntry(Flow(j)); break;
     case kRecallAction: UseRecurringEntry(kKind); break;
     case kCancelAction: CancelButton(j); break;
     default: break;
     }
 }
 
-void TransferMoneyClose() {
-    JournalEntry& j = JournalEntryState;
-    bool quiet = ShuttingDownFlag || ClosingUnsavedFlag;
-    if (quiet || j.lines == nullptr) {
-        HideEditField();
-    } else {
-        KeyAction = 0;
-        EditCurrentField(false);
-        if (AbortFlag) return;
-        if (Unrecorded() && !AskRecordChanges(j.mode == kChangeMode)) {
-            EditCurrentField(true);
-            return;
-        }
-    }
-    if (!quiet) GiveBackUnrecordedNumber(j);
-    ForgetDocumentNumber(&j.taken);
-    FreeLines(j);
-    PutBackSavedDate(j);
-    j.mode = kNewMode;
-    ResetEraseItem();
-}
+void TransferMoneyClose() { CloseEntry(Flow(JournalEntryState)); }
 
-void TransferMoneySave() {
-    JournalEntry& j = JournalEntryState;
-    if (j.mode != kChangeMode) return;
-    EditCurrentField(false);
-    if (AbortFlag) return;
-    if (Unrecorded() && !AskRecordChanges(true)) {
-        EditCurrentField(true);
-        return;
-    }
-    Entry()->windowFlags &= uint16_t(~kWindowUnrecorded);
-    PostDeferred(QueueClose, kKind);
-}
+void TransferMoneySave() { SaveShownEntry(Flow(JournalEntryState)); }
 
 void TransferMoneyNotify(int16_t record) {
     JournalEntry& j = JournalEntryState;
@@ -720,11 +650,11 @@ void TransferMoneyNotify(int16_t record) {
     char text[256] = "";
     if (EntryCellColumn(id) == kAccountColumn) {
         GetAccountName(record, text);
-        if (j.mode != kNewMode && record != p.account) MarkChanged();
+        if (j.mode != kNewMode && record != p.account) MarkEntryUnrecorded();
         SetJournalLineAccount(j, j.currentLine, record);
     } else if (EntryCellColumn(id) == kJobColumn) {
         GetJobNumber(record, text);
-        if (j.mode != kNewMode && record != p.job) MarkChanged();
+        if (j.mode != kNewMode && record != p.job) MarkEntryUnrecorded();
         p.job = record;
         KitSetItem(id, record, true, true);
     } else {
@@ -784,31 +714,13 @@ void TransferMoneyShow(int16_t value) {
     JournalEntry& j = JournalEntryState;
     bool wasOpen = FindWindowKind(kKind) >= 0;
     if (!OpenWindowKind(kKind) || !MakeCurrent()) return;
-    if (wasOpen && j.lines != nullptr) {
-        EditCurrentField(false);
-        if (AbortFlag) return;
-        if (Unrecorded()) {
-            RefuseWhileChanged();
-            EditCurrentField(true);
-            AbortFlag = 1;
-            return;
-        }
-        if (j.mode == kNewMode) GiveBackDocumentNumber(&j.taken, j.reference);
-        FreeLines(j);
-    }
+    if (wasOpen && j.lines != nullptr && !DropShownEntry(Flow(j))) return;
     if (!wasOpen && j.date == 0) j.date = Today;
     PutBackSavedDate(j);
-    if (value < 0) {
-        j.mode = kRecalledMode;
-        j.source = int16_t(-value);
-    } else {
-        j.source = value;
-        j.mode = ShownEntryOpensForChange(value) ? kChangeMode : kViewMode;
-    }
+    ChooseShownState(Flow(j), value);
     ShowButtonPage(j.mode, true);
     ResetJournalEntry(j, true);
-    j.savedDate = j.date;
-    j.savedPeriod13 = j.period13;
+    KeepShownEntryDate(Flow(j));
     if (j.mode == kRecalledMode) {
         LoadTemplate(j);
     } else {
@@ -816,7 +728,7 @@ void TransferMoneyShow(int16_t value) {
     }
     j.difference = Round2(j.debitTotal - j.creditTotal);
     if (!wasOpen) Entry()->windowFlags |= kWindowShownByQueue;
-    if (j.mode == kRecalledMode) MarkChanged();
+    if (j.mode == kRecalledMode) MarkEntryUnrecorded();
     SetHeaderActive(j, true);
     RefreshRows(j, true);
     ShowMode(j);
@@ -829,9 +741,9 @@ void TransferMoneyShow(int16_t value) {
     EnterField(j);
 }
 
-void PrepareReversal(JournalEntry& j) {
-    WorkingDialog shown = ShowWorkingDialog(kMessages, kReversalText);
-    ReversalMemo(kMessages, kReversalOf, kReversalDated, j.reference, j.date, j.period13, j.memo);
+// A reversal is a new entry with a document number of its own.
+void ReverseJournal(void* entry) {
+    JournalEntry& j = Of(entry);
     TakeDocumentNumber(&j.taken, j.reference);
     for (int16_t i = 0; i < j.count; ++i) {
         PostingLine& p = Lines(j)[i];
@@ -844,33 +756,20 @@ void PrepareReversal(JournalEntry& j) {
     j.debitTotal = j.creditTotal;
     j.creditTotal = debits;
     j.difference = Round2(-j.difference);
-    j.mode = kReversalMode;
+}
+
+void ShowJournalReversal(void* entry) {
+    JournalEntry& j = Of(entry);
     SetHeaderActive(j, true);
-    MarkChanged();
+    MarkEntryUnrecorded();
     RefreshRows(j, true);
     ShowMode(j);
     KitInvalidateItems();
     GoToHeader(j, kDateItem);
     EnterField(j);
-    HideWorkingDialog(shown);
 }
 
-void TransferMoneyErase(bool menuTextOnly) {
-    JournalEntry& j = JournalEntryState;
-    if (menuTextOnly) {
-        ShowMode(j);
-        return;
-    }
-    if (j.lines == nullptr) return;
-    if (j.mode == kViewMode) {
-        PrepareReversal(j);
-        return;
-    }
-    HideEditField();
-    if (j.mode == kChangeMode) DeleteTransaction(j.source);
-    else GiveBackUnrecordedNumber(j);
-    StartNewEntry(j);
-}
+void TransferMoneyErase(bool menuTextOnly) { EraseEntry(Flow(JournalEntryState), menuTextOnly); }
 
 void TransferMoneyRecap() {
     JournalEntry& j = JournalEntryState;
@@ -896,6 +795,17 @@ void TransferMoneyScrollToField() {
     KeepEntryLineShown(j.currentLine, 0);
     RefreshRows(j, true);
 }
+
+bool JournalHoldsEntry(void* entry) { return Of(entry).lines != nullptr; }
+void ShowJournalState(void* entry) { ShowMode(Of(entry)); }
+void DiscardJournalLines(void* entry) { FreeLines(Of(entry)); }
+void StartNewJournal(void* entry) { StartNewEntry(Of(entry)); }
+
+const EntryFlowProcs kJournalFlow = {
+    kEraseTexts,      kReversalText,         kReversalOf,            kReversalDated,      JournalHoldsEntry,
+    ShowJournalState, DiscardJournalLines,   StartNewJournal,        nullptr,             CheckJournalRecording,
+    PostJournal,      CheckJournalMemorising, CopyJournalToRecurring, ReverseJournal,      ShowJournalReversal,
+};
 
 }  // namespace
 
