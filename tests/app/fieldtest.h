@@ -28,7 +28,7 @@
 #include "platform/resource.h"
 #include "platform/strutil.h"
 #include "platform/wintable.h"
-#include "tests/data/emptyfile.h"
+#include "tests/app/datafiletest.h"
 #include "win16/standin/faults.h"
 
 namespace fieldtest {
@@ -209,11 +209,7 @@ protected:
     void SetUp() override {
         ProgramResourcesTest::SetUp();
         ResetEngine();
-        ASSERT_TRUE(WriteEmptyDataFile("FIELDS.DAT"));
-        std::snprintf(DataFilePath, sizeof DataFilePath, "%s", "FIELDS.DAT");
-        ClearTableHeaders();
-        ASSERT_EQ(OpenDataFile(), kOpenedDataFile);
-        for (int t = 1; t <= kTableCount; ++t) OpenTable(t);
+        datafiletest::OpenEmptyDataFile("FIELDS.DAT", 1);
     }
     void TearDown() override {
         ResetEngine();
@@ -230,13 +226,7 @@ protected:
     // A new record of `table` whose bytes `fill` writes.
     template <typename Fill>
     static int16_t MakeRecord(int table, int16_t kind, Fill fill) {
-        int16_t recno = 0;
-        EXPECT_TRUE(NewRecord(table, kind, &recno));
-        Handle r = GetRecord(table, recno);
-        fill(r);
-        RecordChanged(int16_t(table * 260), recno);
-        ReleaseRecord(table, recno);
-        return recno;
+        return datafiletest::MakeRecord(table, kind, fill);
     }
 
     // The bytes of a record, read back.

@@ -91,6 +91,21 @@ protected:
         AppDataFileTest::TearDown();
     }
 
+    // The program's windows get the program's own window procedure, so that
+    // they paint, take clicks and press buttons as in the program.
+    static void UseProgramWindowProcedure() {
+        for (const char* name : {kChildClassName, kDialogClassName}) {
+            UnregisterClass(name, 0);
+            WNDCLASS wc{};
+            wc.lpfnWndProc = CHILDWNDPROC;
+            wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
+            wc.lpszClassName = name;
+            wc.cbWndExtra = 8;
+            wc.hCursor = LoadCursor(0, IDC_ARROW);
+            RegisterClass(&wc);
+        }
+    }
+
     // --- records ---------------------------------------------------------------------
 
     template <typename Change>

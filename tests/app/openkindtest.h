@@ -37,7 +37,7 @@
 #include "platform/reset.h"
 #include "platform/wintable.h"
 #include "tests/app/apptest.h"
-#include "tests/data/emptyfile.h"
+#include "tests/app/datafiletest.h"
 #include "tests/win16/user/usertest.h"
 #include "tests/support/testwindows.h"
 #include "tools/reslib/rescompile.h"
@@ -293,11 +293,7 @@ protected:
     void SetUp() override {
         AppWindowTest::SetUp();
         ResetEngine();
-        ASSERT_TRUE(WriteEmptyDataFile("OPENKIND.DAT"));
-        std::snprintf(DataFilePath, sizeof DataFilePath, "%s", "OPENKIND.DAT");
-        ClearTableHeaders();
-        ASSERT_EQ(OpenDataFile(), kOpenedDataFile);
-        for (int t = 2; t <= kTableCount; ++t) OpenTable(t);
+        datafiletest::OpenEmptyDataFile("OPENKIND.DAT", 2);
     }
 
     void TearDown() override {
@@ -315,13 +311,7 @@ protected:
     // changed.
     template <typename Fill>
     static int16_t MakeRecord(int table, int16_t kind, Fill fill) {
-        int16_t recno = 0;
-        EXPECT_TRUE(NewRecord(table, kind, &recno));
-        Handle r = GetRecord(table, recno);
-        fill(r);
-        RecordChanged(int16_t(table * 260), recno);
-        ReleaseRecord(table, recno);
-        return recno;
+        return datafiletest::MakeRecord(table, kind, fill);
     }
     static void PutText(uint8_t* at, const char* text) { std::memcpy(at, text, std::strlen(text) + 1); }
 };

@@ -104,19 +104,6 @@ protected:
     virtual void ResetLayers() = 0;
     virtual void InstallModules() = 0;
 
-    static void UseProgramWindowProcedure() {
-        for (const char* name : {kChildClassName, kDialogClassName}) {
-            UnregisterClass(name, 0);
-            WNDCLASS wc{};
-            wc.lpfnWndProc = CHILDWNDPROC;
-            wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
-            wc.lpszClassName = name;
-            wc.cbWndExtra = 8;
-            wc.hCursor = LoadCursor(0, IDC_ARROW);
-            RegisterClass(&wc);
-        }
-    }
-
     // --- driving ------------------------------------------------------------------------
 
     // Turns of the main loop until nothing is waiting; each clears

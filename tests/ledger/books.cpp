@@ -17,6 +17,7 @@
 #include "platform/hooks.h"
 #include "platform/resource.h"
 #include "platform/strutil.h"
+#include "tests/ledger/bookscheck.h"
 
 namespace books {
 
@@ -25,10 +26,6 @@ namespace {
 int16_t FiscalPeriodHook(uint32_t date, bool isPeriod13, int16_t* yearIndex, int16_t* period) {
     *period = LedgerDateToPeriod(date, isPeriod13, yearIndex);
     return *period;
-}
-
-void CollectProblem(void* context, const char* problem) {
-    ((std::vector<std::string>*)context)->push_back(problem);
 }
 
 void OpenProgramTexts() {
@@ -149,16 +146,8 @@ int16_t BooksTest::LastTransaction() {
     return FirstLineOfTransaction(GetHeaderWord(kJournalLinesTable, JournalHeaderAt::kGlobalLast));
 }
 
-std::vector<std::string> BooksTest::BooksProblems() {
-    std::vector<std::string> problems;
-    CheckBooks(&shadow, CollectProblem, &problems);
-    return problems;
-}
+std::vector<std::string> BooksTest::BooksProblems() { return bookscheck::BooksProblems(&shadow); }
 
-void BooksTest::ExpectBooksSound() {
-    std::vector<std::string> problems = BooksProblems();
-    for (size_t i = 0; i < problems.size() && i < 10; ++i) ADD_FAILURE() << problems[i];
-    EXPECT_EQ(problems.size(), 0u);
-}
+void BooksTest::ExpectBooksSound() { bookscheck::ExpectBooksSound(&shadow); }
 
 }  // namespace books

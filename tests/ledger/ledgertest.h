@@ -10,6 +10,7 @@
 #include "ledger/checkbooks.h"
 #include "ledger/ledger.h"
 #include "tests/app/windowtest.h"
+#include "tests/ledger/bookscheck.h"
 
 namespace ledgertest {
 
@@ -25,18 +26,8 @@ protected:
 
     // The checker over the open file and the shadow (what reached the
     // books without a journal line); every problem is a failure.
-    std::vector<std::string> BooksProblems() {
-        std::vector<std::string> problems;
-        CheckBooks(&shadow, [](void* to, const char* problem) {
-            static_cast<std::vector<std::string>*>(to)->push_back(problem);
-        }, &problems);
-        return problems;
-    }
-    void ExpectBooksSound() {
-        std::vector<std::string> problems = BooksProblems();
-        for (size_t i = 0; i < problems.size() && i < 10; ++i) ADD_FAILURE() << problems[i];
-        EXPECT_EQ(problems.size(), 0u);
-    }
+    std::vector<std::string> BooksProblems() { return bookscheck::BooksProblems(&shadow); }
+    void ExpectBooksSound() { bookscheck::ExpectBooksSound(&shadow); }
 
     BooksShadow shadow;
 };

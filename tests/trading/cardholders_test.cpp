@@ -2,7 +2,7 @@
 // card, that card cannot be deleted; any other card can.
 #include "ledger/ledger.h"
 #include "ledger/spendmoney.h"
-#include "tests/trading/tradingtest.h"
+#include "tests/trading/postingtest.h"
 #include "trading/cards.h"
 
 namespace {
@@ -15,15 +15,10 @@ using listfixture::kPostable;
 
 constexpr int16_t kWindowHoldsCard = 17;
 
-class CardHoldersTest : public TradingTest {
+class CardHoldersTest : public PostingWindowTest {
 protected:
-    void InstallModules() override {
-        RegisterLedgerServices();
-        InstallLedgerWindows();
-        InstallTradingModules();
-    }
     void SetUp() override {
-        TradingTest::SetUp();
+        PostingWindowTest::SetUp();
         MakeChart({
             {"Balance Sheet", 0, 0, kHeader},
             {"Bank Account", 1, 0, kPostable | kBank},

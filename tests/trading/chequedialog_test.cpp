@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "app/framework.h"
-#include "ledger/checkbooks.h"
 #include "ledger/layouts.h"
 #include "ledger/ledger.h"
 #include "ledger/posting.h"
 #include "ledger/vat.h"
 #include "tests/platform/dialogtest.h"
-#include "tests/trading/tradingtest.h"
+#include "tests/trading/postingtest.h"
 #include "trading/saleentry.h"
 #include "trading/sales.h"
 
@@ -41,15 +40,10 @@ void TypeOver(const char* text) {
 }
 void ClickDialogItem(int16_t item) { dialogtest::ClickItem(item); }
 
-class ChequeDialogTest : public TradingTest {
+class ChequeDialogTest : public PostingWindowTest {
 protected:
-    void InstallModules() override {
-        RegisterLedgerServices();
-        InstallLedgerWindows();
-        InstallTradingModules();
-    }
     void SetUp() override {
-        TradingTest::SetUp();
+        PostingWindowTest::SetUp();
         dialogtest::State() = dialogtest::ScriptState{};
         SetHeadlessIdleHook(dialogtest::RunScriptStep, nullptr);
         MakeChart({
@@ -64,13 +58,12 @@ protected:
             {"Purchases", 1, 5, kPostable},
         });
         MakeVatCodes({"Z"}, {0.0});
-        int16_t company = MakeRecord(kSettingsTable, 2, [](uint8_t* r) { PutText(r + CompanyRecordAt::kCompanyName, "Morwenna Supplies"); });
-        SetHeaderWord(kSettingsTable, kCompanyRecordWord, company);
+        MakeCompany();
         const std::pair<int16_t, const char*> linked[] = {
             {16, "Creditors"}, {17, "Bank Account"}, {19, "VAT Control"}, {21, "Deposits"},
             {0, "Current Earnings"}, {1, "Capital"}, {4, "Capital"},
         };
-        for (const auto& [role, name] : linked) SetHeaderWord(kAccountsTable, kLinkedAccountTableWords + 2 * role, R(name));
+        LinkAccounts(linked);
         item_ = MakeItem("B200", "Binder, lever arch", 4.5);
         ChangeRecord(kItemsTable, item_, [&](uint8_t* r) {
             PutInt16LE(r + ItemAt::kPurchaseAccount, R("Purchases"));
@@ -89,7 +82,7 @@ protected:
     }
     void TearDown() override {
         SetHeadlessIdleHook(nullptr, nullptr);
-        TradingTest::TearDown();
+        PostingWindowTest::TearDown();
     }
     static void Script(std::vector<std::function<void()>> steps) {
         dialogtest::State() = dialogtest::ScriptState{};
@@ -124,17 +117,7 @@ protected:
     static int16_t LastDocument() {
         return GetHeaderWord(kInvoicesTable, InvoicesHeader::kTails + 2 * (5 * kPurchasesLedger + InvoicesHeader::kNumberChain));
     }
-    static int16_t LastJournalLine() { return GetHeaderWord(kJournalLinesTable, JournalHeaderAt::kGlobalLast); }
-    void ExpectBooksSound() {
-        std::vector<std::string> problems;
-        CheckBooks(&shadow_, [](void* to, const char* problem) {
-            static_cast<std::vector<std::string>*>(to)->push_back(problem);
-        }, &problems);
-        for (const std::string& p : problems) ADD_FAILURE() << p;
-    }
-
-    int16_t item_ = 0, supplier_ = 0;
-    BooksShadow shadow_{};
+    int16_t item_ = 0;
 };
 
 std::string TextOf(Handle h) { return h != nullptr ? reinterpret_cast<const char*>(h) : ""; }
@@ -224,7 +207,7 @@ TEST_F(ChequeDialogTest, APurchasePaidTodayIsPaidByTheChequeTyped) {
         ClickButton(c.kind, kRecordButton);
         for (const SeenAlert& a : SeenAlerts()) ADD_FAILURE() << "alert " << a.id << ": " << a.text;
         ASSERT_NE(LastDocument(), 0);
-        int16_t payment = FirstLineOfTransaction(LastJournalLine());
+        int16_t payment = FirstLineOfTransaction(LastLine());
         ASSERT_NE(payment, 0);
         EXPECT_EQ(WordOf(kJournalLinesTable, payment, LineAt::kJournalCode), kCashJournal);
         EXPECT_EQ(WordOf(kJournalLinesTable, payment, LineAt::kAccount), R("Bank Account"));
@@ -244,7 +227,7 @@ TEST_F(ChequeDialogTest, CancellingTheChequeRecordsNothing) {
     Script({[] { TypeOver("1207"); }, [] { PushScreenKey(VK_ESCAPE); }});
     ClickButton(kPurchaseKind, kRecordButton);
     EXPECT_EQ(LastDocument(), 0);
-    EXPECT_EQ(LastJournalLine(), 0) << "nothing posted";
+    EXPECT_EQ(LastLine(), 0) << "nothing posted";
     EXPECT_EQ(LastCheque(), 41);
     const SaleHeader* h = SaleHeaderOf(ItemEntries[kPurchasesLedger].entry.header);
     ASSERT_NE(h, nullptr);

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "ledger/allocation.h"
-#include "ledger/checkbooks.h"
 #include "ledger/periods.h"
 #include "ledger/posting.h"
 #include "ledger/spendmoney.h"
@@ -63,14 +62,6 @@ protected:
         }
         return v;
     }
-    // The checker of the books over the file; the opening amounts typed
-    // in Job Information reach the job's figures without a journal line.
-    void ExpectBooksSound() {
-        std::vector<std::string> problems;
-        CheckBooks(&shadow, [](void* to, const char* p) { static_cast<std::vector<std::string>*>(to)->push_back(p); },
-                   &problems);
-        for (size_t i = 0; i < problems.size() && i < 10; ++i) ADD_FAILURE() << problems[i];
-    }
     // The entry windows are not built here: the kind borrows another
     // window's layout, so that it can stand open.
     static bool OpenStandIn(int16_t kind) {
@@ -81,7 +72,6 @@ protected:
         std::memcpy(fset + kind * entryBytes, &window, 2);
         return OpenWindowKind(kind);
     }
-    BooksShadow shadow;
 };
 
 TEST_F(JobsTest, IncomeAndExpensesFollowTheAllocationsOfPostedLines) {

@@ -14,12 +14,11 @@
 #include "app/numbertext.h"
 #include "data/save.h"
 #include "data/settings.h"
-#include "ledger/checkbooks.h"
 #include "ledger/layouts.h"
 #include "ledger/ledger.h"
 #include "ledger/recordio.h"
 #include "ledger/vat.h"
-#include "tests/trading/tradingtest.h"
+#include "tests/trading/postingtest.h"
 #include "trading/allocation.h"
 #include "trading/cards.h"
 #include "trading/payments.h"
@@ -30,8 +29,6 @@ namespace {
 
 using namespace tradingtest;
 using listfixture::kBank;
-using listfixture::kCredit;
-using listfixture::kHeader;
 using listfixture::kPostable;
 
 constexpr int16_t kApply = ApplyPaymentsWindow, kMake = MakePaymentsWindow;
@@ -40,42 +37,18 @@ constexpr int16_t kRecordButton = 0, kCancelButton = 3;
 constexpr int16_t Cell(int16_t row, int16_t cell) { return int16_t(1001 + 9 * row + cell - 1); }
 constexpr int16_t kDiscountCell = 7, kAppliedCell = 9;
 
-class PaymentsWindowTest : public TradingTest {
+class PaymentsWindowTest : public PostingWindowTest {
 protected:
-    void InstallModules() override {
-        RegisterLedgerServices();
-        InstallLedgerWindows();
-        InstallTradingModules();
-    }
     void SetUp() override {
-        TradingTest::SetUp();
-        MakeChart({
-            {"Balance Sheet", 0, 0, kHeader},
-            {"Bank Account", 1, 0, kPostable | kBank},
-            {"Second Bank", 1, 0, kPostable | kBank},
-            {"Debtors", 1, 0, kPostable},
-            {"Creditors", 1, 1, kPostable | kCredit},
-            {"Deposits", 1, 1, kPostable | kCredit},
-            {"Capital", 1, 2, kPostable | kCredit},
-            {"Current Earnings", 1, 2, kPostable | kCredit},
-            {"Profit and Loss", 0, 3, kHeader},
-            {"Sales", 1, 3, kPostable | kCredit},
-            {"Discounts Given", 1, 5, kPostable},
-            {"Purchases", 1, 5, kPostable},
-            {"Discounts Taken", 1, 3, kPostable | kCredit},
-        });
+        PostingWindowTest::SetUp();
+        // A second bank account, after the first, for the pay-from pop-up.
+        std::vector<listfixture::AccountSpec> chart = PaymentsChart();
+        chart.insert(chart.begin() + 2, {"Second Bank", 1, 0, kPostable | kBank});
+        MakeChart(chart);
         MakeVatCodes({"S", "Z"}, {17.5, 0.0});
-        int16_t company = MakeRecord(kSettingsTable, 2, [](uint8_t* r) { PutText(r + CompanyRecordAt::kCompanyName, "Morwenna Supplies"); });
-        SetHeaderWord(kSettingsTable, kCompanyRecordWord, company);
-        const std::pair<int16_t, const char*> linked[] = {
-            {8, "Debtors"},    {9, "Bank Account"},  {13, "Deposits"}, {14, "Discounts Given"}, {15, "Capital"},
-            {16, "Creditors"}, {17, "Bank Account"}, {21, "Deposits"}, {22, "Discounts Taken"}, {23, "Capital"},
-            {0, "Current Earnings"}, {1, "Capital"},
-        };
-        for (const auto& [role, name] : linked) SetHeaderWord(kAccountsTable, kLinkedAccountTableWords + 2 * role, R(name));
-        customer_ = MakeCard(kCustomerCard, "Harbour Stores Ltd");
-        supplier_ = MakeCard(kSupplierCard, "Quayside Paper Co");
-        LinkCards({customer_, supplier_});
+        MakeCompany();
+        LinkAccounts(kPaymentLinks);
+        MakeCustomerAndSupplier();
         // 2 per cent within 10 days.
         for (int16_t card : {customer_, supplier_}) {
             ChangeRecord(kCardsTable, card, [](uint8_t* r) {
@@ -89,28 +62,7 @@ protected:
 
     // A posted document of one zero-rated line dated 1 March 2024.
     int16_t Document(bool purchase, const char* number, double amount, int16_t card = 0) {
-        double sign = purchase ? -1 : 1;
-        SaleEntry entry{};
-        NewClearedHandle(&entry.header, int32_t(sizeof(SaleHeader)));
-        SaleHeader* h = SaleHeaderOf(entry.header);
-        h->IsPurchase = purchase;
-        h->EntryWindowKind = int16_t(purchase ? PurchaseAccountEntryWindow : SalesAccountEntryWindow);
-        h->Card = card != 0 ? card : purchase ? supplier_ : customer_;
-        h->SaleDate = listfixture::DateOf(2024, 3, 1);
-        CopyStringMax(number, h->Number, 8);
-        int16_t i = AppendSaleLine(&entry.lines);
-        SaleLine& l = SaleLinesOf(entry.lines)[i];
-        l.Account = R(purchase ? "Purchases" : "Sales");
-        l.Total = Round2(sign * amount);
-        l.VatCode = 2;
-        h = SaleHeaderOf(entry.header);
-        h->Subtotal = l.Total;
-        h->BalanceDue = l.Total;
-        h->Breakdown = LoadVatBreakdown(0);
-        int16_t invoice = RecordSaleEntry(purchase ? 1 : 0, &entry);
-        DisposeSaleBuffer(&entry.header, &entry.lines);
-        EXPECT_NE(invoice, 0) << number;
-        return invoice;
+        return PostOneLineDocument(purchase, number, listfixture::DateOf(2024, 3, 1), amount, card);
     }
     // A sale of 100.00 or a purchase of 60.00 of the ledger's card.
     int16_t DocumentOf(int16_t ledger) { return Document(ledger == 1, "D-1", ledger == 1 ? 60.00 : 100.00); }
@@ -160,11 +112,6 @@ protected:
         return FirstLineAfter(before);
     }
 
-    static int16_t LastLine() { return GetHeaderWord(kJournalLinesTable, JournalHeaderAt::kGlobalLast); }
-    static int16_t FirstLineAfter(int16_t before) {
-        return before == 0 ? GetHeaderWord(kJournalLinesTable, JournalHeaderAt::kGlobalFirst)
-                           : ReadRecordWord(kJournalLinesTable, before, LineAt::kGlobalNext);
-    }
     static bool LinePrinted(int16_t line) {
         return (uint16_t(ReadRecordWord(kJournalLinesTable, line, LineAt::kFlags)) & LineAt::kPrinted) != 0;
     }
@@ -194,17 +141,6 @@ protected:
         EnsureListBuilt(PostingAccountsList);
         return IndexInList(R(account), PostingAccountsList);
     }
-    void ExpectBooksSound() {
-        std::vector<std::string> problems;
-        CheckBooks(&shadow_, [](void* to, const char* problem) {
-            static_cast<std::vector<std::string>*>(to)->push_back(problem);
-        }, &problems);
-        for (size_t i = 0; i < problems.size() && i < 10; ++i) ADD_FAILURE() << problems[i];
-        EXPECT_EQ(problems.size(), 0u);
-    }
-
-    int16_t customer_ = 0, supplier_ = 0;
-    BooksShadow shadow_{};
 };
 
 // Each applied cell proposes what settles its sale from the money left;

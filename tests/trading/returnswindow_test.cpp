@@ -14,14 +14,13 @@
 #include "data/save.h"
 #include "data/settings.h"
 #include "ledger/balances.h"
-#include "ledger/checkbooks.h"
 #include "ledger/ledger.h"
 #include "ledger/recordio.h"
 #include "ledger/transactions.h"
 #include "ledger/vat.h"
 #include "platform/menus.h"
 #include "tests/trading/recapped.h"
-#include "tests/trading/tradingtest.h"
+#include "tests/trading/postingtest.h"
 #include "trading/allocation.h"
 #include "trading/returns.h"
 #include "trading/salerecord.h"
@@ -29,11 +28,6 @@
 
 namespace tradingtest {
 namespace {
-
-using listfixture::kBank;
-using listfixture::kCredit;
-using listfixture::kHeader;
-using listfixture::kPostable;
 
 constexpr int16_t kSalesKind = SalesSettleReturnsWindow, kPurchaseKind = PurchaseSettleReturnsWindow;
 constexpr int16_t kRecordButton = 0, kCancelButton = 1, kShownOk = 20, kLockedOk = 30;
@@ -44,42 +38,16 @@ constexpr int16_t kDiscountCell = 7, kOwedCell = 8, kAppliedCell = 9;
 // One posting line as the recap shows it and the journal keeps it.
 using Posted = RecappedLine;
 
-class ReturnsWindowTest : public TradingTest {
+class ReturnsWindowTest : public PostingWindowTest {
 protected:
-    void InstallModules() override {
-        RegisterLedgerServices();
-        InstallLedgerWindows();
-        InstallTradingModules();
-    }
     void SetUp() override {
-        TradingTest::SetUp();
+        PostingWindowTest::SetUp();
         if (HasFatalFailure()) return;
-        MakeChart({
-            {"Balance Sheet", 0, 0, kHeader},
-            {"Bank Account", 1, 0, kPostable | kBank},
-            {"Debtors", 1, 0, kPostable},
-            {"Creditors", 1, 1, kPostable | kCredit},
-            {"Deposits", 1, 1, kPostable | kCredit},
-            {"Capital", 1, 2, kPostable | kCredit},
-            {"Current Earnings", 1, 2, kPostable | kCredit},
-            {"Profit and Loss", 0, 3, kHeader},
-            {"Sales", 1, 3, kPostable | kCredit},
-            {"Discounts Given", 1, 5, kPostable},
-            {"Purchases", 1, 5, kPostable},
-            {"Discounts Taken", 1, 3, kPostable | kCredit},
-        });
+        MakeChart(PaymentsChart());
         MakeVatCodes({"S", "Z"}, {17.5, 0.0});
-        int16_t company = MakeRecord(kSettingsTable, 2, [](uint8_t* r) { PutText(r + CompanyRecordAt::kCompanyName, "Morwenna Supplies"); });
-        SetHeaderWord(kSettingsTable, kCompanyRecordWord, company);
-        const std::pair<int16_t, const char*> linked[] = {
-            {8, "Debtors"},    {9, "Bank Account"},  {13, "Deposits"}, {14, "Discounts Given"}, {15, "Capital"},
-            {16, "Creditors"}, {17, "Bank Account"}, {21, "Deposits"}, {22, "Discounts Taken"}, {23, "Capital"},
-            {0, "Current Earnings"}, {1, "Capital"},
-        };
-        for (const auto& [role, name] : linked) SetHeaderWord(kAccountsTable, kLinkedAccountTableWords + 2 * role, R(name));
-        customer_ = MakeCard(kCustomerCard, "Harbour Stores Ltd");
-        supplier_ = MakeCard(kSupplierCard, "Quayside Paper Co");
-        LinkCards({customer_, supplier_});
+        MakeCompany();
+        LinkAccounts(kPaymentLinks);
+        MakeCustomerAndSupplier();
         Today = listfixture::DateOf(2024, 5, 30);
         ResetPaymentDates();
         ReturnDate = Today;
@@ -100,47 +68,21 @@ protected:
         }
         DisposeReturns();
         for (ReturnEntry& r : Returns) r = ReturnEntry{};
-        TradingTest::TearDown();
+        PostingWindowTest::TearDown();
     }
 
     // A posted document of one zero-rated line dated `day` May 2024: a
     // negative amount makes a credit (a credit note, or a supplier's
     // debit note).
     int16_t Posting(bool purchase, const char* number, int day, double amount) {
-        double sign = purchase ? -1 : 1;
-        SaleEntry entry{};
-        NewClearedHandle(&entry.header, int32_t(sizeof(SaleHeader)));
-        SaleHeader* h = SaleHeaderOf(entry.header);
-        h->IsPurchase = purchase;
-        h->EntryWindowKind = int16_t(purchase ? PurchaseAccountEntryWindow : SalesAccountEntryWindow);
-        h->Card = purchase ? supplier_ : customer_;
-        h->SaleDate = listfixture::DateOf(2024, 5, day);
-        CopyStringMax(number, h->Number, 8);
-        int16_t i = AppendSaleLine(&entry.lines);
-        SaleLine& l = SaleLinesOf(entry.lines)[i];
-        l.Account = R(purchase ? "Purchases" : "Sales");
-        l.Total = Round2(sign * amount);
-        l.VatCode = 2;
-        h = SaleHeaderOf(entry.header);
-        h->Subtotal = l.Total;
-        h->BalanceDue = l.Total;
-        h->Breakdown = LoadVatBreakdown(0);
-        int16_t invoice = RecordSaleEntry(purchase ? 1 : 0, &entry);
-        DisposeSaleBuffer(&entry.header, &entry.lines);
-        EXPECT_NE(invoice, 0) << number;
-        return invoice;
+        return PostOneLineDocument(purchase, number, listfixture::DateOf(2024, 5, day), amount);
     }
     int16_t Document(const char* number, int day, double amount) { return Posting(false, number, day, amount); }
     static double BalanceDue(int16_t invoice) { return ReadRecordMoney(kInvoicesTable, invoice, InvoiceAt::kBalanceDue); }
-    static int16_t LastLine() { return GetHeaderWord(kJournalLinesTable, JournalHeaderAt::kGlobalLast); }
-    static int16_t LineAfter(int16_t before) {
-        return before == 0 ? GetHeaderWord(kJournalLinesTable, JournalHeaderAt::kGlobalFirst)
-                           : WordOf(kJournalLinesTable, before, LineAt::kGlobalNext);
-    }
     // Every journal line posted after line `before`, in posting order.
     static std::vector<Posted> PostedAfter(int16_t before) {
         std::vector<Posted> out;
-        for (int16_t line = LineAfter(before); line != 0 && out.size() < 100;
+        for (int16_t line = FirstLineAfter(before); line != 0 && out.size() < 100;
              line = WordOf(kJournalLinesTable, line, LineAt::kGlobalNext)) {
             double amount = ReadRecordMoney(kJournalLinesTable, line, LineAt::kAmount);
             bool credit = (uint16_t(WordOf(kJournalLinesTable, line, LineAt::kFlags)) & LineAt::kCredit) != 0;
@@ -157,15 +99,6 @@ protected:
         PostDeferred(QueueClose, RecapTransactionWindow);
         Pump();
         return out;
-    }
-    void ExpectBooksSound() {
-        std::vector<std::string> problems;
-        BooksShadow shadow{};
-        CheckBooks(&shadow, [](void* to, const char* problem) {
-            static_cast<std::vector<std::string>*>(to)->push_back(problem);
-        }, &problems);
-        for (size_t i = 0; i < problems.size() && i < 10; ++i) ADD_FAILURE() << problems[i];
-        EXPECT_EQ(problems.size(), 0u);
     }
     static std::string EraseText() {
         char text[256];
@@ -232,7 +165,6 @@ protected:
         return FirstLineOfTransaction(LastLine());
     }
 
-    int16_t customer_ = 0, supplier_ = 0;
     HMENU editMenu_ = 0;
 };
 

@@ -4,10 +4,9 @@
 #include "app/modules.h"
 #include "app/numbering.h"
 #include "data/vatbreakdown.h"
-#include "ledger/checkbooks.h"
 #include "ledger/ledger.h"
 #include "ledger/vat.h"
-#include "tests/trading/tradingtest.h"
+#include "tests/trading/postingtest.h"
 #include "trading/recurringsale.h"
 #include "trading/saleentry.h"
 #include "trading/sales.h"
@@ -25,15 +24,10 @@ constexpr int16_t kFirstCell = 1001, kColumns = 14;
 constexpr int16_t kFreightItem = 220, kCardItem = 212;
 constexpr int16_t kRecordButton = 0;
 
-class SaleEntryTest : public TradingTest {
+class SaleEntryTest : public PostingWindowTest {
 protected:
-    void InstallModules() override {
-        RegisterLedgerServices();
-        InstallLedgerWindows();
-        InstallTradingModules();
-    }
     void SetUp() override {
-        TradingTest::SetUp();
+        PostingWindowTest::SetUp();
         MakeChart({
             {"Balance Sheet", 0, 0, kHeader},
             {"Bank Account", 1, 0, kPostable | kBank},
@@ -51,14 +45,13 @@ protected:
         });
         MakeVatCodes({"S", "Z", "L"}, {17.5, 0.0, 5.0});
         // The company, whose counters number the account layout's documents.
-        int16_t company = MakeRecord(kSettingsTable, 2, [](uint8_t* r) { PutText(r + CompanyRecordAt::kCompanyName, "Morwenna Supplies"); });
-        SetHeaderWord(kSettingsTable, kCompanyRecordWord, company);
+        MakeCompany();
         const std::pair<int16_t, const char*> linked[] = {
             {8, "Debtors"},    {9, "Bank Account"}, {11, "VAT Control"}, {12, "Freight Income"}, {13, "Deposits"},
             {16, "Creditors"}, {17, "Bank Account"}, {19, "VAT Control"}, {20, "Freight Paid"},  {21, "Deposits"},
             {10, "Sales"},     {0, "Current Earnings"}, {1, "Capital"},       {4, "Capital"},
         };
-        for (const auto& [role, name] : linked) SetHeaderWord(kAccountsTable, kLinkedAccountTableWords + 2 * role, R(name));
+        LinkAccounts(linked);
         items_ = {MakeItem("A100", "Ledger paper, A4 ream", 10.0), MakeItem("B200", "Binder, lever arch", 4.5),
                   MakeItem("C300", "Filing cabinet, four drawer", 99.99)};
         const int16_t codes[] = {1, 2, 3};
@@ -74,9 +67,7 @@ protected:
             AddVatCodeUse(codes[i], 1);
         }
         Chain(kItemsTable, ItemAt::kNumberNext, ItemsHeader::kFirstByNumber, items_);
-        customer_ = MakeCard(kCustomerCard, "Harbour Stores Ltd");
-        supplier_ = MakeCard(kSupplierCard, "Quayside Paper Co");
-        LinkCards({customer_, supplier_});
+        MakeCustomerAndSupplier();
         // Both ledgers enter item lines.
         SetHeaderWord(kInvoicesTable, InvoicesHeader::kLineLayouts, 1);
         SetHeaderWord(kInvoicesTable, InvoicesHeader::kLineLayouts + 2, 1);
@@ -102,14 +93,6 @@ protected:
             }
         }
     }
-    void ExpectBooksSound() {
-        std::vector<std::string> problems;
-        CheckBooks(&shadow_, [](void* to, const char* problem) {
-            static_cast<std::vector<std::string>*>(to)->push_back(problem);
-        }, &problems);
-        for (size_t i = 0; i < problems.size() && i < 10; ++i) ADD_FAILURE() << problems[i];
-        EXPECT_EQ(problems.size(), 0u);
-    }
     // The most recent document of the ledger in its number chain.
     static int16_t LastDocument(int16_t ledger) {
         return GetHeaderWord(kInvoicesTable, InvoicesHeader::kTails + 2 * (5 * ledger + InvoicesHeader::kNumberChain));
@@ -130,8 +113,6 @@ protected:
     }
 
     std::vector<int16_t> items_;
-    int16_t customer_ = 0, supplier_ = 0;
-    BooksShadow shadow_{};
 };
 
 // Five lines at three VAT codes with freight: every total follows the

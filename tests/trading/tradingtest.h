@@ -1,12 +1,14 @@
 // tradingtest.h -- the fixture of the card and item tests: the window
-// fixture with the card and item windows installed, and helpers that read
-// cards and check their chains with the engine's invariants.
+// fixture with the card and item windows installed, helpers that read
+// cards and check their chains with the engine's invariants, and the
+// checker of the books over the open file.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "tests/app/windowtest.h"
+#include "tests/ledger/bookscheck.h"
 #include "trading/cards.h"
 #include "trading/items.h"
 #include "trading/store.h"
@@ -78,6 +80,13 @@ protected:
         const char* why = nullptr;
         EXPECT_TRUE(TablesAreValid(&why)) << (why ? why : "");
     }
+
+    // The checker of the books over the file and the shadow; a test that
+    // moves figures without a journal line (an opening amount typed in a
+    // window) says so in the shadow first.
+    void ExpectBooksSound() { bookscheck::ExpectBooksSound(&shadow); }
+
+    BooksShadow shadow;
 };
 
 }  // namespace tradingtest
