@@ -100,6 +100,8 @@ protected:
         NewFileRequest.financialYear = 2024;
         NewFileRequest.conversionMonth = 4;
         NewFileRequest.businessType = 1;
+        // The books of an earlier test in this process are not asked about.
+        std::remove(kBooks);
         CopyString(kBooks, DataFilePath);
         ASSERT_TRUE(NewDataFile());
         CloseTheDataFile();

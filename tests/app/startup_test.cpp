@@ -3,6 +3,11 @@
 // data file, the memory reserve and shut-down.
 #include "tests/app/startuptest.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <vector>
+
 namespace {
 
 using namespace startuptest;
@@ -228,8 +233,18 @@ TEST_F(StartUpTest, NamedDataFileThatCannotBeOpened) {
         AlertsShown().clear();
         AlertAnswer() = c.alertAnswer;
         std::string name = "BOOKS.DAT";
+        // The file system stand-in finds a name in any letter case, so no
+        // spelling of it that an earlier test left may stay.
         std::error_code ignored;
-        std::filesystem::remove(name, ignored);
+        std::vector<std::filesystem::path> spellings;
+        for (const auto& entry : std::filesystem::directory_iterator(".", ignored)) {
+            std::string other = entry.path().filename().string();
+            if (other.size() == name.size() &&
+                std::equal(other.begin(), other.end(), name.begin(), [](char a, char b) { return std::toupper(a) == b; })) {
+                spellings.push_back(entry.path());
+            }
+        }
+        for (const auto& path : spellings) std::filesystem::remove(path, ignored);
         if (c.fileExists) WriteFileText(name, "not a data file yet");
         WriteFileText(SettingsFilePath(), "[MORVNTX]\ndatafile=" + name + "\n");
         QuitWhenIdle();
