@@ -56,6 +56,30 @@ TEST_F(AgeingWindowTest, TheDebtorsAreListedWithTheirAgedBalances) {
     EXPECT_EQ(ListRecordCount(SalesByModeList), 2);
 }
 
+// The creditors' side as a person sees it: its options, then two suppliers'
+// purchases aged from the document date (creditor-ageing-options.png,
+// analyse-creditors.png).
+TEST_F(AgeingWindowTest, TheCreditorsAndTheirOptionsLookRight) {
+    int16_t quayside = CreateCard(kSupplierCard, false, "Quayside Paper Co");
+    int16_t tamar = CreateCard(kSupplierCard, false, "Tamar Timber Ltd");
+    ASSERT_NE(tamar, 0);
+    AgeingAsOfDate[1] = listfixture::DateOf(2024, 6, 30);
+    // The store keeps what is owed to a supplier as a negative balance,
+    // in a document flagged as a purchase.
+    const int16_t kOpenPurchase = int16_t(kInvoiceOpen | InvoiceAt::kPurchase);
+    StoredDocument(quayside, "P101", 6, 10, -95.40, kOpenPurchase);
+    StoredDocument(quayside, "P102", 3, 28, -412.00, kOpenPurchase);
+    StoredDocument(tamar, "T7", 5, 12, -1280.00, kOpenPurchase);
+
+    Open(AnalyseCreditorsWindow);
+    ASSERT_NE(Window(CreditorAgeingOptionsWindow), HWND(0));
+    ExpectPicture(CreditorAgeingOptionsWindow, "creditor-ageing-options.png");
+    ClickButton(CreditorAgeingOptionsWindow, 0);
+    ASSERT_NE(Window(AnalyseCreditorsWindow), HWND(0));
+    EXPECT_EQ(ListRecordCount(PurchasesByModeList), 2);
+    ExpectPicture(AnalyseCreditorsWindow, "analyse-creditors.png");
+}
+
 // The mode chosen by its caption, the card typed and the document chosen:
 // each narrows the rows, a document bringing its card; All clears both.
 TEST_F(AgeingWindowTest, TypingACardOrADocumentNarrowsTheAnalysis) {
