@@ -241,6 +241,10 @@ void KitInvalidateItems() {
     for (int16_t i = 0; i < e->displayItemCount; ++i) InvalDisplayItem(i, 2);
 }
 
+void MarkEntryChanged() { CurrentWindowEntry()->windowFlags |= kWindowUnrecorded; }
+void ClearEntryChanged() { CurrentWindowEntry()->windowFlags &= uint16_t(~kWindowUnrecorded); }
+bool EntryHasChanges() { return (CurrentWindowEntry()->windowFlags & kWindowUnrecorded) != 0; }
+
 void KitRedrawControls() {
     WindowEntry* e = CurrentWindowEntry();
     for (HWND child = GetWindow(e->window, GW_CHILD); child != 0; child = GetWindow(child, GW_HWNDNEXT)) {

@@ -13,6 +13,12 @@
 #include "platform/wintable.h"
 #include "win16/win16.h"
 
+// The current window's mark of changes not yet recorded, which the
+// close and Show questions read.
+void MarkEntryChanged();
+void ClearEntryChanged();
+bool EntryHasChanges();
+
 // Index of the current window's item `id`, -1 when it has none.
 int16_t KitItemIndex(int16_t id);
 bool KitItemActive(int16_t id);

@@ -65,7 +65,6 @@ int16_t CellColumnOf(int16_t id) { return EntryCellColumn(id); }
 int16_t CellRows() { return EntryListRows(); }
 int16_t TopLine() { return int16_t(EntryListTop() + 1); }
 
-void MarkChanged() { CurrentWindowEntry()->windowFlags |= kWindowUnrecorded; }
 
 int16_t AccountClassOf(int16_t account) {
     return account == 0 ? int16_t(0) : ReadRecordWord(kAccountsTable, account, AccountAt::kClass);
@@ -537,7 +536,7 @@ void EnterCell(CashWindow& w, int16_t id) {
         if (ShownLineAmount(w, p) == 0 && w.vat.outOfBalance != 0 && f != 0) {
             double v = Round2((IsSpend(w) ? -w.vat.outOfBalance : w.vat.outOfBalance) / f);
             SetShownLineAmount(w, &p, v);
-            if (v != 0) MarkChanged();
+            if (v != 0) MarkEntryChanged();
             RecalculateEntry(w);
         }
         double shown = ShownLineAmount(w, p);
@@ -559,13 +558,13 @@ void LeaveCell(CashWindow& w, int16_t id) {
     case kAccountColumn:
         LookUpAccountField(false, p->account, kAnyAccountClass, &result, "");
         if (AbortFlag || result == p->account) break;
-        if (w.editState != kNewEntry) MarkChanged();
+        if (w.editState != kNewEntry) MarkEntryChanged();
         SetEntryLineAccount(w, line, result);
         break;
     case kAmountColumn: {
         double typed = ParseAmount(EditBuffer, 2) ? ParsedAmount : 0;
         if (Round2(typed) == Round2(ShownLineAmount(w, *p))) break;
-        MarkChanged();
+        MarkEntryChanged();
         SetShownLineAmount(w, p, typed);
         RecalculateEntry(w);
         break;
@@ -575,14 +574,14 @@ void LeaveCell(CashWindow& w, int16_t id) {
         if (AbortFlag || result == p->job) break;
         p->job = result;
         KitSetItem(id, result, true, true);
-        if (w.editState != kNewEntry) MarkChanged();
+        if (w.editState != kNewEntry) MarkEntryChanged();
         break;
     default:
         LookUpVatCodeField(false, p->vatCode, &result);
         if (AbortFlag || result == p->vatCode) break;
         p->vatCode = result;
         KitSetItem(id, result, true, true);
-        MarkChanged();
+        MarkEntryChanged();
         RecalculateEntry(w);
         RebalanceLineForVat();
         RecalculateEntry(w);
@@ -694,7 +693,7 @@ bool AskOutOfBalance(CashWindow& w) {
         }
     }
     RecalculateEntry(w);
-    MarkChanged();
+    MarkEntryChanged();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "app/framework.h"
 #include "app/handlers.h"
 #include "app/pages.h"
+#include "app/windowkit.h"
 #include "ledger/transactions.h"
 #include "platform/deferred.h"
 #include "platform/globals.h"
@@ -14,9 +15,6 @@
 #include "platform/resource.h"
 #include "platform/wintable.h"
 
-bool EntryUnrecorded() { return (CurrentWindowEntry()->windowFlags & kWindowUnrecorded) != 0; }
-void MarkEntryUnrecorded() { CurrentWindowEntry()->windowFlags |= kWindowUnrecorded; }
-void ClearEntryUnrecorded() { CurrentWindowEntry()->windowFlags &= uint16_t(~kWindowUnrecorded); }
 
 void KeepShownEntryDate(const EntryFlow& f) {
     *f.savedDate = *f.date;
@@ -45,7 +43,7 @@ void SetEraseText(const EntryFlow& f) {
 bool DropShownEntry(const EntryFlow& f) {
     EditCurrentField(false);
     if (AbortFlag) return false;
-    if (EntryUnrecorded()) {
+    if (EntryHasChanges()) {
         RefuseWhileChanged();
         EditCurrentField(true);
         return false;
@@ -69,7 +67,7 @@ void RecordEntry(const EntryFlow& f) {
     EditCurrentField(false);
     if (AbortFlag) return;
     int16_t state = *f.state;
-    if (state == kViewedEntry || (state == kRecordedEntry && !EntryUnrecorded())) {
+    if (state == kViewedEntry || (state == kRecordedEntry && !EntryHasChanges())) {
         if (f.procs->KeepShownEntry != nullptr) f.procs->KeepShownEntry(f.entry);
         f.procs->StartNewEntry(f.entry);
         return;
@@ -96,7 +94,7 @@ void RecordEntry(const EntryFlow& f) {
 void MemoriseEntry(const EntryFlow& f) {
     EditCurrentField(false);
     if (AbortFlag) return;
-    if (f.procs->CheckMemorising(f.entry) && (EntryUnrecorded() || *f.state != kNewEntry)) {
+    if (f.procs->CheckMemorising(f.entry) && (EntryHasChanges() || *f.state != kNewEntry)) {
         Handle posting = nullptr;
         if (f.procs->CopyToRecurring(f.entry, &posting) > 0) PostDeferred(QueueOpen, RecurringScheduleWindow);
         DisposeAndClear(&posting);
@@ -147,7 +145,7 @@ bool CloseEntry(const EntryFlow& f) {
         EditCurrentField(false);
         if (AbortFlag) return false;
         bool inBooks = *f.state == kRecordedEntry || *f.state == kViewedEntry;
-        if (EntryUnrecorded() && !AskRecordChanges(inBooks)) {
+        if (EntryHasChanges() && !AskRecordChanges(inBooks)) {
             EditCurrentField(true);
             return false;
         }
@@ -171,10 +169,10 @@ void SaveShownEntry(const EntryFlow& f) {
     if (*f.state != kRecordedEntry) return;
     EditCurrentField(false);
     if (AbortFlag) return;
-    if (EntryUnrecorded() && !AskRecordChanges(true)) {
+    if (EntryHasChanges() && !AskRecordChanges(true)) {
         EditCurrentField(true);
         return;
     }
-    ClearEntryUnrecorded();
+    ClearEntryChanged();
     PostDeferred(QueueClose, f.kind);
 }

@@ -77,10 +77,6 @@ struct EntryFlow {
     uint8_t* savedPeriod13;
 };
 
-// Whether the current window's entry has changes not yet recorded.
-bool EntryUnrecorded();
-void MarkEntryUnrecorded();
-void ClearEntryUnrecorded();
 
 // The date of a shown entry is the window's date only while it is shown.
 void KeepShownEntryDate(const EntryFlow& f);

@@ -205,7 +205,7 @@ void ClearCashWindow(CashWindow& w, int16_t bankAccount, bool redraw) {
     w.memo[0] = 0;
     w.card = 0;
     w.accountChanged = 0;
-    ClearEntryUnrecorded();
+    ClearEntryChanged();
     if (Receiving(w)) {
         GiveBackDocumentNumber(&w.taken, w.reference);
         TakeDocumentNumber(&w.taken, w.reference);
@@ -274,7 +274,7 @@ void LeaveAmount(CashWindow& w) {
     double typed = ParseAmount(EditBuffer, 2) ? Round2(ParsedAmount) : 0;
     double shown = ShownBankAmount(w);
     if (typed == shown) return;
-    MarkEntryUnrecorded();
+    MarkEntryChanged();
     PostingLine& bank = BankLine(w);
     bank.debit = bank.credit = 0;
     double& own = Receiving(w) ? bank.debit : bank.credit;
@@ -317,7 +317,7 @@ void SetCard(CashWindow& w, int16_t card) {
     KitSetItem(kCardZoomClick, card, card != 0, true);
     KitSetItem(kCardZoom, card, card != 0, true);
     BankLine(w).card = card;
-    if (w.editState == kRecordedEntry) MarkEntryUnrecorded();
+    if (w.editState == kRecordedEntry) MarkEntryChanged();
     if (card != 0) NoteOpenDocuments(w, card);
 }
 
@@ -325,7 +325,7 @@ void EditTextWithChange(CashWindow& w, bool entering, char* text, int16_t mode) 
     char old[256];
     CopyString(text, old);
     EditTextField(entering, text, mode);
-    if (!entering && w.editState != kNewEntry && std::strcmp(old, text) != 0) MarkEntryUnrecorded();
+    if (!entering && w.editState != kNewEntry && std::strcmp(old, text) != 0) MarkEntryChanged();
 }
 
 void EditHeaderField(CashWindow& w, int16_t id, bool entering) {
@@ -334,7 +334,7 @@ void EditHeaderField(CashWindow& w, int16_t id, bool entering) {
         char old[9];
         CopyString(w.reference, old);
         EditRequiredTextField(entering, w.reference);
-        if (!entering && w.editState != kNewEntry && std::strcmp(old, w.reference) != 0) MarkEntryUnrecorded();
+        if (!entering && w.editState != kNewEntry && std::strcmp(old, w.reference) != 0) MarkEntryChanged();
         break;
     }
     case kDateItem: {
@@ -342,7 +342,7 @@ void EditHeaderField(CashWindow& w, int16_t id, bool entering) {
         Date old = w.date;
         EditRangedPeriodDateField(entering, &w.date, &p13);
         bool changed = old != w.date || w.period13 != (p13 ? 1 : 0);
-        if (!entering && w.editState != kNewEntry && changed) MarkEntryUnrecorded();
+        if (!entering && w.editState != kNewEntry && changed) MarkEntryChanged();
         w.period13 = p13 ? 1 : 0;
         break;
     }
@@ -535,7 +535,7 @@ void ClickAccount(CashWindow& w) {
         // next number, which recording stores on it like a new cheque's.
         if (w.editState >= kRecordedEntry) w.accountChanged = 1;
     }
-    if (w.editState == kRecordedEntry) MarkEntryUnrecorded();
+    if (w.editState == kRecordedEntry) MarkEntryChanged();
     SetItemStates(w, true);
     KitInvalidateItems();
 }
@@ -591,14 +591,14 @@ void SpendToggle(HWND control) {
     if (GetDlgCtrlID(control) != kPrintedBox || w.lines == nullptr) return;
     uint8_t state = SendMessage(control, BM_GETCHECK, 0, 0) ? 0 : 1;
     BankLine(w).printed = state;
-    if (w.editState != kNewEntry) MarkEntryUnrecorded();
+    if (w.editState != kNewEntry) MarkEntryChanged();
     if (w.editState < kRecordedEntry) w.defaultPrinted = state;
     SetCtlValue(kPrintedBox, state);
 }
 
 // Writes only the printed flag of a recorded cheque (a viewed entry).
 void WritePrintedFlag(CashWindow& w) {
-    if (!EntryUnrecorded() || w.shownLine == 0 || Receiving(w)) return;
+    if (!EntryHasChanges() || w.shownLine == 0 || Receiving(w)) return;
     Handle r = GetRecord(kJournalLinesTable, w.shownLine);
     uint16_t flags = uint16_t(GetInt16LE(r + LineAt::kFlags));
     bool printed = (flags & LineAt::kPrinted) != 0;
@@ -609,7 +609,7 @@ void WritePrintedFlag(CashWindow& w) {
         if (PrintMode == 0) PostDeferred(QueueListChanged, FindResultsList);
     }
     ReleaseRecord(kJournalLinesTable, w.shownLine);
-    ClearEntryUnrecorded();
+    ClearEntryChanged();
 }
 
 bool ChecksBeforeRecording(CashWindow& w) {
@@ -626,7 +626,7 @@ bool ChecksBeforeRecording(CashWindow& w) {
         ParamText(w.reference, "", "", "");
         AskAlertParam(w.reference, "", "", "", MessagesOf(w), kZeroPaymentQuestion, 1);
         if (AbortFlag) return false;
-        MarkEntryUnrecorded();
+        MarkEntryChanged();
     }
     return true;
 }
@@ -653,7 +653,7 @@ void CancelCash(CashWindow& w) {
         Entry()->windowFlags |= kWindowShownByQueue;
         PutBackSavedDate(w);
         w.editState = kNewEntry;
-        ClearEntryUnrecorded();
+        ClearEntryChanged();
         PostDeferred(QueueClose, w.side->kind);
         return;
     }
@@ -697,7 +697,7 @@ void CashNotify(int16_t record) {
         case 0:
             GetAccountName(record, text);
             CopyString(text, EditBuffer);
-            if (w.editState != kNewEntry && record != p.account) MarkEntryUnrecorded();
+            if (w.editState != kNewEntry && record != p.account) MarkEntryChanged();
             SetEntryLineAccount(w, w.currentRow, record);
             break;
         case 2:
@@ -705,7 +705,7 @@ void CashNotify(int16_t record) {
             CopyString(text, EditBuffer);
             p.job = record;
             KitSetItem(id, record, true, true);
-            if (w.editState != kNewEntry) MarkEntryUnrecorded();
+            if (w.editState != kNewEntry) MarkEntryChanged();
             break;
         case 3: GetVatCodeChar(record, EditBuffer); break;
         default: return;
@@ -734,7 +734,7 @@ void ShowKind(int16_t value) {
     if (w.lines == nullptr) ClearCashWindow(w, 0, true);
     if (!wasOpen) Entry()->windowFlags |= kWindowShownByQueue;
     else Entry()->windowFlags &= uint16_t(~kWindowShownByQueue);
-    if (w.editState == kRecalledEntry) MarkEntryUnrecorded();
+    if (w.editState == kRecalledEntry) MarkEntryChanged();
     SetItemStates(w, true);
     SetAllocationRowItems(w, true);
     KitInvalidateItems();
@@ -769,7 +769,7 @@ void ShowCashReversal(void* entry) {
     ShowButtonPage(kReversalEntry, true);
     SetAllocationRowItems(w, true);
     KitInvalidateItems();
-    MarkEntryUnrecorded();
+    MarkEntryChanged();
     UpdatePageButtons(kNewEntry);
     UpdateEraseItem(w);
     EnterDate(w);

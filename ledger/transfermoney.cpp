@@ -137,7 +137,7 @@ void ResetJournalEntry(JournalEntry& j, bool redraw) {
     FreeLines(j);
     j.currentLine = 0;
     j.debitTotal = j.creditTotal = j.difference = 0;
-    ClearEntryUnrecorded();
+    ClearEntryChanged();
     AddLine(j, redraw);
 }
 
@@ -224,7 +224,7 @@ void ChangeAmount(JournalEntry& j, PostingLine& p, int16_t column, double typed)
     double& side = column == kDebitColumn ? p.debit : p.credit;
     double old = side;
     if (typed == old) return;
-    MarkEntryUnrecorded();
+    MarkEntryChanged();
     side = typed;
     if (column == kDebitColumn) {
         j.debitTotal += typed - old;
@@ -360,7 +360,7 @@ void FillHeader(JournalEntry& j, TransactionHeader* h, int16_t sourceKind) {
 // refused it.
 bool RecordJournalEntry(JournalEntry& j, Handle posting, bool* posted) {
     *posted = false;
-    if (!EntryUnrecorded() || PostingLineCount(posting) == 0) return true;
+    if (!EntryHasChanges() || PostingLineCount(posting) == 0) return true;
     TransactionHeader h;
     FillHeader(j, &h, kKind);
     bool ok = PostTransaction(&h, posting) > 0;
@@ -495,14 +495,14 @@ void EditHeader(JournalEntry& j, int16_t id, bool entering) {
         char old[9];
         CopyString(j.reference, old);
         EditRequiredTextField(entering, j.reference);
-        if (tracks && std::strcmp(old, j.reference) != 0) MarkEntryUnrecorded();
+        if (tracks && std::strcmp(old, j.reference) != 0) MarkEntryChanged();
         break;
     }
     case kDateItem: {
         bool p13 = j.period13 != 0;
         Date old = j.date;
         EditRangedPeriodDateField(entering, &j.date, &p13);
-        if (tracks && (old != j.date || j.period13 != (p13 ? 1 : 0))) MarkEntryUnrecorded();
+        if (tracks && (old != j.date || j.period13 != (p13 ? 1 : 0))) MarkEntryChanged();
         j.period13 = p13 ? 1 : 0;
         break;
     }
@@ -510,7 +510,7 @@ void EditHeader(JournalEntry& j, int16_t id, bool entering) {
         char old[256];
         CopyString(j.memo, old);
         EditTextField(entering, j.memo, 1);
-        if (tracks && std::strcmp(old, j.memo) != 0) MarkEntryUnrecorded();
+        if (tracks && std::strcmp(old, j.memo) != 0) MarkEntryChanged();
         break;
     }
     }
@@ -528,7 +528,7 @@ void EditCell(JournalEntry& j, int16_t id, bool entering) {
     case kAccountColumn:
         LookUpAccountField(entering, p.account, kAnyAccountClass, &result, "");
         if (entering || AbortFlag || result == p.account) break;
-        if (j.mode != kNewMode) MarkEntryUnrecorded();
+        if (j.mode != kNewMode) MarkEntryChanged();
         SetJournalLineAccount(j, j.currentLine, result);
         break;
     case kJobColumn:
@@ -536,7 +536,7 @@ void EditCell(JournalEntry& j, int16_t id, bool entering) {
         if (entering || AbortFlag || result == p.job) break;
         p.job = result;
         KitSetItem(id, result, true, true);
-        if (j.mode != kNewMode) MarkEntryUnrecorded();
+        if (j.mode != kNewMode) MarkEntryChanged();
         break;
     default:
         if (entering) {
@@ -622,7 +622,7 @@ int16_t CopyJournalToRecurring(void* entry, Handle* posting) {
 
 void CancelButton(JournalEntry& j) {
     if (CancelEntry(Flow(j))) Entry()->windowFlags |= kWindowShownByQueue;
-    ClearEntryUnrecorded();
+    ClearEntryChanged();
     StartNewEntry(j);
 }
 
@@ -650,11 +650,11 @@ void TransferMoneyNotify(int16_t record) {
     char text[256] = "";
     if (EntryCellColumn(id) == kAccountColumn) {
         GetAccountName(record, text);
-        if (j.mode != kNewMode && record != p.account) MarkEntryUnrecorded();
+        if (j.mode != kNewMode && record != p.account) MarkEntryChanged();
         SetJournalLineAccount(j, j.currentLine, record);
     } else if (EntryCellColumn(id) == kJobColumn) {
         GetJobNumber(record, text);
-        if (j.mode != kNewMode && record != p.job) MarkEntryUnrecorded();
+        if (j.mode != kNewMode && record != p.job) MarkEntryChanged();
         p.job = record;
         KitSetItem(id, record, true, true);
     } else {
@@ -728,7 +728,7 @@ void TransferMoneyShow(int16_t value) {
     }
     j.difference = Round2(j.debitTotal - j.creditTotal);
     if (!wasOpen) Entry()->windowFlags |= kWindowShownByQueue;
-    if (j.mode == kRecalledMode) MarkEntryUnrecorded();
+    if (j.mode == kRecalledMode) MarkEntryChanged();
     SetHeaderActive(j, true);
     RefreshRows(j, true);
     ShowMode(j);
@@ -761,7 +761,7 @@ void ReverseJournal(void* entry) {
 void ShowJournalReversal(void* entry) {
     JournalEntry& j = Of(entry);
     SetHeaderActive(j, true);
-    MarkEntryUnrecorded();
+    MarkEntryChanged();
     RefreshRows(j, true);
     ShowMode(j);
     KitInvalidateItems();

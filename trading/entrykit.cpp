@@ -127,9 +127,6 @@ bool DropEntry(const EntryLayoutProcs& layout, int16_t ledger) {
 
 // --- the window's unrecorded changes -----------------------------------------------------------
 
-void MarkEntryChanged() { CurrentWindowEntry()->windowFlags |= kWindowUnrecorded; }
-void ClearEntryChanged() { CurrentWindowEntry()->windowFlags &= uint16_t(~kWindowUnrecorded); }
-bool EntryHasChanges() { return (CurrentWindowEntry()->windowFlags & kWindowUnrecorded) != 0; }
 
 // --- the life of a document --------------------------------------------------------------------
 

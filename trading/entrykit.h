@@ -51,12 +51,6 @@ struct EntryLayoutProcs {
     void (*ShowReversal)(int16_t ledger);
 };
 
-// --- the window's unrecorded changes -----------------------------------------------------------
-
-void MarkEntryChanged();
-void ClearEntryChanged();
-bool EntryHasChanges();
-
 // --- the life of a document --------------------------------------------------------------------
 
 // The number of a new document (modes 0, 1 and 4) given back when it is
